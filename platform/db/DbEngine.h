@@ -1,0 +1,58 @@
+#pragma once
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+// Where a connection goes: taken from its NAME=VALUE parameter list.
+struct DbTarget {
+    QString server;
+    QString database;
+    QString user;
+    QString password;
+};
+
+// The few things that differ between database engines; everything else in the
+// data layer is written once.
+class DbEngine {
+public:
+    virtual ~DbEngine() = default;
+    virtual QString name() const = 0;
+    virtual QString qtDriver() const = 0;
+
+    // Prepares a Qt connection for the target; "master" is the server's catalogue.
+    virtual void configure(QSqlDatabase& db, const DbTarget& t) const = 0;
+    virtual void afterOpen(QSqlDatabase& db) const = 0;
+
+    virtual QStringList databaseNames(const DbTarget& server) const = 0;
+    virtual void createDatabase(const DbTarget& server, const QString& name) const = 0;
+    virtual void dropDatabase(const DbTarget& server, const QString& name) const = 0;
+    // Makes the server itself (a folder for the embedded engine); no-op where it exists by itself.
+    virtual void createServer(const DbTarget& server) const = 0;
+    virtual bool serverExists(const DbTarget& server) const = 0;
+
+    virtual bool tableExists(QSqlDatabase& db, const QString& table) const = 0;
+    virtual bool columnExists(QSqlDatabase& db, const QString& table, const QString& column) const = 0;
+    virtual qint64 lastInsertId(QSqlDatabase& db) const = 0;
+    virtual QString beginStatement() const = 0;
+
+    // DDL placeholders: {IDENTITY}, {BLOB}; and "{RESEED Table}" statements.
+    virtual QString identityType() const = 0;
+    virtual QString blobType() const = 0;
+    virtual QString reseedStatement(const QString& table) const = 0;
+
+    // Values on their way in and out of the engine.
+    virtual QVariant toEngine(const QVariant& v) const = 0;
+    virtual QVariant fromEngine(const QVariant& v) const = 0;
+
+    // Connection details (host, user, file paths) removed from an engine's error text.
+    virtual QString scrubError(const QString& text, const DbTarget& t) const;
+
+    // A name that can be a database: letters, digits and underscore only.
+    static bool isPlainName(const QString& name);
+    static void checkPlainName(const QString& name);
+    // The engine the installation's settings name.
+    static const DbEngine& current();
+    static const DbEngine& byName(const QString& name);
+};

@@ -1,0 +1,160 @@
+#include "platform/db/PostgresEngine.h"
+#include "platform/KogError.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QUuid>
+
+namespace {
+void setHost(QSqlDatabase& db, const QString& server)
+{
+    const int colon = server.lastIndexOf(':');
+    if (colon > 0) {
+        db.setHostName(server.left(colon));
+        db.setPort(server.mid(colon + 1).toInt());
+    } else {
+        db.setHostName(server);
+    }
+}
+} // namespace
+
+void PostgresEngine::configure(QSqlDatabase& db, const DbTarget& t) const
+{
+    const bool master = t.database.compare("master", Qt::CaseInsensitive) == 0;
+    if (!master)
+        checkPlainName(t.database);
+    setHost(db, t.server);
+    db.setDatabaseName(master ? QString("postgres") : t.database.toLower());
+    db.setUserName(t.user);
+    db.setPassword(t.password);
+    db.setConnectOptions("connect_timeout=10");
+}
+
+void PostgresEngine::afterOpen(QSqlDatabase& db) const
+{
+    QSqlQuery q(db);
+    q.exec("SET client_min_messages TO WARNING");
+}
+
+template <typename F> auto PostgresEngine::withMaintenance(const DbTarget& server, F f) const
+{
+    const QString conn = "kog_maint_" + QUuid::createUuid().toString(QUuid::Id128);
+    struct Remover {
+        QString name;
+        ~Remover() { QSqlDatabase::removeDatabase(name); }
+    } remover{conn};
+    QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", conn);
+    DbTarget t = server;
+    t.database = "master";
+    configure(db, t);
+    if (!db.open())
+        throw KogError(scrubError(db.lastError().text(), server));
+    return f(db);
+}
+
+bool PostgresEngine::serverExists(const DbTarget& server) const
+{
+    try {
+        return withMaintenance(server, [](QSqlDatabase&) { return true; });
+    } catch (const KogError&) {
+        return false;
+    }
+}
+
+QStringList PostgresEngine::databaseNames(const DbTarget& server) const
+{
+    return withMaintenance(server, [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        if (!q.exec("SELECT datname FROM pg_database WHERE NOT datistemplate ORDER BY datname"))
+            throw KogError(scrubError(q.lastError().text(), server));
+        QStringList out;
+        while (q.next()) {
+            const QString n = q.value(0).toString();
+            out << (n == "postgres" ? QString("master") : n.toUpper());
+        }
+        return out;
+    });
+}
+
+void PostgresEngine::createDatabase(const DbTarget& server, const QString& name) const
+{
+    checkPlainName(name);
+    withMaintenance(server, [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        q.prepare("SELECT 1 FROM pg_database WHERE datname = ?");
+        q.addBindValue(name.toLower());
+        if (q.exec() && q.next())
+            throw KogError(QString("Database \"%1\" already exists on server \"%2\"").arg(name, server.server));
+        // The name is a checked identifier; CREATE DATABASE takes no parameters.
+        if (!q.exec("CREATE DATABASE " + name.toLower() + " ENCODING 'UTF8' TEMPLATE template0"))
+            throw KogError(scrubError(q.lastError().text(), server));
+        return 0;
+    });
+}
+
+void PostgresEngine::dropDatabase(const DbTarget& server, const QString& name) const
+{
+    checkPlainName(name);
+    withMaintenance(server, [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        if (!q.exec("DROP DATABASE IF EXISTS " + name.toLower() + " WITH (FORCE)"))
+            throw KogError(scrubError(q.lastError().text(), server));
+        return 0;
+    });
+}
+
+bool PostgresEngine::tableExists(QSqlDatabase& db, const QString& table) const
+{
+    QSqlQuery q(db);
+    q.prepare("SELECT 1 FROM information_schema.tables WHERE table_schema = current_schema() "
+              "AND table_name = LOWER(?)");
+    q.addBindValue(table.trimmed());
+    if (!q.exec())
+        throw KogError(q.lastError().text());
+    return q.next();
+}
+
+bool PostgresEngine::columnExists(QSqlDatabase& db, const QString& table, const QString& column) const
+{
+    QSqlQuery q(db);
+    q.prepare("SELECT 1 FROM information_schema.columns WHERE table_schema = current_schema() "
+              "AND table_name = LOWER(?) AND column_name = LOWER(?)");
+    q.addBindValue(table.trimmed());
+    q.addBindValue(column.trimmed());
+    if (!q.exec())
+        throw KogError(q.lastError().text());
+    return q.next();
+}
+
+qint64 PostgresEngine::lastInsertId(QSqlDatabase& db) const
+{
+    QSqlQuery q(db);
+    if (!q.exec("SELECT lastval()") || !q.next())
+        throw KogError(q.lastError().text());
+    return q.value(0).toLongLong();
+}
+
+QString PostgresEngine::reseedStatement(const QString& table) const
+{
+    return QString("SELECT setval(pg_get_serial_sequence('%1', 'id'), "
+                   "COALESCE((SELECT MAX(Id) FROM %1), 0) + 1, false)").arg(table.toLower());
+}
+
+QVariant PostgresEngine::toEngine(const QVariant& v) const
+{
+    if (v.metaType().id() == QMetaType::QDate && !v.isNull())
+        return QDateTime(v.toDate(), QTime(0, 0));
+    return v;
+}
+
+QString PostgresEngine::scrubError(const QString& text, const DbTarget& t) const
+{
+    QString s = DbEngine::scrubError(text, t);
+    const QString host = t.server.section(':', 0, 0);
+    if (!host.isEmpty())
+        s.replace(host, "<server>");
+    if (!t.user.isEmpty())
+        s.replace("\"" + t.user + "\"", "\"<user>\"");
+    return s;
+}

@@ -1,0 +1,31 @@
+#pragma once
+#include "platform/db/DbEngine.h"
+
+// The shared server: the server name is "host" or "host:port"; database names are
+// folded to lower case, so they compare case-insensitively as on the embedded engine.
+class PostgresEngine : public DbEngine {
+public:
+    QString name() const override { return "postgresql"; }
+    QString qtDriver() const override { return "QPSQL"; }
+    void configure(QSqlDatabase& db, const DbTarget& t) const override;
+    void afterOpen(QSqlDatabase& db) const override;
+    QStringList databaseNames(const DbTarget& server) const override;
+    void createDatabase(const DbTarget& server, const QString& name) const override;
+    void dropDatabase(const DbTarget& server, const QString& name) const override;
+    void createServer(const DbTarget&) const override {}
+    bool serverExists(const DbTarget& server) const override;
+    bool tableExists(QSqlDatabase& db, const QString& table) const override;
+    bool columnExists(QSqlDatabase& db, const QString& table, const QString& column) const override;
+    qint64 lastInsertId(QSqlDatabase& db) const override;
+    QString beginStatement() const override { return "BEGIN"; }
+    QString identityType() const override { return "SERIAL PRIMARY KEY"; }
+    QString blobType() const override { return "BYTEA"; }
+    QString reseedStatement(const QString& table) const override;
+    QVariant toEngine(const QVariant& v) const override;
+    QVariant fromEngine(const QVariant& v) const override { return v; }
+    QString scrubError(const QString& text, const DbTarget& t) const override;
+
+private:
+    // Runs f on a short-lived connection to the server's maintenance database.
+    template <typename F> auto withMaintenance(const DbTarget& server, F f) const;
+};

@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Finds the :Name parameters of a statement, skipping string literals, quoted
+// identifiers, comments and "::" casts, and rewrites the text with positional "?".
+struct ParsedSql {
+    QString positional;        // the statement with every parameter replaced by "?"
+    QStringList occurrences;   // parameter names in order of occurrence (repeats kept)
+    QStringList names;         // distinct names, first occurrence order
+};
+
+ParsedSql parseSqlParams(const QString& sql);

@@ -1,0 +1,171 @@
+#include "platform/db/SqliteEngine.h"
+#include "platform/KogError.h"
+#include "platform/db/FieldValue.h"
+#include "platform/settings/Settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+void checkServerName(const QString& server)
+{
+    static const QRegularExpression re("^[A-Za-z0-9_][A-Za-z0-9_.-]{0,62}$");
+    if (!re.match(server).hasMatch() || server.contains(".."))
+        throw KogError(QString("Invalid server name \"%1\": only letters, digits, \"_\", \"-\" and "
+                               "\".\" are allowed.").arg(server));
+}
+
+void exec(QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (!q.exec(sql))
+        throw KogError(q.lastError().text());
+}
+} // namespace
+
+QString SqliteEngine::serverFolder(const DbTarget& server) const
+{
+    checkServerName(server.server);
+    return QDir(Settings::get().dataDir).filePath(server.server);
+}
+
+QString SqliteEngine::databaseFile(const DbTarget& server, const QString& name) const
+{
+    checkPlainName(name);
+    return QDir(serverFolder(server)).filePath(name.toUpper() + ".sqlite");
+}
+
+bool SqliteEngine::serverExists(const DbTarget& server) const
+{
+    return QDir(serverFolder(server)).exists();
+}
+
+void SqliteEngine::createServer(const DbTarget& server) const
+{
+    const QString folder = serverFolder(server);
+    if (!QDir().mkpath(folder))
+        throw KogError(QString("Cannot create the server folder %1").arg(folder));
+}
+
+void SqliteEngine::configure(QSqlDatabase& db, const DbTarget& t) const
+{
+    if (t.database.compare("master", Qt::CaseInsensitive) == 0) {
+        db.setDatabaseName(":memory:");
+        return;
+    }
+    if (!serverExists(t))
+        throw KogError(QString("Database server \"%1\" not found").arg(t.server));
+    const QString file = databaseFile(t, t.database);
+    // Opening a missing file would create an empty database.
+    if (!QFile::exists(file))
+        throw KogError(QString("Database \"%1\" not found on server \"%2\"").arg(t.database, t.server));
+    db.setDatabaseName(file);
+    db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=30000");
+}
+
+void SqliteEngine::afterOpen(QSqlDatabase& db) const
+{
+    if (db.databaseName() == ":memory:")
+        return;
+    exec(db, "PRAGMA journal_mode=WAL");
+    exec(db, "PRAGMA foreign_keys=ON");
+    exec(db, "PRAGMA synchronous=NORMAL");
+}
+
+QStringList SqliteEngine::databaseNames(const DbTarget& server) const
+{
+    QStringList out;
+    const QDir dir(serverFolder(server));
+    for (const QString& f : dir.entryList({"*.sqlite"}, QDir::Files, QDir::Name))
+        out << f.chopped(7);
+    out << "master";
+    return out;
+}
+
+void SqliteEngine::createDatabase(const DbTarget& server, const QString& name) const
+{
+    if (!serverExists(server))
+        throw KogError(QString("Database server \"%1\" not found").arg(server.server));
+    const QString file = databaseFile(server, name);
+    if (QFile::exists(file) || name.compare("master", Qt::CaseInsensitive) == 0)
+        throw KogError(QString("Database \"%1\" already exists on server \"%2\"").arg(name, server.server));
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        throw KogError(QString("Cannot create database \"%1\": %2").arg(name, f.errorString()));
+}
+
+void SqliteEngine::dropDatabase(const DbTarget& server, const QString& name) const
+{
+    const QString file = databaseFile(server, name);
+    QFile::remove(file + "-wal");
+    QFile::remove(file + "-shm");
+    QFile::remove(file);
+}
+
+bool SqliteEngine::tableExists(QSqlDatabase& db, const QString& table) const
+{
+    QSqlQuery q(db);
+    q.prepare("SELECT 1 FROM sqlite_master WHERE type IN ('table','view') AND UPPER(name) = UPPER(?)");
+    q.addBindValue(table);
+    if (!q.exec())
+        throw KogError(q.lastError().text());
+    return q.next();
+}
+
+bool SqliteEngine::columnExists(QSqlDatabase& db, const QString& table, const QString& column) const
+{
+    QSqlQuery q(db);
+    q.prepare("SELECT 1 FROM pragma_table_info(?) WHERE UPPER(TRIM(name)) = UPPER(TRIM(?))");
+    q.addBindValue(table);
+    q.addBindValue(column);
+    if (!q.exec())
+        throw KogError(q.lastError().text());
+    return q.next();
+}
+
+qint64 SqliteEngine::lastInsertId(QSqlDatabase& db) const
+{
+    QSqlQuery q(db);
+    if (!q.exec("SELECT last_insert_rowid()") || !q.next())
+        throw KogError(q.lastError().text());
+    return q.value(0).toLongLong();
+}
+
+QVariant SqliteEngine::toEngine(const QVariant& v) const
+{
+    if (v.isNull())
+        return v;
+    switch (v.metaType().id()) {
+    case QMetaType::QDateTime:
+        return FieldValue::storedDateText(v.toDateTime());
+    case QMetaType::QDate:
+        return FieldValue::storedDateText(QDateTime(v.toDate(), QTime(0, 0)));
+    case QMetaType::Bool:
+        return v.toBool() ? 1 : 0;
+    default:
+        return v;
+    }
+}
+
+QVariant SqliteEngine::fromEngine(const QVariant& v) const
+{
+    if (v.metaType().id() == QMetaType::QString) {
+        const QString s = v.toString();
+        QDateTime dt;
+        if (s.size() == 19 && FieldValue::parseStoredDate(s, dt))
+            return dt;
+    }
+    return v;
+}
+
+QString SqliteEngine::scrubError(const QString& text, const DbTarget& t) const
+{
+    QString s = DbEngine::scrubError(text, t);
+    const QString dataDir = Settings::get().dataDir;
+    if (!dataDir.isEmpty())
+        s.replace(dataDir, "<data>");
+    return s;
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include "platform/db/DbEngine.h"
+
+// The embedded engine: a server is a folder below the data folder holding one
+// file per database, named in upper case so that names compare case-insensitively.
+class SqliteEngine : public DbEngine {
+public:
+    QString name() const override { return "sqlite"; }
+    QString qtDriver() const override { return "QSQLITE"; }
+    void configure(QSqlDatabase& db, const DbTarget& t) const override;
+    void afterOpen(QSqlDatabase& db) const override;
+    QStringList databaseNames(const DbTarget& server) const override;
+    void createDatabase(const DbTarget& server, const QString& name) const override;
+    void dropDatabase(const DbTarget& server, const QString& name) const override;
+    void createServer(const DbTarget& server) const override;
+    bool serverExists(const DbTarget& server) const override;
+    bool tableExists(QSqlDatabase& db, const QString& table) const override;
+    bool columnExists(QSqlDatabase& db, const QString& table, const QString& column) const override;
+    qint64 lastInsertId(QSqlDatabase& db) const override;
+    QString beginStatement() const override { return "BEGIN IMMEDIATE"; }
+    QString identityType() const override { return "INTEGER PRIMARY KEY AUTOINCREMENT"; }
+    QString blobType() const override { return "BLOB"; }
+    QString reseedStatement(const QString&) const override { return QString(); }
+    QVariant toEngine(const QVariant& v) const override;
+    QVariant fromEngine(const QVariant& v) const override;
+    QString scrubError(const QString& text, const DbTarget& t) const override;
+
+    QString serverFolder(const DbTarget& server) const;
+    QString databaseFile(const DbTarget& server, const QString& name) const;
+};

@@ -1,0 +1,470 @@
+#include "platform/db/TDataSet.h"
+#include "platform/KogError.h"
+#include "platform/db/FieldValue.h"
+
+TDataSet::TDataSet(QObject* parent) : QObject(parent) {}
+TDataSet::~TDataSet() = default;
+
+void TDataSet::CheckActive() const
+{
+    if (!Active())
+        throw KogError(QString("%1: Cannot perform this operation on a closed dataset").arg(Name));
+}
+
+void TDataSet::Open()
+{
+    if (Active())
+        return;
+    Fire(BeforeOpen);
+    m_rows.clear();
+    m_deleted.clear();
+    DoOpen();
+    m_cur = m_rows.empty() ? -1 : 0;
+    m_bof = true;
+    m_eof = m_rows.empty();
+    SetState(TDataSetState::dsBrowse);
+    Fire(AfterOpen);
+    Fire(AfterScroll);
+    NotifyData();
+}
+
+void TDataSet::Close()
+{
+    if (!Active())
+        return;
+    Fire(BeforeClose);
+    m_rows.clear();
+    m_deleted.clear();
+    m_cur = -1;
+    m_bof = m_eof = true;
+    SetState(TDataSetState::dsInactive);
+    Fire(AfterClose);
+    NotifyData();
+}
+
+void TDataSet::ClearFields()
+{
+    m_fields.clear();
+}
+
+TField& TDataSet::AddField(const QString& name, TFieldType type, int size)
+{
+    m_fields.push_back(std::make_unique<TField>(*this, name, type, size, static_cast<int>(m_fields.size())));
+    return *m_fields.back();
+}
+
+void TDataSet::AddRow(std::vector<QVariant> values)
+{
+    Row r;
+    values.resize(m_fields.size());
+    r.old = values;
+    r.values = std::move(values);
+    r.key = m_nextKey++;
+    m_rows.push_back(std::move(r));
+}
+
+TField* TDataSet::FindField(const QString& name) const
+{
+    for (const auto& f : m_fields)
+        if (f->FieldName.compare(name, Qt::CaseInsensitive) == 0)
+            return f.get();
+    return nullptr;
+}
+
+TField& TDataSet::FieldByName(const QString& name) const
+{
+    TField* f = FindField(name);
+    if (!f)
+        throw KogError(QString("%1: Field '%2' not found").arg(Name, name));
+    return *f;
+}
+
+QStringList TDataSet::FieldNames() const
+{
+    QStringList out;
+    for (const auto& f : m_fields)
+        out << f->FieldName;
+    return out;
+}
+
+QVariant TDataSet::CurrentValue(int field) const
+{
+    if (m_cur < 0 || m_cur >= RecordCount())
+        return QVariant();
+    return m_rows[m_cur].values.at(field);
+}
+
+QVariant TDataSet::CurrentOldValue(int field) const
+{
+    if (m_cur < 0 || m_cur >= RecordCount())
+        return QVariant();
+    return m_rows[m_cur].old.at(field);
+}
+
+void TDataSet::SetCurrentValue(int field, const QVariant& v)
+{
+    if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
+        throw KogError(QString("%1: Dataset not in edit or insert mode").arg(Name));
+    m_rows[m_cur].values.at(field) = v;
+    TField& f = *m_fields.at(field);
+    if (f.OnChange)
+        f.OnChange(f);
+    NotifyRecord();
+}
+
+QVariant TDataSet::RowValue(int row, int field) const
+{
+    return m_rows.at(row).values.at(field);
+}
+
+TUpdateStatus TDataSet::RowStatus(int row) const
+{
+    return m_rows.at(row).status;
+}
+
+void TDataSet::SetState(TDataSetState s)
+{
+    if (m_state == s)
+        return;
+    m_state = s;
+    if (!ControlsDisabled())
+        emit StateChanged();
+}
+
+void TDataSet::NotifyData()
+{
+    if (!ControlsDisabled())
+        emit DataChanged();
+}
+
+void TDataSet::NotifyRecord()
+{
+    if (!ControlsDisabled())
+        emit RecordChanged(m_cur);
+}
+
+void TDataSet::DisableControls() { ++m_disabled; }
+
+void TDataSet::EnableControls()
+{
+    if (m_disabled > 0 && --m_disabled == 0) {
+        emit DataChanged();
+        emit Scrolled();
+    }
+}
+
+// ---- navigation ----
+
+void TDataSet::MoveTo(int row)
+{
+    Fire(BeforeScroll);
+    m_cur = row;
+    Fire(AfterScroll);
+    if (!ControlsDisabled())
+        emit Scrolled();
+}
+
+void TDataSet::First()
+{
+    CheckActive();
+    CheckBrowseMode();
+    if (m_rows.empty()) {
+        m_bof = m_eof = true;
+        return;
+    }
+    MoveTo(0);
+    m_bof = true;
+    m_eof = false;
+}
+
+void TDataSet::Last()
+{
+    CheckActive();
+    CheckBrowseMode();
+    if (m_rows.empty()) {
+        m_bof = m_eof = true;
+        return;
+    }
+    MoveTo(RecordCount() - 1);
+    m_eof = true;
+    m_bof = false;
+}
+
+void TDataSet::Next()
+{
+    CheckActive();
+    CheckBrowseMode();
+    if (m_cur + 1 < RecordCount()) {
+        MoveTo(m_cur + 1);
+        m_bof = m_eof = false;
+    } else {
+        m_eof = true;
+    }
+}
+
+void TDataSet::Prior()
+{
+    CheckActive();
+    CheckBrowseMode();
+    if (m_cur > 0) {
+        MoveTo(m_cur - 1);
+        m_bof = m_eof = false;
+    } else {
+        m_bof = true;
+    }
+}
+
+int TDataSet::MoveBy(int distance)
+{
+    int moved = 0;
+    while (distance > 0 && m_cur + 1 < RecordCount()) {
+        Next();
+        --distance;
+        ++moved;
+    }
+    while (distance < 0 && m_cur > 0) {
+        Prior();
+        ++distance;
+        --moved;
+    }
+    if (distance > 0) m_eof = true;
+    if (distance < 0) m_bof = true;
+    return moved;
+}
+
+void TDataSet::setRecNo(int recNo)
+{
+    CheckActive();
+    CheckBrowseMode();
+    if (recNo >= 1 && recNo <= RecordCount()) {
+        MoveTo(recNo - 1);
+        m_bof = m_eof = false;
+    }
+}
+
+bool TDataSet::Locate(const QString& fieldNames, const QVariantList& values, int options)
+{
+    CheckActive();
+    CheckBrowseMode();
+    std::vector<int> idx;
+    for (const QString& n : fieldNames.split(';', Qt::SkipEmptyParts))
+        idx.push_back(FieldByName(n.trimmed()).Index());
+    const bool ci = options & int(TLocateOption::loCaseInsensitive);
+    const bool partial = options & int(TLocateOption::loPartialKey);
+    const auto matches = [&](const QVariant& have, const QVariant& want) {
+        if (have.isNull() || want.isNull())
+            return have.isNull() && want.isNull();
+        bool okA = false, okB = false;
+        const double a = have.toDouble(&okA), b = want.toDouble(&okB);
+        const bool numeric = have.metaType().id() != QMetaType::QString
+                             && want.metaType().id() != QMetaType::QString;
+        if (numeric && okA && okB)
+            return a == b;
+        const QString s = FieldValue::asString(have), w = FieldValue::asString(want);
+        const auto cs = ci ? Qt::CaseInsensitive : Qt::CaseSensitive;
+        return partial ? s.startsWith(w, cs) : s.compare(w, cs) == 0;
+    };
+    for (int r = 0; r < RecordCount(); ++r) {
+        bool all = true;
+        for (size_t k = 0; k < idx.size() && all; ++k)
+            all = matches(m_rows[r].values[idx[k]], k < size_t(values.size()) ? values[int(k)] : QVariant());
+        if (all) {
+            MoveTo(r);
+            m_bof = m_eof = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+TBookmark TDataSet::GetBookmark() const
+{
+    return (m_cur >= 0 && m_cur < RecordCount()) ? m_rows[m_cur].key : 0;
+}
+
+bool TDataSet::BookmarkValid(TBookmark bm) const
+{
+    for (const Row& r : m_rows)
+        if (r.key == bm)
+            return true;
+    return false;
+}
+
+void TDataSet::GotoBookmark(TBookmark bm)
+{
+    CheckActive();
+    CheckBrowseMode();
+    for (int r = 0; r < RecordCount(); ++r)
+        if (m_rows[r].key == bm) {
+            MoveTo(r);
+            m_bof = m_eof = false;
+            return;
+        }
+    throw KogError(QString("%1: Record not found").arg(Name));
+}
+
+// ---- editing ----
+
+void TDataSet::CheckBrowseMode()
+{
+    if (m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert)
+        Post();
+}
+
+void TDataSet::Edit()
+{
+    CheckActive();
+    if (m_state == TDataSetState::dsEdit || m_state == TDataSetState::dsInsert)
+        return;
+    if (m_rows.empty()) {
+        Insert();
+        return;
+    }
+    Fire(BeforeEdit);
+    m_editBackup = m_rows[m_cur];
+    SetState(TDataSetState::dsEdit);
+    Fire(AfterEdit);
+}
+
+void TDataSet::InsertAt(int pos)
+{
+    Row r;
+    r.values.resize(m_fields.size());
+    r.old.resize(m_fields.size());
+    r.status = TUpdateStatus::usInserted;
+    r.key = m_nextKey++;
+    m_rows.insert(m_rows.begin() + pos, std::move(r));
+    m_cur = pos;
+    m_bof = m_eof = false;
+    SetState(TDataSetState::dsInsert);
+    Fire(OnNewRecord);
+    Fire(AfterInsert);
+    NotifyData();
+}
+
+void TDataSet::Insert()
+{
+    CheckActive();
+    CheckBrowseMode();
+    Fire(BeforeInsert);
+    InsertAt(m_cur < 0 ? 0 : m_cur);
+}
+
+void TDataSet::Append()
+{
+    CheckActive();
+    CheckBrowseMode();
+    Fire(BeforeInsert);
+    InsertAt(RecordCount());
+}
+
+void TDataSet::Post()
+{
+    CheckActive();
+    if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
+        return;
+    Fire(BeforePost);
+    Row& r = m_rows[m_cur];
+    if (m_state == TDataSetState::dsEdit && r.status == TUpdateStatus::usUnmodified)
+        r.status = TUpdateStatus::usModified;
+    DoPostRow(r);
+    SetState(TDataSetState::dsBrowse);
+    Fire(AfterPost);
+    NotifyRecord();
+}
+
+void TDataSet::Cancel()
+{
+    if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
+        return;
+    Fire(BeforeCancel);
+    if (m_state == TDataSetState::dsEdit) {
+        m_rows[m_cur] = m_editBackup;
+    } else {
+        m_rows.erase(m_rows.begin() + m_cur);
+        if (m_cur >= RecordCount())
+            m_cur = RecordCount() - 1;
+        m_eof = m_rows.empty();
+    }
+    SetState(TDataSetState::dsBrowse);
+    Fire(AfterCancel);
+    NotifyData();
+}
+
+void TDataSet::Delete()
+{
+    CheckActive();
+    if (m_state == TDataSetState::dsInsert) {
+        Cancel();
+        return;
+    }
+    if (m_rows.empty())
+        throw KogError(QString("%1: Cannot perform this operation on an empty dataset").arg(Name));
+    if (m_state == TDataSetState::dsEdit)
+        m_rows[m_cur] = m_editBackup;
+    Fire(BeforeDelete);
+    Row r = m_rows[m_cur];
+    DoDeleteRow(r);
+    if (r.status != TUpdateStatus::usInserted && r.status != TUpdateStatus::usDeleted) {
+        r.status = TUpdateStatus::usDeleted;
+        m_deleted.push_back(r);
+    }
+    m_rows.erase(m_rows.begin() + m_cur);
+    if (m_cur >= RecordCount())
+        m_cur = RecordCount() - 1;
+    m_eof = m_rows.empty();
+    SetState(TDataSetState::dsBrowse);
+    Fire(AfterDelete);
+    Fire(AfterScroll);
+    NotifyData();
+}
+
+TUpdateStatus TDataSet::UpdateStatus() const
+{
+    if (m_cur < 0 || m_cur >= RecordCount())
+        return TUpdateStatus::usUnmodified;
+    return m_rows[m_cur].status;
+}
+
+bool TDataSet::UpdatesPending() const
+{
+    if (!m_deleted.empty())
+        return true;
+    for (const Row& r : m_rows)
+        if (r.status != TUpdateStatus::usUnmodified)
+            return true;
+    return false;
+}
+
+void TDataSet::CommitUpdates()
+{
+    for (Row& r : m_rows) {
+        r.status = TUpdateStatus::usUnmodified;
+        r.old = r.values;
+    }
+    m_deleted.clear();
+}
+
+void TDataSet::CancelUpdates()
+{
+    Cancel();
+    std::vector<Row> kept;
+    for (Row& r : m_rows) {
+        if (r.status == TUpdateStatus::usInserted)
+            continue;
+        if (r.status == TUpdateStatus::usModified)
+            r.values = r.old;
+        r.status = TUpdateStatus::usUnmodified;
+        kept.push_back(r);
+    }
+    for (Row& r : m_deleted) {
+        r.values = r.old;
+        r.status = TUpdateStatus::usUnmodified;
+        kept.push_back(r);
+    }
+    m_deleted.clear();
+    m_rows = std::move(kept);
+    m_cur = m_rows.empty() ? -1 : std::min(std::max(m_cur, 0), RecordCount() - 1);
+    m_eof = m_rows.empty();
+    NotifyData();
+}

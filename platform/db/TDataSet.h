@@ -1,0 +1,135 @@
+#pragma once
+#include "platform/db/TField.h"
+
+#include <QObject>
+#include <QVariantList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+enum class TDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert };
+enum class TUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
+enum class TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
+using TBookmark = quint64;
+
+// Rows held in memory with a current record, an edit state and a cache of the
+// changes made since the last CommitUpdates. Data-aware controls listen to its signals.
+class TDataSet : public QObject {
+    Q_OBJECT
+public:
+    using Event = std::function<void(TDataSet&)>;
+
+    explicit TDataSet(QObject* parent = nullptr);
+    ~TDataSet() override;
+
+    QString Name;
+    Event BeforeOpen, AfterOpen, BeforeClose, AfterClose;
+    Event BeforeInsert, AfterInsert, BeforeEdit, AfterEdit;
+    Event BeforePost, AfterPost, BeforeCancel, AfterCancel;
+    Event BeforeDelete, AfterDelete, BeforeScroll, AfterScroll, OnNewRecord;
+
+    virtual void Open();
+    virtual void Close();
+    bool Active() const { return m_state != TDataSetState::dsInactive; }
+    void setActive(bool on) { on ? Open() : Close(); }
+    TDataSetState State() const { return m_state; }
+
+    // Fields
+    int FieldCount() const { return static_cast<int>(m_fields.size()); }
+    TField& Fields(int i) const { return *m_fields.at(i); }
+    TField* FindField(const QString& name) const;
+    TField& FieldByName(const QString& name) const; // throws for an unknown name
+    QStringList FieldNames() const;
+
+    // Navigation
+    void First();
+    void Last();
+    void Next();
+    void Prior();
+    int MoveBy(int distance);
+    bool Eof() const { return m_eof; }
+    bool Bof() const { return m_bof; }
+    int RecordCount() const { return static_cast<int>(m_rows.size()); }
+    bool IsEmpty() const { return m_rows.empty(); }
+    int RecNo() const { return m_cur + 1; }         // 1-based; 0 when empty
+    void setRecNo(int recNo);
+    bool Locate(const QString& fieldNames, const QVariantList& values, int options = 0);
+    TBookmark GetBookmark() const;
+    void GotoBookmark(TBookmark bm);
+    bool BookmarkValid(TBookmark bm) const;
+
+    // Editing
+    void Edit();
+    void Insert();
+    void Append();
+    void Post();
+    void Cancel();
+    void Delete();
+    void CheckBrowseMode(); // posts a pending edit
+
+    // Cached changes
+    TUpdateStatus UpdateStatus() const;
+    bool UpdatesPending() const;
+    void CommitUpdates();  // the cache was written: forget it
+    void CancelUpdates();  // drop every cached change
+
+    void DisableControls();
+    void EnableControls();
+    bool ControlsDisabled() const { return m_disabled > 0; }
+
+    // For the layer, grids and tests: row access without moving the cursor.
+    QVariant RowValue(int row, int field) const;
+    TUpdateStatus RowStatus(int row) const;
+    int CurrentRow() const { return m_cur; }
+
+signals:
+    void DataChanged();
+    void RecordChanged(int row);
+    void Scrolled();
+    void StateChanged();
+
+protected:
+    struct Row {
+        std::vector<QVariant> values;
+        std::vector<QVariant> old;
+        TUpdateStatus status = TUpdateStatus::usUnmodified;
+        TBookmark key = 0;
+    };
+
+    // Subclasses load fields and rows here. DoPostRow/DoDeleteRow write a row at
+    // once where changes are not cached: a written row is left usUnmodified,
+    // a written deletion usDeleted.
+    virtual void DoOpen() = 0;
+    virtual void DoPostRow(Row&) {}   // immediate write when changes are not cached
+    virtual void DoDeleteRow(Row&) {}
+
+    void ClearFields();
+    TField& AddField(const QString& name, TFieldType type, int size);
+    void AddRow(std::vector<QVariant> values);
+    std::vector<Row>& Rows() { return m_rows; }
+    std::vector<Row>& DeletedRows() { return m_deleted; }
+    void SetState(TDataSetState s);
+    void Fire(const Event& e) { if (e) e(*this); }
+    void NotifyData();
+
+private:
+    friend class TField;
+    QVariant CurrentValue(int field) const;
+    QVariant CurrentOldValue(int field) const;
+    void SetCurrentValue(int field, const QVariant& v);
+    void CheckActive() const;
+    void MoveTo(int row);
+    void NotifyRecord();
+    void InsertAt(int pos);
+
+    std::vector<std::unique_ptr<TField>> m_fields;
+    std::vector<Row> m_rows;
+    std::vector<Row> m_deleted;
+    Row m_editBackup;
+    TDataSetState m_state = TDataSetState::dsInactive;
+    int m_cur = -1;
+    bool m_eof = true;
+    bool m_bof = true;
+    int m_disabled = 0;
+    TBookmark m_nextKey = 1;
+};

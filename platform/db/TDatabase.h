@@ -1,0 +1,65 @@
+#pragma once
+#include "platform/db/DbEngine.h"
+
+#include <QObject>
+#include <QSqlDatabase>
+#include <QStringList>
+#include <functional>
+
+// A connection named by an alias that queries use as their database name. Its
+// parameter list ("NAME=VALUE" lines) is usually rebuilt by BeforeConnect; it is
+// connected on first use. Outside an explicit transaction every statement commits
+// on its own.
+class TDatabase : public QObject {
+    Q_OBJECT
+public:
+    explicit TDatabase(const QString& alias, QObject* parent = nullptr);
+    ~TDatabase() override;
+
+    QString AliasName;
+    QStringList Params;
+    std::function<void(TDatabase&)> BeforeConnect;
+    std::function<void(TDatabase&)> AfterConnect;
+
+    bool Connected() const { return m_connected; }
+    void Open();
+    void Close();
+    void EnsureConnected();
+
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+    bool InTransaction() const { return m_inTransaction; }
+
+    // Identity of the last row inserted on this connection.
+    qint64 LastInsertId();
+    bool DatabaseExists(const QString& name);
+    QStringList DatabaseNames();
+    bool TableExists(const QString& table);
+    bool ColumnExists(const QString& table, const QString& column);
+    // Runs the statements of a script separated by lines holding only "/", each on its own.
+    void ExecScript(const QString& script);
+    static QStringList SplitScript(const QString& script);
+    // Runs a statement of the program's own text (no typed input in it).
+    void ExecSQL(const QString& sql);
+
+    // The value of a NAME=VALUE line, "" when missing.
+    QString ParamValue(const QString& name) const;
+    DbTarget Target() const;
+    const DbEngine& Engine() const;
+    QSqlDatabase& Sql();
+    // Engine text with connection details removed.
+    QString ScrubError(const QString& text) const;
+    // Replaces {IDENTITY} and {BLOB}; turns "{RESEED T}" into the engine's statement.
+    QString PrepareDdl(const QString& statement) const;
+
+    static TDatabase* FindByAlias(const QString& alias);
+    static TDatabase& ByAlias(const QString& alias);
+
+private:
+    QString m_connName;
+    QSqlDatabase m_db;
+    bool m_connected = false;
+    bool m_inTransaction = false;
+    DbTarget m_target;
+};

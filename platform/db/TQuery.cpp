@@ -1,0 +1,142 @@
+#include "platform/db/TQuery.h"
+#include "platform/KogError.h"
+#include "platform/db/SqlExec.h"
+#include "platform/db/SqlParams.h"
+#include "platform/db/TDatabase.h"
+
+#include <QSqlField>
+#include <QSqlRecord>
+
+namespace {
+TFieldType typeOf(const QSqlField& f)
+{
+    switch (f.metaType().id()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+        return TFieldType::ftInteger;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return TFieldType::ftFloat;
+    case QMetaType::Bool:
+        return TFieldType::ftBoolean;
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return TFieldType::ftDateTime;
+    case QMetaType::QByteArray:
+        return TFieldType::ftBlob;
+    default:
+        return TFieldType::ftString;
+    }
+}
+} // namespace
+
+TDatabase& TQuery::Database() const
+{
+    return TDatabase::ByAlias(DatabaseName);
+}
+
+void TQuery::SyncParams()
+{
+    const QString text = SQL.join('\n');
+    if (text == m_parsedText && m_params.Count() > 0)
+        return;
+    m_params.Rebuild(parseSqlParams(text).names);
+    m_parsedText = text;
+}
+
+TParams& TQuery::Params()
+{
+    SyncParams();
+    return m_params;
+}
+
+void TQuery::DoOpen()
+{
+    SyncParams();
+    TDatabase& db = Database();
+    QSqlQuery q = execWithParams(db, m_parsedText, [this](const QString& n) {
+        return m_params.ParamByName(n).Value;
+    });
+    ClearFields();
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        AddField(rec.fieldName(i), typeOf(rec.field(i)), rec.field(i).length());
+    const DbEngine& engine = db.Engine();
+    std::vector<bool> typed(rec.count(), false);
+    while (q.next()) {
+        std::vector<QVariant> values(rec.count());
+        for (int i = 0; i < rec.count(); ++i) {
+            values[i] = engine.fromEngine(q.value(i));
+            // Dates of the embedded engine are text until read; type the field by its first value.
+            if (!typed[i] && !values[i].isNull()) {
+                typed[i] = true;
+                if (values[i].metaType().id() == QMetaType::QDateTime)
+                    Fields(i).DataType = TFieldType::ftDateTime;
+            }
+        }
+        AddRow(std::move(values));
+    }
+}
+
+void TQuery::ExecSQL()
+{
+    SyncParams();
+    QSqlQuery q = execWithParams(Database(), m_parsedText, [this](const QString& n) {
+        return m_params.ParamByName(n).Value;
+    });
+    m_rowsAffected = q.numRowsAffected();
+}
+
+void TQuery::ApplyRow(const Row& r, TUpdateStatus status)
+{
+    if (!UpdateObject)
+        throw KogError(QString("%1: no update object to write the changes").arg(Name));
+    const QStringList& lines = status == TUpdateStatus::usInserted ? UpdateObject->InsertSQL
+                              : status == TUpdateStatus::usDeleted ? UpdateObject->DeleteSQL
+                                                                   : UpdateObject->ModifySQL;
+    const QString sql = lines.join('\n');
+    if (sql.trimmed().isEmpty())
+        return;
+    TDatabase& db = Database();
+    execWithParams(db, sql, [&](const QString& name) -> QVariant {
+        const bool old = name.startsWith("OLD_", Qt::CaseInsensitive);
+        const QString field = old ? name.mid(4) : name;
+        TField* f = FindField(field);
+        if (!f)
+            throw KogError(QString("%1: Field '%2' not found for the update statement").arg(Name, field));
+        return old ? r.old.at(f->Index()) : r.values.at(f->Index());
+    });
+    if (status == TUpdateStatus::usInserted)
+        m_lastInsertId = db.LastInsertId();
+}
+
+void TQuery::ApplyUpdates()
+{
+    CheckBrowseMode();
+    for (const Row& r : DeletedRows())
+        ApplyRow(r, TUpdateStatus::usDeleted);
+    for (const Row& r : Rows())
+        if (r.status != TUpdateStatus::usUnmodified)
+            ApplyRow(r, r.status);
+}
+
+void TQuery::DoPostRow(Row& r)
+{
+    if (CachedUpdates || !UpdateObject)
+        return;
+    ApplyRow(r, r.status);
+    r.status = TUpdateStatus::usUnmodified;
+    r.old = r.values;
+}
+
+void TQuery::DoDeleteRow(Row& r)
+{
+    if (CachedUpdates || !UpdateObject)
+        return;
+    if (r.status != TUpdateStatus::usInserted)
+        ApplyRow(r, TUpdateStatus::usDeleted);
+    r.status = TUpdateStatus::usDeleted;
+}

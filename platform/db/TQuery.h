@@ -1,0 +1,50 @@
+#pragma once
+#include "platform/db/TDataSet.h"
+#include "platform/db/TParams.h"
+#include "platform/db/TUpdateSQL.h"
+
+#include <QStringList>
+
+class TDatabase;
+
+// A statement kept as a list of lines (callers may replace a line by its index
+// before opening), run on the connection named by DatabaseName, with parameters
+// by name. Open fetches every row.
+class TQuery : public TDataSet {
+    Q_OBJECT
+public:
+    explicit TQuery(QObject* parent = nullptr) : TDataSet(parent) {}
+    TQuery(const QString& alias, const QStringList& sql, QObject* parent = nullptr)
+        : TDataSet(parent), DatabaseName(alias), SQL(sql) {}
+
+    QString DatabaseName;
+    QStringList SQL;
+    TUpdateSQL* UpdateObject = nullptr;
+    bool CachedUpdates = false;
+
+    TParams& Params();
+    TParam& ParamByName(const QString& name) { return Params().ParamByName(name); }
+    void ExecSQL();
+    int RowsAffected() const { return m_rowsAffected; }
+
+    // Writes the cached rows with UpdateObject on the query's connection, inside
+    // whatever transaction the caller has open. On failure the cache is intact.
+    void ApplyUpdates();
+    // Identity of the last row inserted by ApplyUpdates or an immediate post.
+    qint64 LastInsertId() const { return m_lastInsertId; }
+
+    TDatabase& Database() const;
+
+protected:
+    void DoOpen() override;
+    void DoPostRow(Row& r) override;
+    void DoDeleteRow(Row& r) override;
+
+private:
+    void SyncParams();
+    void ApplyRow(const Row& r, TUpdateStatus status);
+    QString m_parsedText;
+    TParams m_params;
+    int m_rowsAffected = 0;
+    qint64 m_lastInsertId = 0;
+};

@@ -1,0 +1,98 @@
+#include "platform/settings/Settings.h"
+#include "platform/KogError.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTextStream>
+#include <optional>
+
+namespace {
+std::optional<Settings>& current()
+{
+    static std::optional<Settings> s;
+    return s;
+}
+
+void apply(Settings& s, const QString& key, const QString& value)
+{
+    const QString k = key.trimmed().toLower();
+    if (k == "engine") s.engine = value.trimmed().toLower();
+    else if (k == "data_dir") s.dataDir = value.trimmed();
+    else if (k == "db_user") s.dbUser = value.trimmed();
+    else if (k == "db_password") s.dbPassword = value;
+    else if (k == "layout_dir") s.layoutDir = value.trimmed();
+    else if (k == "printform_library") s.printFormLibrary = value.trimmed();
+    else if (k.startsWith("com") && k.endsWith(":")) s.serialPorts[k.toUpper()] = value.trimmed();
+}
+} // namespace
+
+Settings Settings::defaults()
+{
+    Settings s;
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty()) base = QDir::homePath() + "/.local/share";
+    s.dataDir = base + "/kogpos";
+    for (int i = 1; i <= 6; ++i)
+        s.serialPorts[QString("COM%1:").arg(i)] = QString("/dev/ttyS%1").arg(i - 1);
+    return s;
+}
+
+void Settings::readFile(const QString& path, Settings& into)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+        return;
+    QTextStream in(&f);
+    bool holdsPassword = false;
+    while (!in.atEnd()) {
+        const QString line = in.readLine();
+        if (line.trimmed().isEmpty() || line.trimmed().startsWith('#'))
+            continue;
+        const int eq = line.indexOf('=');
+        if (eq < 0)
+            continue;
+        const QString key = line.left(eq);
+        if (key.trimmed().toLower() == "db_password")
+            holdsPassword = true;
+        apply(into, key, line.mid(eq + 1));
+    }
+    const auto perms = QFileInfo(path).permissions();
+    if (holdsPassword && (perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther)))
+        throw KogError(QString("The settings file %1 holds the database password and can be read by "
+                               "other users; allow its owner only (chmod 600).").arg(path));
+}
+
+Settings Settings::load()
+{
+    Settings s = defaults();
+    readFile("/etc/kogpos/kogpos.conf", s);
+    readFile(QDir::homePath() + "/.config/kogpos/kogpos.conf", s);
+    const auto env = [&](const char* name, const char* key) {
+        if (qEnvironmentVariableIsSet(name))
+            apply(s, key, qEnvironmentVariable(name));
+    };
+    env("KOGPOS_ENGINE", "engine");
+    env("KOGPOS_DATA_DIR", "data_dir");
+    env("KOGPOS_DB_USER", "db_user");
+    env("KOGPOS_DB_PASSWORD", "db_password");
+    env("KOGPOS_LAYOUT_DIR", "layout_dir");
+    env("KOGPOS_PRINTFORM_LIBRARY", "printform_library");
+    if (s.engine != "sqlite" && s.engine != "postgresql")
+        throw KogError(QString("Unknown database engine \"%1\" in the settings (sqlite or postgresql).")
+                           .arg(s.engine));
+    return s;
+}
+
+const Settings& Settings::get()
+{
+    if (!current())
+        current() = load();
+    return *current();
+}
+
+void Settings::set(const Settings& s)
+{
+    current() = s;
+}

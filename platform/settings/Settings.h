@@ -1,0 +1,25 @@
+#pragma once
+#include <QMap>
+#include <QString>
+
+// The installation's settings: read once from /etc/kogpos/kogpos.conf, then the
+// user's ~/.config/kogpos/kogpos.conf, then KOGPOS_* environment variables.
+// Tests replace the whole set with Settings::set().
+struct Settings {
+    QString engine = "sqlite";        // "sqlite" or "postgresql"
+    QString dataDir;                  // SQLite: folder holding one folder per server
+    QString dbUser = "kog";
+    QString dbPassword;               // never logged or shown
+    QString layoutDir;                // report layouts; current directory when empty
+    QString printFormLibrary;         // path of the print-form library
+    QMap<QString, QString> serialPorts; // "COM1:" -> "/dev/ttyS0"
+
+    static const Settings& get();
+    static void set(const Settings& s);
+    // Reads the files and the environment; throws KogError for a file that holds
+    // the password and can be read by others.
+    static Settings load();
+    static Settings defaults();
+    // Applies "key=value" lines of one file; a missing file changes nothing.
+    static void readFile(const QString& path, Settings& into);
+};

@@ -1,0 +1,253 @@
+#include "TestServer.h"
+#include "platform/KogError.h"
+#include "platform/db/SqlParams.h"
+#include "platform/db/TDatabase.h"
+#include "platform/db/TMemTable.h"
+#include "platform/db/TQuery.h"
+#include "platform/db/TStoredProc.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class DbLayer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dbName = server.createDatabase("LAYER");
+        db = server.connect("DMDATA", dbName);
+        db->ExecScript(
+            "CREATE TABLE Item (Id {IDENTITY}, Code VARCHAR(20) NOT NULL UNIQUE, "
+            "Name VARCHAR(60), Price NUMERIC(18,4), Stamp TIMESTAMP)\n/\n"
+            "INSERT INTO Item (Code, Name, Price) VALUES ('A1', 'Apple: red', 12.5)\n/\n"
+            "INSERT INTO Item (Code, Name, Price) VALUES ('B2', 'Banana', 7)\n/\n");
+    }
+
+    int count(const QString& where = "1=1")
+    {
+        TQuery q("DMDATA", {"SELECT COUNT(*) AS N FROM Item WHERE " + where});
+        q.Open();
+        return q.FieldByName("N").AsInteger();
+    }
+
+    TestServer server;
+    QString dbName;
+    std::unique_ptr<TDatabase> db;
+};
+
+TEST(SqlParamsParse, SkipsLiteralsCommentsAndCastsAndKeepsRepeats)
+{
+    const ParsedSql p = parseSqlParams(
+        "SELECT ':no', \"x:y\" FROM T -- :comment\n"
+        "WHERE A = :Code AND B = :code /* :c2 */ AND C::text = :Other AND D = 'it''s :x'");
+    EXPECT_EQ(p.occurrences, QStringList({"Code", "code", "Other"}));
+    EXPECT_EQ(p.names, QStringList({"Code", "Other"}));
+    EXPECT_TRUE(p.positional.contains("':no'"));
+    EXPECT_TRUE(p.positional.contains("C::text = ?"));
+    EXPECT_TRUE(p.positional.contains("'it''s :x'"));
+}
+
+TEST_F(DbLayer, RepeatedParameterTakesOneValueAndLiteralColonIsText)
+{
+    TQuery q("DMDATA", {"SELECT Code, Name, 'at:' || Code AS Tag FROM Item",
+                        "WHERE Code = :CODE OR Name = :code", "ORDER BY Code"});
+    q.ParamByName("Code").setAsString("B2");
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.FieldByName("tag").AsString(), "at:B2");
+    EXPECT_EQ(q.Params().Count(), 1);
+}
+
+TEST_F(DbLayer, LineReplacedByIndexBeforeOpenKeepsParameterValues)
+{
+    TQuery q("DMDATA", {"SELECT Code FROM Item", "WHERE Price > :Min", "ORDER BY Code"});
+    q.ParamByName("Min").setAsFloat(0);
+    q.Open();
+    EXPECT_EQ(q.FieldByName("Code").AsString(), "A1");
+    q.Close();
+    q.SQL[2] = "ORDER BY Code DESC";
+    q.Open();
+    EXPECT_EQ(q.FieldByName("Code").AsString(), "B2");
+    EXPECT_EQ(q.RecordCount(), 2);
+}
+
+TEST_F(DbLayer, NullsReadAsEmptyZeroAndDayZero)
+{
+    TQuery q("DMDATA", {"SELECT Stamp, Price, Name FROM Item WHERE Code = 'A1'"});
+    q.Open();
+    EXPECT_TRUE(q.FieldByName("Stamp").IsNull());
+    EXPECT_EQ(q.FieldByName("Stamp").AsString(), "");
+    EXPECT_EQ(q.FieldByName("Stamp").AsInteger(), 0);
+    EXPECT_EQ(q.FieldByName("Stamp").AsDateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 0)));
+    EXPECT_DOUBLE_EQ(q.FieldByName("Price").AsFloat(), 12.5);
+    EXPECT_THROW(q.FieldByName("Missing"), KogError);
+}
+
+TEST_F(DbLayer, DateTimeRoundTrip)
+{
+    const QDateTime when(QDate(2025, 12, 31), QTime(18, 30, 5));
+    TQuery upd("DMDATA", {"UPDATE Item SET Stamp = :Stamp WHERE Code = :Code"});
+    upd.ParamByName("Stamp").setAsDateTime(when);
+    upd.ParamByName("Code").setAsString("A1");
+    upd.ExecSQL();
+    EXPECT_EQ(upd.RowsAffected(), 1);
+
+    TQuery q("DMDATA", {"SELECT Stamp FROM Item WHERE Stamp >= :From AND Stamp < :To"});
+    q.ParamByName("From").setAsDateTime(QDateTime(QDate(2025, 12, 31), QTime(0, 0)));
+    q.ParamByName("To").setAsDateTime(QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.FieldByName("Stamp").AsDateTime(), when);
+    EXPECT_EQ(q.FieldByName("Stamp").DataType, TFieldType::ftDateTime);
+}
+
+TEST_F(DbLayer, CachedUpdatesFailingRowRollsBackAndCacheSurvivesForSecondApply)
+{
+    TUpdateSQL upd;
+    upd.InsertSQL = {"INSERT INTO Item (Code, Name, Price) VALUES (:Code, :Name, :Price)"};
+    upd.ModifySQL = {"UPDATE Item SET Name = :Name, Price = :Price WHERE Code = :OLD_Code"};
+    upd.DeleteSQL = {"DELETE FROM Item WHERE Code = :OLD_Code"};
+    TQuery q("DMDATA", {"SELECT Code, Name, Price, 'calc' AS Extra FROM Item ORDER BY Code"});
+    q.CachedUpdates = true;
+    q.UpdateObject = &upd;
+    q.Open();
+
+    q.Edit();
+    q.FieldByName("Name").setAsString("Green apple");
+    q.FieldByName("Extra").setAsString("not a column"); // joined/computed: never written
+    q.Post();
+    q.Append();
+    q.FieldByName("Code").setAsString("B2"); // duplicate: the second write fails
+    q.FieldByName("Name").setAsString("Cherry");
+    q.Post();
+    ASSERT_TRUE(q.UpdatesPending());
+
+    db->StartTransaction();
+    EXPECT_THROW(q.ApplyUpdates(), KogError);
+    db->Rollback();
+    EXPECT_EQ(count("Name = 'Green apple'"), 0);
+    EXPECT_EQ(count(), 2);
+    EXPECT_TRUE(q.UpdatesPending());
+
+    q.Last();
+    q.Edit();
+    q.FieldByName("Code").setAsString("C3");
+    q.Post();
+    db->StartTransaction();
+    q.ApplyUpdates();
+    db->Commit();
+    q.CommitUpdates();
+    EXPECT_FALSE(q.UpdatesPending());
+    EXPECT_EQ(count("Name = 'Green apple'"), 1);
+    EXPECT_EQ(count("Code = 'C3' AND Name = 'Cherry'"), 1);
+    EXPECT_GT(q.LastInsertId(), 2);
+
+    // Deleting a written row is cached too, and a cancel brings it back.
+    q.First();
+    q.Delete();
+    EXPECT_EQ(q.RecordCount(), 2);
+    q.CancelUpdates();
+    EXPECT_EQ(q.RecordCount(), 3);
+    EXPECT_FALSE(q.UpdatesPending());
+}
+
+TEST_F(DbLayer, StoredProcedureDispatchWithOutParameters)
+{
+    TStoredProc::Register("TestNextCode", {{"@Prefix", TParamType::ptInput}, {"@NewCode", TParamType::ptOutput}},
+                          [](TDatabase& conn, TParams& p) {
+                              TQuery q(conn.AliasName, {"SELECT COUNT(*) AS N FROM Item"});
+                              q.Open();
+                              p.ParamByName("@NewCode").setAsString(
+                                  p.ParamByName("@Prefix").AsString()
+                                  + QString::number(q.FieldByName("N").AsInteger() + 1));
+                          });
+    TStoredProc sp("DMDATA", "TESTNEXTCODE");
+    sp.ParamByName("@prefix").setAsString("X-");
+    sp.ExecProc();
+    EXPECT_EQ(sp.ParamByName("@NewCode").AsString(), "X-3");
+    TStoredProc missing("DMDATA", "NoSuchProc");
+    EXPECT_THROW(missing.ExecProc(), KogError);
+}
+
+TEST_F(DbLayer, DatabaseNamesMustBePlainIdentifiers)
+{
+    for (const QString& bad : QStringList{"../etc", "A B", "x;DROP", "", "a/b", QString::fromUtf8("ร้าน")}) {
+        TDatabase other("BAD");
+        other.Params = server.paramsFor(bad);
+        EXPECT_THROW(other.Open(), KogError) << bad.toStdString();
+    }
+    TDatabase missing("MISSING");
+    missing.Params = server.paramsFor("NoSuchDb");
+    EXPECT_THROW(missing.Open(), KogError);
+    EXPECT_TRUE(db->DatabaseExists(dbName.toLower()));
+    EXPECT_FALSE(db->DatabaseExists("NoSuchDb"));
+}
+
+TEST_F(DbLayer, TwoConnectionsShareOneDatabase)
+{
+    auto second = server.connect("SECOND", dbName);
+    TQuery ins("SECOND", {"INSERT INTO Item (Code, Name) VALUES (:C, :N)"});
+    second->StartTransaction();
+    ins.ParamByName("C").setAsString("Z9");
+    ins.ParamByName("N").setAsString(QString::fromUtf8("ข้าวหอมมะลิ"));
+    ins.ExecSQL();
+    const qint64 id = second->LastInsertId();
+    second->Commit();
+    TQuery q("DMDATA", {"SELECT Id, Name FROM Item WHERE Code = 'Z9'"});
+    q.Open();
+    EXPECT_EQ(q.FieldByName("Id").AsLargeInt(), id);
+    EXPECT_EQ(q.FieldByName("Name").AsString(), QString::fromUtf8("ข้าวหอมมะลิ"));
+}
+
+TEST_F(DbLayer, ScriptGuardsMakeUpgradesRepeatable)
+{
+    const QString script = "{IF NO COLUMN Item.Version} ALTER TABLE Item ADD Version INTEGER\n/\n"
+                           "UPDATE Item SET Version = 3 WHERE Version IS NULL\n/\n"
+                           "{IF NO TABLE Extra} CREATE TABLE Extra (Id {IDENTITY})\n/\n";
+    db->ExecScript(script);
+    db->ExecScript(script);
+    EXPECT_TRUE(db->ColumnExists("item", "VERSION"));
+    EXPECT_TRUE(db->TableExists("EXTRA"));
+    EXPECT_EQ(count("Version = 3"), 2);
+}
+
+TEST(MemTable, NavigatesEditsAndLocates)
+{
+    TMemTable t;
+    t.AddFieldDef("Code", TFieldType::ftString, 10);
+    t.AddFieldDef("Qty", TFieldType::ftFloat);
+    int scrolls = 0;
+    t.AfterScroll = [&](TDataSet&) { ++scrolls; };
+    t.Open();
+    EXPECT_TRUE(t.IsEmpty());
+    EXPECT_TRUE(t.Eof());
+    for (const char* c : {"A", "B", "C"}) {
+        t.Append();
+        t.FieldByName("Code").setAsString(c);
+        t.FieldByName("Qty").setAsFloat(1.5);
+        t.Post();
+    }
+    EXPECT_EQ(t.RecordCount(), 3);
+    t.First();
+    EXPECT_TRUE(t.Bof());
+    const TBookmark b = t.GetBookmark();
+    t.Next();
+    t.Next();
+    t.Next();
+    EXPECT_TRUE(t.Eof());
+    EXPECT_EQ(t.FieldByName("Code").AsString(), "C");
+    EXPECT_TRUE(t.Locate("code", {"b"}, int(TLocateOption::loCaseInsensitive)));
+    EXPECT_EQ(t.RecNo(), 2);
+    t.GotoBookmark(b);
+    EXPECT_EQ(t.FieldByName("Code").AsString(), "A");
+    EXPECT_THROW(t.FieldByName("Code").setAsString("X"), KogError); // not in edit mode
+    t.Edit();
+    t.FieldByName("Code").setAsString("X");
+    t.Cancel();
+    EXPECT_EQ(t.FieldByName("Code").AsString(), "A");
+    EXPECT_GT(scrolls, 3);
+    t.EmptyTable();
+    EXPECT_TRUE(t.IsEmpty());
+}
+
+} // namespace

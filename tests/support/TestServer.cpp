@@ -1,0 +1,69 @@
+#include "TestServer.h"
+
+#include <QUuid>
+
+TestServer::TestServer()
+{
+    m_settings = Settings::defaults();
+    m_settings.dataDir = m_dir.path();
+    const QString pg = qEnvironmentVariable("KOGPOS_TEST_PG");
+    if (!pg.isEmpty()) {
+        m_settings.engine = "postgresql";
+        m_server = pg;
+        m_settings.dbUser = qEnvironmentVariable("KOGPOS_TEST_PG_USER", "kog");
+        m_settings.dbPassword = qEnvironmentVariable("KOGPOS_TEST_PG_PASSWORD");
+    } else {
+        m_settings.engine = "sqlite";
+        m_server = "KOG";
+    }
+    Settings::set(m_settings);
+    DbTarget t;
+    t.server = m_server;
+    DbEngine::current().createServer(t);
+}
+
+TestServer::~TestServer()
+{
+    for (const QString& n : m_created) {
+        try {
+            dropDatabase(n);
+        } catch (...) {
+        }
+    }
+}
+
+QString TestServer::createDatabase(const QString& base)
+{
+    QString name = base;
+    if (isPostgres())
+        name += "_" + QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper();
+    DbTarget t;
+    t.server = m_server;
+    t.user = m_settings.dbUser;
+    t.password = m_settings.dbPassword;
+    DbEngine::current().createDatabase(t, name);
+    m_created << name;
+    return name;
+}
+
+void TestServer::dropDatabase(const QString& name)
+{
+    DbTarget t;
+    t.server = m_server;
+    t.user = m_settings.dbUser;
+    t.password = m_settings.dbPassword;
+    DbEngine::current().dropDatabase(t, name);
+    m_created.removeAll(name);
+}
+
+QStringList TestServer::paramsFor(const QString& database) const
+{
+    return {"DATABASE NAME=" + database, "SERVER NAME=" + m_server};
+}
+
+std::unique_ptr<TDatabase> TestServer::connect(const QString& alias, const QString& database) const
+{
+    auto db = std::make_unique<TDatabase>(alias);
+    db->Params = paramsFor(database);
+    return db;
+}
