@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
-# Sets up the machine, builds and runs every test.
+# Sets up the machine, builds and runs every test: on the embedded engine, then
+# again against a throwaway PostgreSQL cluster.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 export QT_QPA_PLATFORM=offscreen
-cd build
-ctest --output-on-failure -j"$(nproc)"
+root=$(pwd)
+
+echo "== tests on SQLite"
+(cd build && ctest --output-on-failure -j"$(nproc)")
+
+echo "== tests on PostgreSQL"
+read -r pgdir pgport < <(bash scripts/pg-cluster.sh start)
+trap 'bash "$root/scripts/pg-cluster.sh" stop "$pgdir"' EXIT
+(cd build && KOGPOS_TEST_PG="127.0.0.1:$pgport" KOGPOS_TEST_PG_USER=kog ctest --output-on-failure -j"$(nproc)")
