@@ -1,0 +1,25 @@
+#pragma once
+#include "platform/output/ByteOutput.h"
+
+// Bytes written straight to a file descriptor: a device, a file or standard
+// output. Nothing is held back, so flush() has nothing to do.
+class FileOutput : public ByteOutput {
+public:
+    static std::unique_ptr<FileOutput> standardOutput();
+    // Busy or missing devices are tried again (OutputRetry) before it raises.
+    static std::unique_ptr<FileOutput> openPath(const QString& path);
+
+    ~FileOutput() override;
+
+    void write(const QByteArray& bytes) override;
+    void flush() override;
+    void close() override;
+    QString displayName() const override;
+
+private:
+    FileOutput(int fd, bool ownsFd, QString name);
+
+    int m_fd;
+    bool m_ownsFd;
+    QString m_name;
+};

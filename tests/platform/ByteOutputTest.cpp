@@ -1,0 +1,114 @@
+#include "platform/KogError.h"
+#include "platform/output/ByteOutput.h"
+#include "platform/output/OutputRetry.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+class ByteOutputTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        OutputRetry::setSleeper([this](std::chrono::milliseconds ms) {
+            waits.push_back(ms);
+            if (onWait)
+                onWait();
+        });
+    }
+    void TearDown() override { OutputRetry::setSleeper({}); }
+
+    QString expectError(const QString& name)
+    {
+        try {
+            openByteOutput(name);
+        } catch (const KogError& e) {
+            return e.message();
+        }
+        ADD_FAILURE() << "no error for " << name.toStdString();
+        return {};
+    }
+
+    QTemporaryDir dir;
+    std::vector<std::chrono::milliseconds> waits;
+    std::function<void()> onWait;
+};
+
+} // namespace
+
+TEST_F(ByteOutputTest, MissingDeviceIsTriedThreeTimesAndNotCreated)
+{
+    const QString name = QStringLiteral("/dev/kogpos-no-such-printer");
+    const QString message = expectError(name);
+    EXPECT_TRUE(message.contains(name)) << message.toStdString();
+    EXPECT_EQ(waits, (std::vector<std::chrono::milliseconds>{std::chrono::seconds(1),
+                                                             std::chrono::seconds(1)}));
+    EXPECT_FALSE(QFile::exists(name));
+}
+
+TEST_F(ByteOutputTest, LastingFailuresAndBadNamesRaiseAtOnce)
+{
+    QFile plain(dir.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    plain.close();
+    for (const QString& name : {dir.path() + QStringLiteral("/"),
+                                plain.fileName() + QStringLiteral("/receipt.prn"),
+                                QStringLiteral("two words"), QStringLiteral("queue#1"),
+                                QString(128, QLatin1Char('q'))}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString message = expectError(name);
+        EXPECT_TRUE(message.contains(name)) << message.toStdString();
+    }
+    EXPECT_TRUE(waits.empty());
+}
+
+// A device that is busy at first (a pipe nobody reads yet) is opened once it frees.
+TEST_F(ByteOutputTest, BusyDeviceIsOpenedWhenItFrees)
+{
+    const QByteArray fifo = QFile::encodeName(dir.filePath(QStringLiteral("printer")));
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    int reader = -1;
+    onWait = [&] { reader = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK); };
+
+    auto out = openByteOutput(QFile::decodeName(fifo));
+    ASSERT_EQ(waits.size(), 1u);
+    ASSERT_GE(reader, 0);
+    const QByteArray bytes("\x1B\x40\x00\xA1\r\n", 6);
+    out->write(bytes);
+    out->flush();
+    out->close();
+
+    char buf[16] = {};
+    EXPECT_EQ(::read(reader, buf, sizeof buf), 6);
+    EXPECT_EQ(QByteArray(buf, 6), bytes);
+    ::close(reader);
+}
+
+TEST_F(ByteOutputTest, EmptyNameWritesToStandardOutput)
+{
+    int pipeFds[2];
+    ASSERT_EQ(::pipe(pipeFds), 0);
+    fflush(stdout);
+    const int saved = ::dup(STDOUT_FILENO);
+    ::dup2(pipeFds[1], STDOUT_FILENO);
+    {
+        auto out = openByteOutput(QString());
+        out->write(QByteArray("\xA1\x00z", 3));
+        out->close();
+    }
+    ::dup2(saved, STDOUT_FILENO);
+    ::close(saved);
+    ::close(pipeFds[1]);
+    char buf[8] = {};
+    EXPECT_EQ(::read(pipeFds[0], buf, sizeof buf), 3);
+    EXPECT_EQ(QByteArray(buf, 3), QByteArray("\xA1\x00z", 3));
+    ::close(pipeFds[0]);
+    // Standard output itself stays open for the rest of the program.
+    EXPECT_NE(::fcntl(STDOUT_FILENO, F_GETFD), -1);
+}
