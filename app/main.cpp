@@ -1,9 +1,36 @@
+#include "app/KogPos.h"
+#include "platform/KogError.h"
+#include "platform/settings/Settings.h"
+#include "platform/ui/Modal.h"
+
 #include <QApplication>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
+    // Without parameters the program ends before anything is shown.
+    if (argc <= 1)
+        return 0;
     QApplication app(argc, argv);
-    std::fprintf(stderr, "kogpos: the program block is not built yet\n");
-    return 1;
+    QStringList args;
+    for (int i = 0; i < argc; ++i)
+        args << QString::fromLocal8Bit(argv[i]);
+
+    // For unattended runs (scripts, tests of the exit paths): every message goes
+    // to standard error and takes its default answer instead of waiting.
+    if (qEnvironmentVariableIntValue("KOGPOS_MODAL_ECHO") == 1) {
+        Modal::setResponder([](ModalRequest& req) {
+            std::fprintf(stderr, "%s\n", req.text.toUtf8().constData());
+            return (req.buttons & mbOK) ? int(mrOk) : (req.buttons & mbNo) ? int(mrNo) : int(mrCancel);
+        });
+    }
+    try {
+        Settings::get();
+    } catch (const KogError& e) {
+        Modal::MessageDlg(e.message(), MsgIcon::Error, mbOK);
+        return 1;
+    }
+    const int rc = KogPosMain(app, args);
+    KogPosShutdown();
+    return rc;
 }
