@@ -161,8 +161,10 @@ QString formatMask(const QString& Mask, double Value)
     const bool minus = fixed.startsWith(u'-');
     if (minus)
         fixed.remove(0, 1);
-    else if (fixed.count(u'0') + fixed.count(u'.') == fixed.size()) // rounds to zero
-        return applySection(hasZero ? scanSection(parts.at(2)) : positive, fixed);
+    else if (fixed.count(u'0') + fixed.count(u'.') == fixed.size()) { // rounds to zero
+        const MaskSection zero = hasZero ? scanSection(parts.at(2)) : positive;
+        return applySection(zero, UtilityInternal::fixedText(0.0, 18, zero.decPlaces));
+    }
     // The negative section writes its own sign, if any.
     const QString body = applySection(chosen, fixed);
     return (minus && !hasNegative) ? u'-' + body : body;

@@ -67,6 +67,7 @@ TEST(FormatFloatPadded, NumberMasks)
         {"0.00;(0.00)", -3, "     (3.00)"},
         {"0.00;(0.00);nil", 0, "            nil"},
         {"0.00;;nil", -3, "    -3.00"}, // empty negative section: the positive one with a sign
+        {"0.0;(0.0);0.000", 0.01, "          0.000"}, // rounds to zero: the zero section
         {"", 12, " "},
     };
     for (const Case& c : cases)
