@@ -9,6 +9,7 @@
 #include "core/U_Params.h"
 #include "platform/KogError.h"
 #include "platform/ui/Modal.h"
+#include "schema/Schema.h"
 
 #include <QApplication>
 #include <QDate>
@@ -50,6 +51,7 @@ int KogPosMain(QApplication& app, const QStringList& args, StartupTrace* trace, 
     CommandLine() = args;
     if (ParamCount() == 0)
         return 0;
+    Schema::RegisterProcedures();
 
     FormLogo = new TFormLogo();
     FormLogo->show();

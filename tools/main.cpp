@@ -1,7 +1,20 @@
+#include "platform/KogError.h"
+#include "platform/settings/Settings.h"
+#include "tools/Admin.h"
+
+#include <QCoreApplication>
 #include <cstdio>
 
-int main()
+int main(int argc, char** argv)
 {
-    std::fprintf(stderr, "kogpos-admin: not built yet\n");
-    return 1;
+    QCoreApplication app(argc, argv);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    try {
+        Settings::get();
+    } catch (const KogError& e) {
+        err << "kogpos-admin: " << e.message() << "\n";
+        return 1;
+    }
+    return AdminMain(app.arguments(), out, err);
 }

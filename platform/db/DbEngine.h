@@ -1,4 +1,5 @@
 #pragma once
+#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -36,6 +37,8 @@ public:
     virtual bool columnExists(QSqlDatabase& db, const QString& table, const QString& column) const = 0;
     virtual qint64 lastInsertId(QSqlDatabase& db) const = 0;
     virtual QString beginStatement() const = 0;
+    // The server's current local date and time, to the second.
+    virtual QDateTime serverTime(QSqlDatabase& db) const = 0;
 
     // DDL placeholders: {IDENTITY}, {BLOB}; and "{RESEED Table}" statements.
     virtual QString identityType() const = 0;

@@ -158,3 +158,11 @@ QString PostgresEngine::scrubError(const QString& text, const DbTarget& t) const
         s.replace("\"" + t.user + "\"", "\"<user>\"");
     return s;
 }
+
+QDateTime PostgresEngine::serverTime(QSqlDatabase& db) const
+{
+    QSqlQuery q(db);
+    if (!q.exec("SELECT LOCALTIMESTAMP(0)") || !q.next())
+        throw KogError(q.lastError().text());
+    return q.value(0).toDateTime();
+}

@@ -18,6 +18,7 @@ public:
     bool columnExists(QSqlDatabase& db, const QString& table, const QString& column) const override;
     qint64 lastInsertId(QSqlDatabase& db) const override;
     QString beginStatement() const override { return "BEGIN"; }
+    QDateTime serverTime(QSqlDatabase& db) const override;
     QString identityType() const override { return "SERIAL PRIMARY KEY"; }
     QString blobType() const override { return "BYTEA"; }
     QString reseedStatement(const QString& table) const override;

@@ -169,3 +169,10 @@ QString SqliteEngine::scrubError(const QString& text, const DbTarget& t) const
         s.replace(dataDir, "<data>");
     return s;
 }
+
+QDateTime SqliteEngine::serverTime(QSqlDatabase&) const
+{
+    // The embedded server is this machine.
+    const QDateTime now = QDateTime::currentDateTime();
+    return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+}

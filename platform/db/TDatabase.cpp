@@ -204,9 +204,13 @@ QStringList TDatabase::SplitScript(const QString& script)
     QStringList out;
     QStringList current;
     const auto flush = [&] {
-        const QString stmt = current.join('\n').trimmed();
-        if (!stmt.isEmpty())
-            out << stmt;
+        // A block of comments alone is no statement.
+        bool code = false;
+        for (const QString& l : current)
+            if (!l.trimmed().isEmpty() && !l.trimmed().startsWith("--"))
+                code = true;
+        if (code)
+            out << current.join('\n').trimmed();
         current.clear();
     };
     for (const QString& line : script.split('\n')) {

@@ -1,0 +1,120 @@
+#include "schema/Schema.h"
+#include "platform/KogError.h"
+#include "platform/db/TDatabase.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include "Sql_company.inc"
+#include "Sql_config.inc"
+#include "Sql_demo_company.inc"
+#include "Sql_demo_config.inc"
+
+namespace Schema {
+namespace {
+
+QString text(const unsigned char* data, size_t size)
+{
+    return QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+}
+
+// Drops comment lines so a statement's first word tells what it is.
+QString stripComments(const QString& stmt)
+{
+    QStringList kept;
+    for (const QString& line : stmt.split('\n'))
+        if (!line.trimmed().startsWith("--"))
+            kept << line;
+    return kept.join('\n').trimmed();
+}
+
+// "Name TYPE ..." lines of a CREATE TABLE, reduced to what ADD COLUMN accepts on a filled table.
+QList<QPair<QString, QString>> columnsOf(const QString& createTable)
+{
+    QList<QPair<QString, QString>> out;
+    const int open = createTable.indexOf('(');
+    const int close = createTable.lastIndexOf(')');
+    if (open < 0 || close < open)
+        return out;
+    static const QRegularExpression constraint("^(PRIMARY|UNIQUE|FOREIGN|CONSTRAINT|CHECK)\\b",
+                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression drop("\\s+(NOT\\s+NULL|UNIQUE|PRIMARY\\s+KEY|REFERENCES\\s+.*)$",
+                                         QRegularExpression::CaseInsensitiveOption);
+    for (QString line : createTable.mid(open + 1, close - open - 1).split('\n')) {
+        line = line.trimmed();
+        if (line.endsWith(','))
+            line.chop(1);
+        if (line.isEmpty() || line.startsWith("--") || constraint.match(line).hasMatch())
+            continue;
+        const QString name = line.section(' ', 0, 0);
+        QString def = line;
+        for (int i = 0; i < 3; ++i)
+            def.replace(drop, QString());
+        out << qMakePair(name, def);
+    }
+    return out;
+}
+
+} // namespace
+
+QString DdlText(Kind kind)
+{
+    return kind == Kind::Config ? text(Sql_config, sizeof(Sql_config)) : text(Sql_company, sizeof(Sql_company));
+}
+
+QString DemoText(Kind kind)
+{
+    return kind == Kind::Config ? text(Sql_demo_config, sizeof(Sql_demo_config))
+                                : text(Sql_demo_company, sizeof(Sql_demo_company));
+}
+
+void Apply(TDatabase& db, Kind kind)
+{
+    static const QRegularExpression createTable(R"(^CREATE\s+TABLE\s+(\w+))", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression createIndex(R"(^CREATE\s+(UNIQUE\s+)?INDEX\s+(?!IF\b))",
+                                                QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression createView(R"(^CREATE\s+VIEW\s+(\w+))", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression insertInto(R"(^INSERT\s+INTO\s+(\w+))", QRegularExpression::CaseInsensitiveOption);
+
+    QSet<QString> created;
+    for (const QString& raw : TDatabase::SplitScript(DdlText(kind))) {
+        const QString stmt = stripComments(raw);
+        if (stmt.isEmpty())
+            continue;
+        if (const auto m = createTable.match(stmt); m.hasMatch()) {
+            const QString table = m.captured(1);
+            if (!db.TableExists(table)) {
+                db.ExecSQL(db.PrepareDdl(stmt));
+                created << table.toUpper();
+            } else {
+                for (const auto& [column, def] : columnsOf(stmt))
+                    if (!db.ColumnExists(table, column))
+                        db.ExecSQL(db.PrepareDdl("ALTER TABLE " + table + " ADD " + def));
+            }
+        } else if (const auto m = createIndex.match(stmt); m.hasMatch()) {
+            db.ExecSQL(db.PrepareDdl(QString(stmt).insert(m.capturedEnd(), "IF NOT EXISTS ")));
+        } else if (const auto m = createView.match(stmt); m.hasMatch()) {
+            if (!db.TableExists(m.captured(1)))
+                db.ExecSQL(db.PrepareDdl(stmt));
+        } else if (const auto m = insertInto.match(stmt); m.hasMatch()) {
+            if (created.contains(m.captured(1).toUpper()))
+                db.ExecSQL(db.PrepareDdl(stmt));
+        } else {
+            throw KogError("Unexpected statement in the schema: " + stmt.left(60));
+        }
+    }
+}
+
+void LoadDemo(TDatabase& db, Kind kind)
+{
+    db.StartTransaction();
+    try {
+        db.ExecScript(DemoText(kind));
+        db.Commit();
+    } catch (...) {
+        db.Rollback();
+        throw;
+    }
+}
+
+} // namespace Schema

@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+class TDatabase;
+
+// The configuration and company databases: their tables, procedures and demo data.
+namespace Schema {
+
+enum class Kind { Config, Company };
+
+QString DdlText(Kind kind);
+QString DemoText(Kind kind);
+
+// Creates what is missing: tables, their missing columns, indexes and views.
+// Seed rows of a table are written only when this run created the table, so
+// running it again changes nothing.
+void Apply(TDatabase& db, Kind kind);
+// Writes the demo rows (into a database whose schema was just applied).
+void LoadDemo(TDatabase& db, Kind kind);
+
+// Registers the stored procedures of both databases with the data layer.
+void RegisterProcedures();
+
+} // namespace Schema
