@@ -13,4 +13,5 @@ echo "== tests on SQLite"
 echo "== tests on PostgreSQL"
 read -r pgdir pgport < <(bash scripts/pg-cluster.sh start)
 trap 'bash "$root/scripts/pg-cluster.sh" stop "$pgdir"' EXIT
-(cd build && KOGPOS_TEST_PG="127.0.0.1:$pgport" KOGPOS_TEST_PG_USER=kog ctest --output-on-failure -j"$(nproc)")
+# Fixtures use the fixed database names of an installation, so one test at a time.
+(cd build && KOGPOS_TEST_PG="127.0.0.1:$pgport" KOGPOS_TEST_PG_USER=kog ctest --output-on-failure -j1)
