@@ -22,7 +22,8 @@ void MenuCaption(TDatabase& db, TParams& p)
     menu.Open();
     p.ParamByName("@CAPTION").setValue(menu.FieldByName("Caption").Value());
     for (const char* right : {"ACCESS_R", "ADD_R", "MODIFY_R", "DELETE_R"})
-        p.ParamByName(QString("@") + right).setAsString(menu.IsEmpty() ? "N" : menu.FieldByName(right).AsString());
+        p.ParamByName(QString("@") + right).setAsString(
+            menu.IsEmpty() || menu.FieldByName(right).IsNull() ? QString("N") : menu.FieldByName(right).AsString());
 
     TQuery user(db.AliasName, {"SELECT Code, SalesId FROM username WHERE Id = :UserId"});
     user.ParamByName("UserId").setAsInteger(p.ParamByName("@USERID").AsInteger());

@@ -24,7 +24,8 @@ TestServer::TestServer()
 
 TestServer::~TestServer()
 {
-    for (const QString& n : m_created) {
+    const QStringList created = m_created;
+    for (const QString& n : created) {
         try {
             dropDatabase(n);
         } catch (...) {
