@@ -1,0 +1,119 @@
+#include "DemoDatabases.h"
+#include "ModalRecorder.h"
+#include "app/KogPos.h"
+#include "core/Dm_Config.h"
+#include "core/U_DM.h"
+#include "core/U_Logo.h"
+
+#include <QApplication>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace {
+
+struct StartCase {
+    QStringList params;
+    int exitCode;
+    bool splash;
+    bool rightsChecked;
+    bool modeSwitch;
+    const char* message; // expected message, "" for none
+};
+
+class Startup : public ::testing::Test {
+protected:
+    void TearDown() override { KogPosShutdown(); }
+
+    int start(const QStringList& params, StartupTrace& trace)
+    {
+        return KogPosMain(*qobject_cast<QApplication*>(QCoreApplication::instance()),
+                          QStringList{"kogpos"} + params, &trace, false);
+    }
+
+    DemoDatabases demo;
+    ModalRecorder modal;
+};
+
+TEST_F(Startup, CommandLineCases)
+{
+    const StartCase cases[] = {
+        {{}, 0, false, false, false, ""},
+        {{"7", "12", "DEMO", "x", "1", "31/12/2025"}, 0, true, true, true, ""},
+        {{"8", "12", "DEMO", "x", "22", "31/12/2025"}, 0, true, true, true, ""},
+        {{"9", "12", "DEMO", "x", "11", "1/2/2026"}, 0, true, true, true, ""},
+        {{"10", "12", "demo", "x", "21", "31/12/2025"}, 0, true, true, true, ""},
+        {{"7", "12", "DEMO", "x", "6", "31/12/2025"}, 0, true, true, true, ""},
+        {{"7", "12", "DEMO", "x", "0", "31/12/2025"}, 0, true, true, true, ""},
+        {{"7", "12", "DEMO", "x", "-1", "31/12/2025"}, 0, true, true, true, ""},
+        {{"7", "12", "DEMO", "x", "1", "2025-12-31"}, 1, true, false, false, "'2025-12-31' is not a valid date"},
+        {{"7", "12", "DEMO", "x", "one", "31/12/2025"}, 1, true, false, false, "'one' is not a valid integer value"},
+        {{"7", "12", "DEMO", "x", "1"}, 1, true, false, false, "'' is not a valid date"},
+        {{"11", "13", "DEMO", "x", "2", "31/12/2025"}, 0, true, true, false, ""}, // no access right
+        {{"7", "12", "NOPE", "x", "1", "31/12/2025"}, 1, true, true, false, "Not Found Database : NOPE"},
+    };
+    for (const StartCase& c : cases) {
+        SCOPED_TRACE(c.params.join(' ').toStdString());
+        modal.requests.clear();
+        StartupTrace trace;
+        EXPECT_EQ(start(c.params, trace), c.exitCode);
+        EXPECT_EQ(trace.splashShown, c.splash);
+        EXPECT_EQ(trace.rightsChecked, c.rightsChecked);
+        EXPECT_EQ(trace.modeSwitchReached, c.modeSwitch);
+        EXPECT_FALSE(trace.formCreated); // no mode form is wired yet
+        if (QString(c.message).isEmpty())
+            EXPECT_TRUE(modal.requests.empty()) << modal.texts().join('|').toStdString();
+        else
+            EXPECT_EQ(modal.texts(), QStringList{c.message});
+        if (c.rightsChecked)
+            EXPECT_EQ(DmConfig->UserId, c.params.at(1).toInt());
+        KogPosShutdown();
+    }
+}
+
+TEST_F(Startup, LoginContextFromCommandLine)
+{
+    StartupTrace trace;
+    start({"7", "12", "DEMO", "x", "22", "31/12/2025"}, trace);
+    EXPECT_EQ(DmConfig->MenuId, 7);
+    EXPECT_EQ(DmConfig->UserId, 12);
+    EXPECT_EQ(DmConfig->ProgramMode, 22);
+    EXPECT_TRUE(DmConfig->RightAccess);
+    EXPECT_EQ(DmConfig->DatabaseName, "DEMO");
+    // The company database is opened by the main form, not by start-up.
+    EXPECT_FALSE(DM->DMdata->Connected());
+    ASSERT_NE(FormLogo, nullptr);
+    EXPECT_EQ(FormLogo->size(), QSize(301, 166));
+    EXPECT_FALSE(FormLogo->Image1->pixmap().isNull());
+}
+
+TEST_F(Startup, ProgramProcessExitPaths)
+{
+    struct Case {
+        QStringList params;
+        int exitCode;
+        const char* stderrHas;
+    } cases[] = {
+        {{}, 0, ""},
+        {{"7", "12", "NOPE", "x", "1", "31/12/2025"}, 1, "Not Found Database : NOPE"},
+        {{"7", "12", "DEMO", "x", "1", "2025-12-31"}, 1, "is not a valid date"},
+        {{"7", "12", "DEMO", "x", "9", "31/12/2025"}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        QProcess p;
+        p.setWorkingDirectory(demo.workDir());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("KOGPOS_MODAL_ECHO", "1");
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("KOGPOS_ENGINE", demo.server.settings().engine);
+        env.insert("KOGPOS_DATA_DIR", demo.server.settings().dataDir);
+        env.insert("KOGPOS_DB_USER", demo.server.settings().dbUser);
+        env.insert("KOGPOS_DB_PASSWORD", demo.server.settings().dbPassword);
+        p.setProcessEnvironment(env);
+        p.start(KOGPOS_BINARY, c.params);
+        ASSERT_TRUE(p.waitForFinished(30000)) << c.params.join(' ').toStdString();
+        EXPECT_EQ(p.exitCode(), c.exitCode) << c.params.join(' ').toStdString();
+        EXPECT_TRUE(QString::fromUtf8(p.readAllStandardError()).contains(c.stderrHas));
+    }
+}
+
+} // namespace
