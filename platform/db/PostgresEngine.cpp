@@ -2,8 +2,10 @@
 #include "platform/KogError.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTimeZone>
 #include <QUuid>
 
 namespace {
@@ -11,8 +13,12 @@ void setHost(QSqlDatabase& db, const QString& server)
 {
     const int colon = server.lastIndexOf(':');
     if (colon > 0) {
+        bool ok = false;
+        const int port = server.mid(colon + 1).toInt(&ok);
+        if (!ok || port < 1 || port > 65535)
+            throw KogError("Invalid server name in Server.Dat: the port after \":\" must be a number from 1 to 65535.");
         db.setHostName(server.left(colon));
-        db.setPort(server.mid(colon + 1).toInt());
+        db.setPort(port);
     } else {
         db.setHostName(server);
     }
@@ -35,6 +41,14 @@ void PostgresEngine::afterOpen(QSqlDatabase& db) const
 {
     QSqlQuery q(db);
     q.exec("SET client_min_messages TO WARNING");
+    // Times travel as UTC instants and are stored as wall-clock times, so the
+    // session must keep the terminal's zone, whatever the server's default is.
+    const QByteArray zone = QTimeZone::systemTimeZoneId();
+    if (!zone.isEmpty()) {
+        q.prepare("SELECT set_config('TimeZone', ?, false)");
+        q.addBindValue(QString::fromUtf8(zone));
+        q.exec();
+    }
 }
 
 template <typename F> auto PostgresEngine::withMaintenance(const DbTarget& server, F f) const
@@ -50,6 +64,7 @@ template <typename F> auto PostgresEngine::withMaintenance(const DbTarget& serve
     configure(db, t);
     if (!db.open())
         throw KogError(scrubError(db.lastError().text(), server));
+    afterOpen(db);
     return f(db);
 }
 
@@ -129,10 +144,15 @@ bool PostgresEngine::columnExists(QSqlDatabase& db, const QString& table, const 
 
 qint64 PostgresEngine::lastInsertId(QSqlDatabase& db) const
 {
+    // Before any insert lastval() fails, and a failure would abort the caller's
+    // transaction; the savepoint (refused outside a transaction) contains it.
     QSqlQuery q(db);
-    if (!q.exec("SELECT lastval()") || !q.next())
-        throw KogError(q.lastError().text());
-    return q.value(0).toLongLong();
+    const bool inTransaction = q.exec("SAVEPOINT kog_lastval");
+    const bool ok = q.exec("SELECT lastval()") && q.next();
+    const qint64 id = ok ? q.value(0).toLongLong() : 0;
+    if (inTransaction)
+        q.exec(ok ? "RELEASE SAVEPOINT kog_lastval" : "ROLLBACK TO SAVEPOINT kog_lastval");
+    return id;
 }
 
 QString PostgresEngine::reseedStatement(const QString& table) const
@@ -152,8 +172,12 @@ QString PostgresEngine::scrubError(const QString& text, const DbTarget& t) const
 {
     QString s = DbEngine::scrubError(text, t);
     const QString host = t.server.section(':', 0, 0);
-    if (!host.isEmpty())
-        s.replace(host, "<server>");
+    if (!host.isEmpty()) {
+        // The host as a whole word only, and the address a name resolved to.
+        s.replace(QRegularExpression("(?<![\\w.-])" + QRegularExpression::escape(host) + "(?![\\w.-])"),
+                  "<server>");
+        s.replace(QRegularExpression(R"("<server>" \([^)]*\))"), "\"<server>\"");
+    }
     if (!t.user.isEmpty())
         s.replace("\"" + t.user + "\"", "\"<user>\"");
     return s;

@@ -1,0 +1,106 @@
+#include "TestServer.h"
+#include "platform/KogError.h"
+#include "platform/db/TQuery.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class Engine : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        dbName = server.createDatabase("Eng_Mixed");
+        db = server.connect("DMDATA", dbName);
+        db->ExecSQL(db->PrepareDdl("CREATE TABLE Item (Id {IDENTITY}, Code VARCHAR(20), Stamp TIMESTAMP)"));
+    }
+
+    TestServer server;
+    QString dbName;
+    std::unique_ptr<TDatabase> db;
+};
+
+TEST_F(Engine, MasterAnswersWhichDatabasesExistWhateverTheCase)
+{
+    TDatabase master("DBMASTER");
+    master.Params = server.paramsFor("master");
+    master.Open();
+    EXPECT_TRUE(master.DatabaseExists(dbName.toLower()));
+    EXPECT_TRUE(master.DatabaseExists(dbName.toUpper()));
+    EXPECT_FALSE(master.DatabaseExists("KOG_Config_FIP"));
+    EXPECT_TRUE(master.DatabaseNames().contains("master"));
+    master.Close();
+
+    TDatabase other("OTHERCASE");
+    other.Params = server.paramsFor(dbName.toLower());
+    TQuery q("OTHERCASE", {"SELECT COUNT(*) AS N FROM item"});
+    q.Open();
+    EXPECT_EQ(q.FieldByName("n").AsInteger(), 0);
+}
+
+TEST_F(Engine, LastInsertIdIsTheNewRowsAndHarmlessBeforeAnyInsert)
+{
+    db->StartTransaction();
+    EXPECT_EQ(db->LastInsertId(), 0);
+    // The probe must not spoil the transaction it ran in.
+    TQuery ins("DMDATA", {"INSERT INTO Item (Code) VALUES (:Code)"});
+    for (const char* c : {"A", "B"}) {
+        ins.ParamByName("Code").setAsString(c);
+        ins.ExecSQL();
+    }
+    const qint64 id = db->LastInsertId();
+    db->Commit();
+    TQuery q("DMDATA", {"SELECT Id FROM Item WHERE Code = 'B'"});
+    q.Open();
+    EXPECT_EQ(q.FieldByName("Id").AsLargeInt(), id);
+}
+
+// Times are stored as the terminal's wall-clock time, whatever zone the server's sessions default to.
+TEST_F(Engine, DateTimesKeepTheirWallClockTime)
+{
+    if (server.isPostgres()) {
+        db->ExecSQL("ALTER DATABASE " + dbName.toLower() + " SET timezone TO 'Pacific/Kiritimati'");
+        db->Close();
+    }
+    const QDateTime when(QDate(2025, 12, 31), QTime(23, 30, 5));
+    TQuery ins("DMDATA", {"INSERT INTO Item (Code, Stamp) VALUES ('T', :Stamp)"});
+    ins.ParamByName("Stamp").setAsDateTime(when);
+    ins.ExecSQL();
+    TQuery q("DMDATA", {"SELECT Stamp FROM Item WHERE Stamp >= :Day AND Code = 'T'"});
+    q.ParamByName("Day").setAsDateTime(QDateTime(QDate(2025, 12, 31), QTime(0, 0)));
+    q.Open();
+    ASSERT_FALSE(q.IsEmpty());
+    EXPECT_EQ(q.FieldByName("Stamp").AsDateTime(), when);
+    EXPECT_LT(std::abs(db->Engine().serverTime(db->Sql()).secsTo(QDateTime::currentDateTime())), 300);
+}
+
+TEST_F(Engine, ConnectionErrorsNameNoHostUserOrPassword)
+{
+    if (!server.isPostgres())
+        GTEST_SKIP() << "connection details exist only on a shared server";
+    const QString host = server.serverName().section(':', 0, 0);
+    struct Case {
+        QString server, user;
+    } cases[] = {
+        {host + ":1", server.settings().dbUser},                // nobody listens
+        {server.serverName(), "nosuch_user_x"},                  // unknown role
+        {host + ":notaport", server.settings().dbUser},         // bad server name
+        {"localhost:" + server.serverName().section(':', 1), "nosuch_user_x"}, // a name that resolves
+    };
+    for (const Case& c : cases) {
+        TDatabase bad("BADCONN");
+        bad.Params = {"DATABASE NAME=" + dbName, "SERVER NAME=" + c.server, "USER NAME=" + c.user,
+                      "PASSWORD=pw_S3cret"};
+        try {
+            bad.Open();
+            ADD_FAILURE() << "connected to " << c.server.toStdString();
+        } catch (const KogError& e) {
+            const QString m = e.message();
+            EXPECT_FALSE(m.contains(host) || m.contains("localhost") || m.contains("127.0.0.1")) << m.toStdString();
+            EXPECT_FALSE(m.contains(c.user)) << m.toStdString();
+            EXPECT_FALSE(m.contains("pw_S3cret")) << m.toStdString();
+        }
+    }
+}
+
+} // namespace
