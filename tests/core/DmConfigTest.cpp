@@ -68,10 +68,7 @@ TEST_F(LoginContext, ConfigurationConnectPicksDatabaseAndRunsItsScriptEachTime)
     q.Close();
     DmConfig->DmCfg->Close();
 
-    DbTarget t;
-    t.server = demo.server.serverName();
-    t.user = demo.server.settings().dbUser;
-    DbEngine::current().createDatabase(t, "KOG_CONFIG_FIP");
+    DbEngine::current().createDatabase(demo.server.target(), "KOG_CONFIG_FIP");
     {
         TDatabase fip("FIP");
         fip.Params = demo.server.paramsFor("KOG_CONFIG_FIP");

@@ -7,10 +7,7 @@
 namespace {
 void make(TestServer& server, const QString& name, Schema::Kind kind, bool demo)
 {
-    DbTarget t;
-    t.server = server.serverName();
-    t.user = server.settings().dbUser;
-    t.password = server.settings().dbPassword;
+    const DbTarget t = server.target();
     // Names are fixed here, so an earlier run's leftovers go first.
     DbEngine::current().dropDatabase(t, name);
     DbEngine::current().createDatabase(t, name);
@@ -35,10 +32,7 @@ DemoDatabases::DemoDatabases(bool withCompanyDemo)
 DemoDatabases::~DemoDatabases()
 {
     QDir::setCurrent(m_oldCwd);
-    DbTarget t;
-    t.server = server.serverName();
-    t.user = server.settings().dbUser;
-    t.password = server.settings().dbPassword;
+    const DbTarget t = server.target();
     for (const char* n : {"KOG_CONFIG", "DEMO", "KOG_CONFIG_FIP"})
         DbEngine::current().dropDatabase(t, n);
 }

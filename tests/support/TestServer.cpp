@@ -17,9 +17,16 @@ TestServer::TestServer()
         m_server = "KOG";
     }
     Settings::set(m_settings);
+    DbEngine::current().createServer(target());
+}
+
+DbTarget TestServer::target() const
+{
     DbTarget t;
     t.server = m_server;
-    DbEngine::current().createServer(t);
+    t.user = m_settings.dbUser;
+    t.password = m_settings.dbPassword;
+    return t;
 }
 
 TestServer::~TestServer()
@@ -38,22 +45,14 @@ QString TestServer::createDatabase(const QString& base)
     QString name = base;
     if (isPostgres())
         name += "_" + QUuid::createUuid().toString(QUuid::Id128).left(12).toUpper();
-    DbTarget t;
-    t.server = m_server;
-    t.user = m_settings.dbUser;
-    t.password = m_settings.dbPassword;
-    DbEngine::current().createDatabase(t, name);
+    DbEngine::current().createDatabase(target(), name);
     m_created << name;
     return name;
 }
 
 void TestServer::dropDatabase(const QString& name)
 {
-    DbTarget t;
-    t.server = m_server;
-    t.user = m_settings.dbUser;
-    t.password = m_settings.dbPassword;
-    DbEngine::current().dropDatabase(t, name);
+    DbEngine::current().dropDatabase(target(), name);
     m_created.removeAll(name);
 }
 

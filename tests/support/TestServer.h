@@ -24,6 +24,8 @@ public:
     // A connection with the given alias to a database of this server.
     std::unique_ptr<TDatabase> connect(const QString& alias, const QString& database) const;
     QStringList paramsFor(const QString& database) const;
+    // The server with this test's user and password, for the engine's own calls.
+    DbTarget target() const;
 
 private:
     QTemporaryDir m_dir;
