@@ -4,7 +4,7 @@
 
 SearchFixture::SearchFixture()
 {
-    const QString name = server.createDatabase("SEARCHDB");
+    name = server.createDatabase("SEARCHDB");
     db = server.connect("DMDATA", name);
     Schema::Apply(*db, Schema::Kind::Company);
     config = std::make_unique<TDMConfig>();

@@ -11,6 +11,7 @@
 // for the search-dialog tests.
 struct SearchFixture {
     TestServer server;
+    QString name;
     std::unique_ptr<TDatabase> db;
     std::unique_ptr<TDMConfig> config;
 
