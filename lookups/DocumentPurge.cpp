@@ -1,0 +1,44 @@
+#include "lookups/DocumentPurge.h"
+#include "platform/db/TDatabase.h"
+#include "platform/db/TQuery.h"
+
+#include <QStringList>
+
+namespace {
+QStringList statementsFor(const QString& table)
+{
+    if (table == "POSHD")
+        return {"DELETE FROM creditcardinfo WHERE RcptType = 1 AND RcptDocId = :Id",
+                "DELETE FROM PosDt WHERE PosHd = :Id", "DELETE FROM PosHd WHERE Id = :Id"};
+    if (table == "IVHD")
+        return {"DELETE FROM IvShip WHERE IvHd = :Id", "DELETE FROM IvHd WHERE Id = :Id"};
+    if (table == "SOHD")
+        return {"DELETE FROM SoShip WHERE SoHd = :Id", "DELETE FROM SoHd WHERE Id = :Id"};
+    return {};
+}
+} // namespace
+
+bool PurgeDocument(const QString& table, qint64 id)
+{
+    const QStringList statements = statementsFor(table.trimmed().toUpper());
+    if (statements.isEmpty())
+        return false;
+    TDatabase& db = TDatabase::ByAlias("DMDATA");
+    const bool own = !db.InTransaction();
+    if (own)
+        db.StartTransaction();
+    try {
+        for (const QString& s : statements) {
+            TQuery q("DMDATA", {s});
+            q.ParamByName("Id").setAsInteger(id);
+            q.ExecSQL();
+        }
+        if (own)
+            db.Commit();
+    } catch (...) {
+        if (own)
+            db.Rollback();
+        throw;
+    }
+    return true;
+}

@@ -1,0 +1,141 @@
+#include "lookups/U_SearchWareHouse.h"
+#include "core/Dm_Config.h"
+#include "core/U_DM.h"
+#include "platform/ui/KeyPreview.h"
+#include "platform/ui/Modal.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+TF_SearchWareHouse* F_SearchWareHouse = nullptr;
+
+TF_SearchWareHouse::TF_SearchWareHouse(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("F_SearchWareHouse");
+    setWindowTitle(QString::fromUtf8("ค้นหาตำแหน่งเก็บ"));
+    Label1 = new QLabel(QString::fromUtf8("ค้นหา รหัสหรือชื่อ"), this);
+    SearchText = new QLineEdit(this);
+    SearchText->setObjectName("SearchText");
+    BSearch = new QPushButton(QString::fromUtf8("ค้นหา"), this);
+    Bok = new QPushButton(QString::fromUtf8("เลือก"), this);
+    BCancel = new QPushButton(QString::fromUtf8("ไม่เลือก"), this);
+    for (QPushButton* b : {BSearch, Bok, BCancel})
+        b->setAutoDefault(false);
+    Query1 = new TQuery(this);
+    Query1->DatabaseName = "DMDATA";
+    DisplayGrid = new TDBGrid(this);
+    DisplayGrid->setObjectName("DisplayGrid");
+    DisplayGrid->SetDataSet(Query1);
+    DisplayGrid->AddColumn("Code", 109, QString::fromUtf8("รหัส"));
+    DisplayGrid->AddColumn("Name", 340, QString::fromUtf8("รายละเอียด"));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(Label1);
+    top->addWidget(SearchText, 1);
+    top->addWidget(BSearch);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(Bok);
+    bottom->addWidget(BCancel);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(top);
+    v->addWidget(DisplayGrid, 1);
+    v->addLayout(bottom);
+    resize(480, 400);
+
+    connect(BSearch, &QPushButton::clicked, this, [this] { BSearchClick(BSearch); });
+    connect(Bok, &QPushButton::clicked, this, [this] { done(mrOk); });
+    connect(BCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    DisplayGrid->OnDblClick = [this](QObject*) { done(mrOk); };
+    SearchText->installEventFilter(this);
+    DisplayGrid->installEventFilter(this);
+}
+
+void TF_SearchWareHouse::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        FormShow(this);
+}
+
+void TF_SearchWareHouse::FormShow(QObject*)
+{
+    if (DmConfig && !DmConfig->ThaiLanguage) {
+        DisplayGrid->SetColumnTitle(0, "WH Code");
+        DisplayGrid->SetColumnTitle(1, "WareHouse Description");
+        BSearch->setText("Search");
+        Bok->setText("Choose");
+        BCancel->setText("Cancel");
+    }
+    BSearchClick(this);
+}
+
+void TF_SearchWareHouse::BSearchClick(QObject*)
+{
+    Query1->Close();
+    QStringList where;
+    if (ActiveOnly)
+        where << "COALESCE(Blocked, 'N') = 'N'";
+    if (LocationMode == 1)
+        where << "COALESCE(IsLocation, 'N') = 'N'";
+    else if (LocationMode == 2)
+        where << "IsLocation = 'Y'";
+    const QString text = SearchText->text().trimmed();
+    if (!text.isEmpty())
+        where << "(UPPER(Code) LIKE UPPER(:Text) OR UPPER(Name) LIKE UPPER(:Text))";
+    const bool userOnly = ActiveOnly && DM && DM->QConfig->Active()
+                          && DM->QConfig->FieldByName("CheckUserWarehouseFlag").AsString() == "Y";
+    if (userOnly)
+        where << "Id IN (SELECT Warehouse FROM UserWarehouse WHERE UserName = :UserId)";
+    QStringList sql{"SELECT Id, Code, Name FROM Warehouse"};
+    if (!where.isEmpty())
+        sql << "WHERE " + where.join(" AND ");
+    sql << "ORDER BY Code";
+    Query1->SQL = sql;
+    if (!text.isEmpty())
+        Query1->ParamByName("Text").setAsString("%" + text + "%");
+    if (userOnly)
+        Query1->ParamByName("UserId").setAsInteger(DmConfig ? DmConfig->UserId : 0);
+    Query1->Open();
+    DisplayGrid->setFocus();
+}
+
+void TF_SearchWareHouse::done(int r)
+{
+    if (r == mrOk && Query1->Active() && !Query1->IsEmpty())
+        ResultCode = Query1->FieldByName("Code").AsString();
+    else
+        ResultCode.clear();
+    Query1->Close();
+    QDialog::done(r == 0 ? int(mrCancel) : r);
+}
+
+void TF_SearchWareHouse::keyPressEvent(QKeyEvent* e)
+{
+    // Enter and Esc mean something only in the edit and the list.
+    if (IsEnterKey(e->key()) || e->key() == Qt::Key_Escape)
+        return;
+    QDialog::keyPressEvent(e);
+}
+
+bool TF_SearchWareHouse::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (o == SearchText && IsEnterKey(key)) {
+        BSearchClick(SearchText);
+        return true;
+    }
+    if (o == DisplayGrid && IsEnterKey(key)) {
+        done(mrOk);
+        return true;
+    }
+    if (o == DisplayGrid && key == Qt::Key_Escape) {
+        done(mrCancel);
+        return true;
+    }
+    return false;
+}

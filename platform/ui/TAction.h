@@ -1,0 +1,46 @@
+#pragma once
+#include <QAction>
+#include <QIcon>
+#include <QKeySequence>
+#include <QList>
+#include <functional>
+
+class QKeyEvent;
+class QToolButton;
+class QWidget;
+
+// An action of a form: caption, hint, image and shortcut, run by its tool-bar
+// button or its shortcut. The shortcut is not registered with Qt: the form's key
+// preview offers keys to its action list first, so an edit cannot swallow it
+// (Ctrl+X in a line edit), and an action without a handler takes no key.
+class TAction : public QAction {
+    Q_OBJECT
+public:
+    TAction(const QString& name, QObject* parent);
+
+    QKeySequence ShortCut;
+    int ImageIndex = -1;
+    std::function<void(QObject* sender)> OnExecute;
+
+    void SetCaption(const QString& c) { setText(c); }
+    void SetHint(const QString& h) { setToolTip(h); setStatusTip(h); }
+    // Runs the handler; false when there is none or the action is disabled.
+    bool Execute(QObject* sender = nullptr);
+};
+
+// The actions of a form with their image list.
+class TActionList : public QObject {
+    Q_OBJECT
+public:
+    explicit TActionList(QObject* parent = nullptr) : QObject(parent) {}
+
+    QList<QIcon> Images;
+    QList<TAction*> Actions;
+
+    TAction* Add(const QString& name, const QString& caption, const QString& hint, int image,
+                 const QKeySequence& shortcut = QKeySequence());
+    // Runs the enabled action with a handler whose shortcut is this key; true when one ran.
+    bool IsShortCut(const QKeyEvent& e);
+    // A flat tool-bar button showing the action's caption, hint and image.
+    QToolButton* MakeButton(TAction* action, QWidget* parent, const QString& name);
+};
