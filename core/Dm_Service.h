@@ -1,12 +1,19 @@
 #pragma once
-#include <QObject>
+#include "platform/db/TQuery.h"
 
-// Service checks of the sale.
+#include <QObject>
+#include <QString>
+
+// Service checks of the sale: the service row found stays open in QChkService.
 class TDmService : public QObject {
     Q_OBJECT
 public:
-    explicit TDmService(QObject* parent = nullptr) : QObject(parent) {}
+    explicit TDmService(QObject* parent = nullptr);
     ~TDmService() override;
+
+    TQuery* QChkService;
+
+    bool ExistsService(const QString& Code);
 };
 
 extern TDmService* DmService;

@@ -119,6 +119,7 @@ void TDatabase::Close()
         return;
     if (m_inTransaction)
         Rollback();
+    m_prepared.clear();
     m_db.close();
     m_connected = false;
 }
@@ -135,8 +136,27 @@ QSqlDatabase& TDatabase::Sql()
     return m_db;
 }
 
+QSqlQuery& TDatabase::PreparedQuery(const QString& positionalSql)
+{
+    if (auto it = m_prepared.constFind(positionalSql); it != m_prepared.constEnd())
+        return **it;
+    // Statements are a fixed set of program texts; a runaway set only costs a re-prepare.
+    if (m_prepared.size() >= 512)
+        m_prepared.clear();
+    auto q = std::make_shared<QSqlQuery>(Sql());
+    q->setForwardOnly(true);
+    q->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!q->prepare(positionalSql))
+        throw KogError(ScrubError(q->lastError().text()) + "\n" + positionalSql);
+    m_prepared.insert(positionalSql, q);
+    return *q;
+}
+
 void TDatabase::ExecSQL(const QString& sql)
 {
+    // The program's own statements include schema changes, after which a kept
+    // statement may no longer describe its rows.
+    m_prepared.clear();
     QSqlQuery q(Sql());
     if (!q.exec(sql))
         throw KogError(ScrubError(q.lastError().text()));

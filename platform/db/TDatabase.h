@@ -2,9 +2,12 @@
 #include "platform/db/DbEngine.h"
 
 #include <QObject>
+#include <QHash>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 // A connection named by an alias that queries use as their database name. Its
 // parameter list ("NAME=VALUE" lines) is usually rebuilt by BeforeConnect; it is
@@ -42,6 +45,10 @@ public:
     static QStringList SplitScript(const QString& script);
     // Runs a statement of the program's own text (no typed input in it).
     void ExecSQL(const QString& sql);
+    // The statement with "?" placeholders, prepared once per connection and kept
+    // until Close: repeated lookups skip the engine's parse and plan.
+    QSqlQuery& PreparedQuery(const QString& positionalSql);
+    void ForgetPrepared(const QString& positionalSql) { m_prepared.remove(positionalSql); }
 
     // The value of a NAME=VALUE line, "" when missing.
     QString ParamValue(const QString& name) const;
@@ -62,4 +69,5 @@ private:
     bool m_connected = false;
     bool m_inTransaction = false;
     DbTarget m_target;
+    QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
 };

@@ -4,6 +4,7 @@
 #include "platform/db/SqlParams.h"
 #include "platform/db/TDatabase.h"
 
+#include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
 
@@ -43,7 +44,8 @@ void TQuery::SyncParams()
     const QString text = SQL.join('\n');
     if (text == m_parsedText && m_params.Count() > 0)
         return;
-    m_params.Rebuild(parseSqlParams(text).names);
+    m_parsed = parseSqlParams(text);
+    m_params.Rebuild(m_parsed.names);
     m_parsedText = text;
 }
 
@@ -57,14 +59,33 @@ void TQuery::DoOpen()
 {
     SyncParams();
     TDatabase& db = Database();
-    QSqlQuery q = execWithParams(db, m_parsedText, [this](const QString& n) {
-        return m_params.ParamByName(n).Value;
-    });
+    const DbEngine& engine = db.Engine();
+    auto run = [&]() -> QSqlQuery& {
+        QSqlQuery& q = db.PreparedQuery(m_parsed.positional);
+        for (int i = 0; i < m_parsed.occurrences.size(); ++i)
+            q.bindValue(i, engine.toEngine(m_params.ParamByName(m_parsed.occurrences.at(i)).Value));
+        if (!q.exec()) {
+            const QString err = db.ScrubError(q.lastError().text());
+            db.ForgetPrepared(m_parsed.positional);
+            throw KogError(err);
+        }
+        return q;
+    };
+    QSqlQuery* found = nullptr;
+    try {
+        found = &run();
+    } catch (const KogError&) {
+        // A kept statement may be stale after a schema change made elsewhere; outside
+        // a transaction a fresh one is tried once (inside, the error already stands).
+        if (db.InTransaction())
+            throw;
+        found = &run();
+    }
+    QSqlQuery& q = *found;
     ClearFields();
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
         AddField(rec.fieldName(i), typeOf(rec.field(i)), rec.field(i).length());
-    const DbEngine& engine = db.Engine();
     std::vector<bool> typed(rec.count(), false);
     while (q.next()) {
         std::vector<QVariant> values(rec.count());
@@ -79,6 +100,8 @@ void TQuery::DoOpen()
         }
         AddRow(std::move(values));
     }
+    // The kept statement must not hold the engine's read cursor between opens.
+    q.finish();
 }
 
 void TQuery::ExecSQL()

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/db/SqlParams.h"
 #include "platform/db/TDataSet.h"
 #include "platform/db/TParams.h"
 #include "platform/db/TUpdateSQL.h"
@@ -44,6 +45,7 @@ private:
     void SyncParams();
     void ApplyRow(const Row& r, TUpdateStatus status);
     QString m_parsedText;
+    ParsedSql m_parsed;
     TParams m_params;
     int m_rowsAffected = 0;
     qint64 m_lastInsertId = 0;
