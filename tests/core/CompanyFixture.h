@@ -6,6 +6,13 @@
 
 #include <QDateTime>
 #include <QVariantList>
+#include <ostream>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& s, std::ostream* os)
+{
+    *os << '"' << s.toStdString() << '"';
+}
 
 // The configuration database with its demo rows, an empty company database
 // DEMO, and fresh global data modules on them: DM on DEMO, DmConfig on
