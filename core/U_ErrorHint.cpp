@@ -34,7 +34,7 @@ const std::vector<HintRow>& rows()
         NOT_NULL_ROW("Salesman", "ไม่ได้ป้อนข้อมูลพนักงานขาย"),
         {{"Possible network error", "server closed the connection unexpectedly",
           "terminating connection due to administrator command", "no connection to the server",
-          "Cannot connect to database"},
+          "could not connect to server", "connection to server at"},
          {},
          "ระบบเครือข่าย หรือ คอมพิวเตอร์แม่ข่ายมีปัญหา ติดต่อเครื่องแม่ข่ายไม่ได้"},
         {{"DELETE statement conflicted with COLUMN REFERENCE", "FOREIGN KEY constraint failed",
