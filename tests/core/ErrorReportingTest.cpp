@@ -108,14 +108,13 @@ TEST(ErrorHintTable, RealEngineTexts)
             EXPECT_EQ(ErrorHint(e.message()), kNetworkHint) << e.message().toStdString();
         }
 
-        const QString timeout = errorOf("SELECT pg_sleep(2) FROM (SELECT set_config('statement_timeout', '50', false)) s");
+        db->ExecSQL("SET statement_timeout = 50");
+        const QString timeout = errorOf("SELECT pg_sleep(2)");
         EXPECT_EQ(ErrorHint(timeout), kTimeoutHint) << timeout.toStdString();
         db->ExecSQL("SET statement_timeout = 0");
         // The server ends this very connection.
         const QString lost = errorOf("SELECT pg_terminate_backend(pg_backend_pid())");
-        const QString after = errorOf("SELECT 1");
-        EXPECT_TRUE(ErrorHint(lost) == kNetworkHint || ErrorHint(after) == kNetworkHint)
-            << lost.toStdString() << " / " << after.toStdString();
+        EXPECT_EQ(ErrorHint(lost), kNetworkHint) << lost.toStdString();
     }
     db->Close();
 }
