@@ -1,9 +1,11 @@
 #include "app/KogPos.h"
+#include "core/U_DM.h"
 #include "platform/KogError.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/ExceptionGuard.h"
+#include "platform/ui/KogApplication.h"
 #include "platform/ui/Modal.h"
 
-#include <QApplication>
 #include <cstdio>
 
 int main(int argc, char** argv)
@@ -11,7 +13,15 @@ int main(int argc, char** argv)
     // Without parameters the program ends before anything is shown.
     if (argc <= 1)
         return 0;
-    QApplication app(argc, argv);
+    KogApplication app(argc, argv);
+    // Errors escaping a handler go to the company data module's handler once
+    // it exists; before that they are shown in a plain error box.
+    ExceptionGuard::setHandler([](QObject* sender, const std::exception& e) {
+        if (DM)
+            DM->ApplicationEvents1Exception(sender, e);
+        else
+            Modal::MessageDlg(ExceptionGuard::Message(e), MsgIcon::Error, mbOK);
+    });
     QStringList args;
     for (int i = 0; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);

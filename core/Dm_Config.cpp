@@ -1,5 +1,6 @@
 #include "core/Dm_Config.h"
 #include "core/ProgramExit.h"
+#include "core/U_Utility.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Modal.h"
 
@@ -26,6 +27,7 @@ TDMConfig::TDMConfig(QObject* parent) : QObject(parent)
     DmCfg->AfterConnect = [this](TDatabase& db) { DmCfgAfterConnect(db); };
 
     SpMenuCaption = new TStoredProc("DmCfg", "MENUCAPTION", this);
+    SpErrorLog = new TStoredProc("DmCfg", "AddErrorLog", this);
     QUser = new TQuery("DmCfg", {"SELECT * FROM username WHERE Id = :uid"}, this);
     QUser->Name = "QUser";
     QCompanyConfig = new TQuery(
@@ -169,4 +171,19 @@ void TDMConfig::GetCompanyConfig(const QString& databaseName)
     QCompany->Close();
     QCompany->ParamByName("GetName").setAsString(name);
     QCompany->Open();
+}
+
+void TDMConfig::AddErrorLog(const QString& ErrorMsg)
+{
+    SpErrorLog->Close();
+    SpErrorLog->ParamByName("@CompName").setAsString(GetComputerNameStr());
+    SpErrorLog->ParamByName("@LogName").setAsString(GetWindowsUserName().toUpper());
+    SpErrorLog->ParamByName("@UserId").setAsInteger(UserId);
+    SpErrorLog->ParamByName("@MenuId").setAsInteger(MenuId);
+    SpErrorLog->ParamByName("@ErrorMsg").setAsString(ErrorMsg);
+    SpErrorLog->ExecProc();
+}
+
+void TDMConfig::SendErrorMail(const QString&, const QString&)
+{
 }

@@ -17,6 +17,7 @@ public:
     std::unique_ptr<TDatabase> DmCfg;
     std::unique_ptr<TDatabase> DBMaster;
     TStoredProc* SpMenuCaption;
+    TStoredProc* SpErrorLog;
     TQuery* QUser;
     TQuery* QCompanyConfig;
     TQuery* QCompany;
@@ -46,6 +47,10 @@ public:
     void DmCfgAfterConnect(TDatabase& db);
     void CheckRight(int menuId, int userId);
     void GetCompanyConfig(const QString& databaseName);
+    // One row of the configuration database's error log for this machine, user and menu.
+    void AddErrorLog(const QString& ErrorMsg);
+    // The program has no mail server, sender or recipient: nothing is sent.
+    void SendErrorMail(const QString& Subject, const QString& Body);
 
     // The connection parameter list with the given database on the given server.
     static QStringList ConnectionParams(const QString& database, const QString& server);

@@ -2,6 +2,8 @@
 #include "core/Dm_Config.h"
 #include "core/U_Logo.h"
 #include "core/U_Params.h"
+#include "core/U_Utility.h"
+#include "platform/ui/Modal.h"
 
 TDM* DM = nullptr;
 
@@ -30,6 +32,46 @@ TDM::TDM(QObject* parent) : QObject(parent), DialogColor(Qt::blue)
         this);
     QMiscCurrency->Name = "QMiscCurrency";
     SpServerTime = new TStoredProc("DMDATA", "ServerTime", this);
+    SpNextDocNo = new TStoredProc("DMDATA", "NewDocumentNo", this);
+    SpAddLog = new TStoredProc("DMDATA", "UserAddLog", this);
+
+    QTaxRate = new TQuery("DMDATA", {"SELECT Rate FROM Tax WHERE Id = :GetCode"}, this);
+    QTaxRate->Name = "QTaxRate";
+    QDocumentNo = new TQuery("DMDATA",
+                             {"SELECT Code, Description, Prefix, LastNo, DocumentLength, AutoRun",
+                              "FROM DocumentNo",
+                              "WHERE Code = :GetCode AND DocYear = :GetYear"},
+                             this);
+    QDocumentNo->Name = "QDocumentNo";
+    QDocConvert = new TQuery("DMDATA",
+                             {"SELECT d.Id, d.Code, d.Description, d.Prefix, d.LastNo, d.DocumentLength,",
+                              "       d.AutoRun, d.DocType",
+                              "FROM DocNoConvert c JOIN DocumentNo d ON d.Id = c.DocumentNo",
+                              "WHERE c.Code = :GetCode AND c.DocYear = :GetYear"},
+                             this);
+    QDocConvert->Name = "QDocConvert";
+    QPostId = new TQuery(this);
+    QPostId->DatabaseName = "DMDATA";
+    QPostId->Name = "QPostId";
+    QTax = new TQuery("DMDATA", {"SELECT Id, Code, Rate FROM Tax ORDER BY Code"}, this);
+    QTax->Name = "QTax";
+    DTax = QTax;
+
+    QUnitFraction = new TQuery("DMDATA",
+                               {"SELECT u.UnitName AS LUnit, u.Fraction, m.UnitName AS SUnit, u.Product AS IdProd",
+                                "FROM ProductUnits u",
+                                "JOIN ProductUnits m ON m.Product = u.Product AND m.SmallUnitFlag = 'Y'",
+                                "WHERE u.Id = :GetUnit"},
+                               this);
+    QUnitFraction->Name = "QUnitFraction";
+    QStockUnitQnty = new TQuery("DMDATA",
+                                {"SELECT s.Id, s.UnitName, s.Fraction,",
+                                 "  (SELECT MIN(m.UnitName) FROM ProductUnits m",
+                                 "   WHERE m.Product = :GetProduct AND m.SmallUnitFlag = 'Y') AS SmallUnit",
+                                 "FROM ProductUnits s",
+                                 "WHERE s.Product = :GetProduct AND s.StockUnitFlag = 'Y'"},
+                                this);
+    QStockUnitQnty->Name = "QStockUnitQnty";
 }
 
 TDM::~TDM()
@@ -75,4 +117,72 @@ QDateTime TDM::ServerTime()
     SpServerTime->Close();
     SpServerTime->ExecProc();
     return SpServerTime->ParamByName("@ServerTime").AsDateTime();
+}
+
+void TDM::EnsureConfigOpen()
+{
+    if (!QConfig->Active())
+        QConfig->Open();
+}
+
+bool TDM::ConfirmBox(const QString& Message)
+{
+    return Modal::Confirm(Message, DialogColor, Qt::white);
+}
+
+void TDM::AddUserLog(int FunctionListId, int DocumentId, const QString& Remark)
+{
+    SpAddLog->Close();
+    SpAddLog->ParamByName("@UserId").setAsInteger(DmConfig ? DmConfig->UserId : 0);
+    SpAddLog->ParamByName("@MenuId").setAsInteger(DmConfig ? DmConfig->MenuId : 0);
+    SpAddLog->ParamByName("@FunctionListId").setAsInteger(FunctionListId);
+    SpAddLog->ParamByName("@DocumentId").setAsInteger(DocumentId);
+    SpAddLog->ParamByName("@Remark").setAsString(Remark);
+    SpAddLog->ExecProc();
+}
+
+int TDM::GetNewId()
+{
+    return static_cast<int>(DMdata->LastInsertId());
+}
+
+bool TDM::CheckYearInRange(const QDateTime& ADate)
+{
+    EnsureConfigOpen();
+    RunYear = QConfig->FieldByName("RunYear").AsInteger();
+    return YearOfDate(ADate) <= RunYear + 1;
+}
+
+bool TDM::CheckPeriodOpen(const QDateTime& ADate)
+{
+    if (!QchkPeriod->Active())
+        QchkPeriod->Open();
+    const QDateTime day(ADate.date(), QTime(0, 0));
+    for (QchkPeriod->First(); !QchkPeriod->Eof(); QchkPeriod->Next()) {
+        for (int i = 1; i <= 12; ++i) {
+            const TField& start = QchkPeriod->FieldByName(QString("Start%1").arg(i));
+            const TField& stop = QchkPeriod->FieldByName(QString("Stop%1").arg(i));
+            if (start.IsNull() || stop.IsNull())
+                continue;
+            if (start.AsDateTime() <= day && stop.AsDateTime() >= day) {
+                if (QchkPeriod->FieldByName(QString("Lock%1").arg(i)).AsString() == "Y") {
+                    Modal::ShowMessage(QString::fromUtf8(
+                        "รอบบัญชีนี้ถูกผ่านรายการบัญชีไปแล้ว ไม่สามารถเพิ่มเติม หรือ แก้ไขได้"));
+                    return false;
+                }
+                return true;
+            }
+        }
+    }
+    return true;
+}
+
+double TDM::GetTaxRate(int TaxId)
+{
+    QTaxRate->Close();
+    QTaxRate->ParamByName("GetCode").setAsInteger(TaxId);
+    QTaxRate->Open();
+    const double rate = QTaxRate->IsEmpty() ? 0.0 : QTaxRate->FieldByName("Rate").AsFloat();
+    QTaxRate->Close();
+    return rate;
 }

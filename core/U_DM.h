@@ -6,6 +6,8 @@
 #include <QColor>
 #include <QDateTime>
 #include <QObject>
+#include <exception>
+#include <functional>
 #include <memory>
 
 // The company data module: the company connection, its configuration row and
@@ -21,6 +23,16 @@ public:
     TQuery* QchkPeriod;
     TQuery* QMiscCurrency;
     TStoredProc* SpServerTime;
+    TStoredProc* SpNextDocNo;
+    TStoredProc* SpAddLog;
+    TQuery* QTaxRate;
+    TQuery* QDocumentNo;
+    TQuery* QDocConvert;
+    TQuery* QPostId;
+    TQuery* QTax;
+    TQuery* DTax; // the tax list as the tax-code frame's lookup source: QTax itself
+    TQuery* QUnitFraction;
+    TQuery* QStockUnitQnty;
 
     QColor DialogColor;
     int FnAdd = 1;
@@ -40,6 +52,39 @@ public:
     void DMdataAfterConnect(TDatabase& db);
     void OpenConfig();
     QDateTime ServerTime();
+
+    // None of the services starts or ends a transaction: they run inside
+    // whatever the calling form has open on DMdata.
+    bool ConfirmBox(const QString& Message);
+    QString NewDocumentNo(const QString& DocCode, const QDateTime& DocDate);
+    int GetDocumentLength(const QString& DocCode);
+    // Writes the cached header row of DataSet (a new one numbered by the
+    // document code's rule, or GivenNo) and returns the header's Id. Throws
+    // when the written header cannot be read back by its number.
+    int SaveDocumentNewNo(TQuery& DataSet, const QString& KeyParamName, const QString& NoFieldName,
+                          const QString& DocCode, const QDateTime& DocDate);
+    int SaveDocumentGivenNo(TQuery& DataSet, const QString& KeyParamName, const QString& NoFieldName,
+                            const QString& DocCode, const QDateTime& DocDate, const QString& GivenNo);
+    void AddUserLog(int FunctionListId, int DocumentId, const QString& Remark);
+    int GetNewId();
+    bool CheckYearInRange(const QDateTime& ADate);
+    bool CheckPeriodOpen(const QDateTime& ADate);
+    double GetTaxRate(int TaxId);
+
+    // Quantities in small units as text in large and small units.
+    QString UnitQuantityText(int UnitId, double Qty);
+    QString StockQuantityText(int ProductId, double Qty);
+    QString UnitQuantityTextPlain(int UnitId, int Part, double Qty);
+    QString UnitFractionText(int UnitId, double Qty);
+
+    // The application's exception event: logs the error and shows it.
+    void ApplicationEvents1Exception(QObject* Sender, const std::exception& E);
+
+private:
+    int SaveDocument(TQuery& DataSet, const QString& KeyParamName, const QString& NoFieldName,
+                     const std::function<QString()>& NewNo);
+    void EnsureConfigOpen();
+    QString SmallUnitMask();
 };
 
 extern TDM* DM;

@@ -47,6 +47,11 @@ double RoundHalfUp(double Value, int Precision, int Digits);
 // An empty mask gives one blank.
 QString FormatFloatPadded(const QString& Mask, double Value);
 
+// Value formatted by the number mask as FormatFloatPadded does, without the
+// padding: every character of the mask that is not a placeholder is kept where
+// it stands, blanks included.
+QString FormatFloat(const QString& Mask, double Value);
+
 // Amount after a discount string: percentages ("10%", "/" as a synonym),
 // applied one after the other, then an optional fixed amount subtracted.
 // Throws KogError when a number part does not convert.

@@ -251,6 +251,11 @@ QString FormatFloatPadded(const QString& Mask, double Value)
     return PadLeftChar(formatted, Mask.size(), u' ');
 }
 
+QString FormatFloat(const QString& Mask, double Value)
+{
+    return formatMask(Mask, Value);
+}
+
 double ApplyDiscountText(const QString& Disc, double Amount)
 {
     QString d = Disc;

@@ -1,0 +1,97 @@
+#include "core/U_DM.h"
+#include "core/U_Utility.h"
+#include "platform/KogError.h"
+#include "platform/ui/Modal.h"
+
+// Document numbers and the saving of a document header with its number.
+
+QString TDM::NewDocumentNo(const QString& DocCode, const QDateTime& DocDate)
+{
+    SpNextDocNo->Close();
+    SpNextDocNo->ParamByName("@DocCode").setAsString(DocCode);
+    SpNextDocNo->ParamByName("@DocYear").setAsInteger(YearOfDate(DocDate));
+    SpNextDocNo->ExecProc();
+    return SpNextDocNo->ParamByName("@NewNo").AsString();
+}
+
+int TDM::GetDocumentLength(const QString& DocCode)
+{
+    EnsureConfigOpen();
+    const int year = QConfig->FieldByName("RunYear").AsInteger();
+
+    // A code that borrows another code's numbering takes its length only.
+    QDocConvert->Close();
+    QDocConvert->ParamByName("GetCode").setAsString(DocCode);
+    QDocConvert->ParamByName("GetYear").setAsInteger(year);
+    QDocConvert->Open();
+    if (!QDocConvert->IsEmpty())
+        return QDocConvert->FieldByName("DocumentLength").AsInteger();
+
+    QDocumentNo->Close();
+    QDocumentNo->ParamByName("GetCode").setAsString(DocCode);
+    QDocumentNo->ParamByName("GetYear").setAsInteger(year);
+    QDocumentNo->Open();
+    if (!QDocumentNo->IsEmpty()) {
+        DocAutoRun = QDocumentNo->FieldByName("AutoRun").AsString() == "Y";
+        return QDocumentNo->FieldByName("DocumentLength").AsInteger();
+    }
+
+    Modal::ShowMessage(QString::fromUtf8("ไม่พบรหัสเอกสาร ") + DocCode + QChar('\r') + QString::fromUtf8("ปี ") +
+                       QString::number(year));
+    DocAutoRun = false;
+    return 0;
+}
+
+int TDM::SaveDocumentNewNo(TQuery& DataSet, const QString& KeyParamName, const QString& NoFieldName,
+                           const QString& DocCode, const QDateTime& DocDate)
+{
+    return SaveDocument(DataSet, KeyParamName, NoFieldName, [&] { return NewDocumentNo(DocCode, DocDate); });
+}
+
+int TDM::SaveDocumentGivenNo(TQuery& DataSet, const QString& KeyParamName, const QString& NoFieldName,
+                             const QString&, const QDateTime&, const QString& GivenNo)
+{
+    return SaveDocument(DataSet, KeyParamName, NoFieldName, [&] { return GivenNo; });
+}
+
+int TDM::SaveDocument(TQuery& DataSet, const QString& KeyParamName, const QString& NoFieldName,
+                      const std::function<QString()>& NewNo)
+{
+    const bool isNew = DataSet.UpdateStatus() == TUpdateStatus::usInserted;
+    QString no;
+    int id = 0;
+    if (isNew) {
+        no = NewNo();
+        DataSet.Edit();
+        DataSet.FieldByName(NoFieldName).setAsString(no);
+        AddUserLog(FnAdd, 0, no);
+    } else {
+        no = DataSet.FieldByName(NoFieldName).AsString();
+        id = DataSet.FieldByName("Id").AsInteger();
+        AddUserLog(FnEdit, id, no);
+    }
+
+    DataSet.ApplyUpdates();
+    // The identity of the header's own insert: a search by number could find
+    // another document that was given the same number.
+    if (isNew)
+        id = static_cast<int>(DataSet.LastInsertId());
+
+    // The header must be readable by its number, or the document could not be
+    // found again: the caller's transaction is to be rolled back.
+    QPostId->Close();
+    QPostId->SQL = DataSet.SQL;
+    TParams& source = DataSet.Params();
+    TParams& target = QPostId->Params();
+    for (int i = 0; i < target.Count() && i < source.Count(); ++i) {
+        TParam& p = target.Items(i);
+        if (p.Name.toUpper() == KeyParamName.toUpper())
+            p.setAsString(no);
+        else
+            p.setValue(source.Items(i).Value);
+    }
+    QPostId->Open();
+    if (QPostId->IsEmpty())
+        throw KogError("Impossible Error IvNo !!!!");
+    return id;
+}

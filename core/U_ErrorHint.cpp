@@ -1,0 +1,80 @@
+#include "core/U_ErrorHint.h"
+
+#include <QRegularExpression>
+#include <vector>
+
+namespace {
+
+// One row: plain fragments and patterns, any of which gives the row's hint.
+// The first fragment of each row is the older server's text; the others are
+// what SQLite and PostgreSQL say in the same situation.
+struct HintRow {
+    std::vector<const char*> fragments;
+    std::vector<const char*> patterns;
+    const char* hint;
+};
+
+// A NOT NULL violation of one column: SQLite names it "Table.Column",
+// PostgreSQL names the lower-cased column in double quotes.
+#define NOT_NULL_ROW(col, hint)                                                                     \
+    HintRow { {"Cannot insert the value NULL into column '" col "'",                                \
+               "null value in column \"" col "\""},                                                 \
+              {"NOT NULL constraint failed: [^ .]+\\." col "\\b"}, hint }
+
+const std::vector<HintRow>& rows()
+{
+    static const std::vector<HintRow> table = {
+        {{"is not a valid date"}, {}, "ป้อนวันที่ไม่ถูกต้อง"},
+        NOT_NULL_ROW("Transportation", "ไม่ได้ป้อนข้อมูลการขนส่ง"),
+        NOT_NULL_ROW("Price", "กำหนดราคาไม่ครบถ้วน"),
+        NOT_NULL_ROW("Warehouse", "ไม่ได้ป้อนข้อมูลคลัง"),
+        NOT_NULL_ROW("Customer", "ไม่ได้ป้อนข้อมูลลูกค้า"),
+        NOT_NULL_ROW("Vendor", "ไม่ได้ป้อนข้อมูลเจ้าหนี้"),
+        NOT_NULL_ROW("Fraction", "ไม่ได้ป้อนข้อมูลหน่วย หรือ ข้อมูลหน่วยผิดพลาด"),
+        NOT_NULL_ROW("Salesman", "ไม่ได้ป้อนข้อมูลพนักงานขาย"),
+        {{"Possible network error", "server closed the connection unexpectedly",
+          "terminating connection due to administrator command", "no connection to the server",
+          "could not connect to server", "connection to server at"},
+         {},
+         "ระบบเครือข่าย หรือ คอมพิวเตอร์แม่ข่ายมีปัญหา ติดต่อเครื่องแม่ข่ายไม่ได้"},
+        {{"DELETE statement conflicted with COLUMN REFERENCE", "FOREIGN KEY constraint failed",
+          "violates foreign key constraint"},
+         {},
+         "ข้อมูลที่ลบถูกอ้างโดยข้อมูลอื่น ไม่สามารถลบข้อมูลนี้ได้"},
+        {{"Printer selected is not valid"}, {}, "ยังไม่ได้กำหนดเครื่องพิมพ์ หรือ เครื่องพิมพ์มีปัญหา"},
+        {{"Insufficient memory"}, {}, "Memory หน่วยความจำของเครื่องไม่เพียงพอ"},
+        {{"SQL Server connection timed out", "canceling statement due to statement timeout"},
+         {},
+         "เครื่องแม่ข่ายตัดการติดต่อ เพราะเครื่องนี้อาจเรียกข้อมูลปริมาณมากเกินไป"},
+        {{"Cannot insert duplicate", "UNIQUE constraint failed", "duplicate key value violates unique constraint"},
+         {},
+         "ข้อมูลที่เพิ่มซ้ำกับข้อมูลที่มีอยู่แล้ว"},
+    };
+    return table;
+}
+
+#undef NOT_NULL_ROW
+
+bool matches(const HintRow& row, const QString& upper, const QString& message)
+{
+    for (const char* f : row.fragments)
+        if (upper.contains(QString::fromUtf8(f).toUpper()))
+            return true;
+    for (const char* p : row.patterns) {
+        const QRegularExpression re(QString::fromUtf8(p), QRegularExpression::CaseInsensitiveOption);
+        if (re.match(message).hasMatch())
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+QString ErrorHint(const QString& Message)
+{
+    const QString upper = Message.toUpper();
+    for (const HintRow& row : rows())
+        if (matches(row, upper, Message))
+            return QString::fromUtf8(row.hint);
+    return QString();
+}
