@@ -56,12 +56,15 @@ bool TKIdLookup::LookupCode()
         return true;
     }
     QString where = QString("UPPER(%1) = UPPER(:LookupCode)").arg(checkedName(K_LookupEditField));
-    if (!K_Filter.trimmed().isEmpty())
+    const bool filtered = !K_Filter.trimmed().isEmpty();
+    if (filtered)
         where += " AND (" + K_Filter + ")";
     TQuery q(K_LookupDataBase, {Statement(where)});
     q.ParamByName("LookupCode").setAsString(code);
-    for (auto it = K_FilterParams.cbegin(); it != K_FilterParams.cend(); ++it)
-        q.ParamByName(it.key()).setValue(it.value());
+    // Values of a filter that was since replaced or cleared are left out.
+    for (auto it = K_FilterParams.cbegin(); filtered && it != K_FilterParams.cend(); ++it)
+        if (K_Filter.contains(":" + it.key(), Qt::CaseInsensitive))
+            q.ParamByName(it.key()).setValue(it.value());
     q.Open();
     if (q.IsEmpty())
         return false;
