@@ -1,0 +1,34 @@
+#include "lookups/Fa_GetDate.h"
+#include "core/U_DM.h"
+#include "lookups/Fa_Lookup.h"
+#include "platform/ui/Modal.h"
+
+namespace {
+// The running year of the configuration row bounds the dates from above only.
+bool CheckYearInRange(const QDate& date)
+{
+    if (!DM->QConfig->Active())
+        DM->QConfig->Open();
+    DM->RunYear = DM->QConfig->FieldByName("RunYear").AsInteger();
+    return date.year() <= DM->RunYear + 1;
+}
+} // namespace
+
+TFaGetDate::TFaGetDate(QWidget* parent) : QFrame(parent)
+{
+    setObjectName("FaGetDate");
+    Label1 = new QLabel(QString::fromUtf8("วันที่"), this);
+    DocDate = new TDBDateEdit(this);
+    DocDate->setObjectName("DocDate");
+    LayOutFrameRow(this, {Label1, DocDate});
+    DocDate->OnExit = [this](QObject* s) { DocDateExit(s); };
+}
+
+void TFaGetDate::DocDateExit(QObject*)
+{
+    if (CheckYearInRange(DocDate->Date()))
+        return;
+    Modal::ShowMessage(QString::fromUtf8("วันที่ ไม่ถูกต้อง !!"));
+    DocDate->SetDate(DM->ServerTime().date());
+    RefocusLater(DocDate);
+}

@@ -1,0 +1,77 @@
+#include "platform/ui/TDBDateEdit.h"
+#include "platform/db/TField.h"
+#include "platform/ui/Modal.h"
+#include "platform/ui/TDBEdit.h"
+
+#include <QFocusEvent>
+#include <QTimer>
+
+std::function<QDate()> TDBDateEdit::Today = [] { return QDate::currentDate(); };
+
+namespace {
+const char* const kFormat = "dd/MM/yyyy";
+}
+
+TDBDateEdit::TDBDateEdit(QWidget* parent) : QLineEdit(parent)
+{
+    setMaxLength(10);
+    setPlaceholderText("dd/mm/yyyy");
+    Link.OnDataChange = [this] { DataChange(); };
+}
+
+void TDBDateEdit::SetDataField(const QString& field)
+{
+    Link.DataField = field;
+    DataChange();
+}
+
+QDate TDBDateEdit::Date() const
+{
+    const QString t = text().trimmed();
+    QDate d = QDate::fromString(t, kFormat);
+    if (!d.isValid())
+        d = QDate::fromString(t, "d/M/yyyy");
+    // Only four-digit years are dates here.
+    return d.isValid() && t.section('/', 2).size() == 4 ? d : QDate();
+}
+
+void TDBDateEdit::SetDate(const QDate& date)
+{
+    setText(date.toString(kFormat));
+    if (Link.Field() && Link.Value().toDateTime() != QDateTime(date, QTime(0, 0)))
+        Link.Write(QDateTime(date, QTime(0, 0)));
+}
+
+bool TDBDateEdit::DoExit()
+{
+    if (text().trimmed().isEmpty()) {
+        SetDate(Today());
+    } else if (Date().isValid()) {
+        SetDate(Date());
+    } else {
+        Modal::MessageDlg(QString::fromUtf8("วันที่ไม่ถูกต้อง : ") + text().trimmed(), MsgIcon::Warning, mbOK);
+        QTimer::singleShot(0, this, [this] {
+            setFocus(Qt::OtherFocusReason);
+            selectAll();
+        });
+        return false;
+    }
+    if (OnExit)
+        OnExit(this);
+    return true;
+}
+
+void TDBDateEdit::DataChange()
+{
+    if (Link.Writing() || hasFocus() || !Link.DataSource() || Link.DataField.isEmpty())
+        return;
+    const QVariant v = Link.Value();
+    setText(v.isNull() ? QString() : v.toDateTime().date().toString(kFormat));
+}
+
+void TDBDateEdit::focusOutEvent(QFocusEvent* e)
+{
+    QLineEdit::focusOutEvent(e);
+    if (IsFocusMoveInWindow(e))
+        DoExit();
+}

@@ -1,0 +1,57 @@
+#include "platform/ui/TDBEdit.h"
+#include "platform/db/TField.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+
+bool IsFocusMoveInWindow(const QFocusEvent* e)
+{
+    return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason;
+}
+
+TDBEdit::TDBEdit(QWidget* parent) : QLineEdit(parent)
+{
+    Link.OnDataChange = [this] { DataChange(); };
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (!m_loading && Link.Field() && Link.Value().toString() != text)
+            Link.Write(text);
+    });
+}
+
+void TDBEdit::SetDataField(const QString& field)
+{
+    Link.DataField = field;
+    DataChange();
+}
+
+void TDBEdit::DataChange()
+{
+    m_loading = true;
+    setText(Link.Value().toString());
+    m_loading = false;
+}
+
+void TDBEdit::focusInEvent(QFocusEvent* e)
+{
+    QLineEdit::focusInEvent(e);
+    if (IsFocusMoveInWindow(e) && OnEnter)
+        OnEnter(this);
+}
+
+void TDBEdit::focusOutEvent(QFocusEvent* e)
+{
+    QLineEdit::focusOutEvent(e);
+    if (IsFocusMoveInWindow(e) && OnExit)
+        OnExit(this);
+}
+
+void TDBEdit::keyPressEvent(QKeyEvent* e)
+{
+    if (OnKeyDown) {
+        int key = e->key();
+        OnKeyDown(this, key, e->modifiers());
+        if (key == 0)
+            return;
+    }
+    QLineEdit::keyPressEvent(e);
+}

@@ -1,0 +1,42 @@
+#pragma once
+#include "platform/ui/TFieldLink.h"
+
+#include <QComboBox>
+#include <QPointer>
+#include <QStandardItemModel>
+#include <functional>
+
+// Drop-down list of the rows of a list data set, showing the columns named in
+// LookupDisplay ("Code;Rate") side by side; choosing a row makes it the list's
+// current record and writes its LookupField value into the bound field.
+class TDBLookupCombo : public QComboBox {
+    Q_OBJECT
+public:
+    explicit TDBLookupCombo(QWidget* parent = nullptr);
+
+    TFieldLink Link;
+    void SetDataSource(TDataSet* ds) { Link.SetDataSource(ds); }
+    void SetDataField(const QString& field);
+    void SetLookupSource(TDataSet* list);
+    TDataSet* LookupSource() const { return m_list; }
+    QString LookupField = "Id";
+    QString LookupDisplay;
+    int DropDownCount = 8;
+
+    std::function<void(QObject* sender)> OnExit;
+
+    // Rebuilds the rows from the list data set.
+    void ListChanged();
+    void DataChange();
+
+protected:
+    void focusOutEvent(QFocusEvent* e) override;
+    void showPopup() override;
+
+private:
+    void Choose(int index);
+    QPointer<TDataSet> m_list;
+    QList<QMetaObject::Connection> m_listConns;
+    QStandardItemModel* m_model;
+    bool m_loading = false;
+};

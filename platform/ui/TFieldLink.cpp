@@ -1,0 +1,61 @@
+#include "platform/ui/TFieldLink.h"
+#include "platform/db/TDataSet.h"
+
+TFieldLink::~TFieldLink()
+{
+    for (const auto& c : m_conns)
+        QObject::disconnect(c);
+}
+
+void TFieldLink::SetDataSource(TDataSet* ds)
+{
+    for (const auto& c : m_conns)
+        QObject::disconnect(c);
+    m_conns.clear();
+    m_ds = ds;
+    if (ds) {
+        auto changed = [this] { Changed(); };
+        m_conns << QObject::connect(ds, &TDataSet::DataChanged, changed)
+                << QObject::connect(ds, &TDataSet::RecordChanged, changed)
+                << QObject::connect(ds, &TDataSet::Scrolled, changed)
+                << QObject::connect(ds, &TDataSet::StateChanged, changed);
+    }
+    Changed();
+}
+
+TField* TFieldLink::Field() const
+{
+    if (!m_ds || !m_ds->Active() || m_ds->IsEmpty() || DataField.isEmpty())
+        return nullptr;
+    return m_ds->FindField(DataField);
+}
+
+QVariant TFieldLink::Value() const
+{
+    TField* f = Field();
+    return f && !f->IsNull() ? f->Value() : QVariant();
+}
+
+bool TFieldLink::Write(const QVariant& value)
+{
+    TField* f = Field();
+    if (!f)
+        return false;
+    m_writing = true;
+    try {
+        if (m_ds->State() == TDataSetState::dsBrowse)
+            m_ds->Edit();
+        f->setValue(value);
+    } catch (...) {
+        m_writing = false;
+        throw;
+    }
+    m_writing = false;
+    return true;
+}
+
+void TFieldLink::Changed()
+{
+    if (!m_writing && OnDataChange)
+        OnDataChange();
+}

@@ -1,0 +1,152 @@
+#include "platform/ui/TKIdLookup.h"
+#include "platform/KogError.h"
+#include "platform/db/TQuery.h"
+#include "platform/ui/Modal.h"
+
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+const QString& checkedName(const QString& name)
+{
+    static const QRegularExpression ident("^[A-Za-z_][A-Za-z0-9_]*$");
+    if (!ident.match(name).hasMatch())
+        throw KogError(QString("Lookup edit: '%1' is not a plain name").arg(name));
+    return name;
+}
+} // namespace
+
+TKIdLookup::TKIdLookup(QWidget* parent) : QLineEdit(parent)
+{
+    Link.OnDataChange = [this] { DataChange(); };
+}
+
+void TKIdLookup::SetDataField(const QString& field)
+{
+    Link.DataField = field;
+    DataChange();
+}
+
+QString TKIdLookup::Statement(const QString& where) const
+{
+    QString sql = QString("SELECT %1, %2, %3 FROM %4 WHERE %5")
+                      .arg(checkedName(K_LookupIDField), checkedName(K_LookupEditField),
+                           checkedName(K_DescriptionField), checkedName(K_LookupTableName), where);
+    return sql;
+}
+
+void TKIdLookup::SetDescription(const QString& text)
+{
+    if (K_DescriptionLabel)
+        K_DescriptionLabel->setText(text);
+}
+
+bool TKIdLookup::LookupCode()
+{
+    const QString code = text().trimmed();
+    if (code.isEmpty()) {
+        if (!K_AllowNull)
+            return false;
+        if (Link.Field() && !Link.Field()->IsNull())
+            Link.Write(QVariant());
+        m_shownId = QVariant();
+        SetDescription(QString());
+        return true;
+    }
+    QString where = QString("UPPER(%1) = UPPER(:LookupCode)").arg(checkedName(K_LookupEditField));
+    const bool filtered = !K_Filter.trimmed().isEmpty();
+    if (filtered)
+        where += " AND (" + K_Filter + ")";
+    TQuery q(K_LookupDataBase, {Statement(where)});
+    q.ParamByName("LookupCode").setAsString(code);
+    // Values of a filter that was since replaced or cleared are left out.
+    for (auto it = K_FilterParams.cbegin(); filtered && it != K_FilterParams.cend(); ++it)
+        if (K_Filter.contains(":" + it.key(), Qt::CaseInsensitive))
+            q.ParamByName(it.key()).setValue(it.value());
+    q.Open();
+    if (q.IsEmpty())
+        return false;
+    const QVariant id = q.Fields(0).Value();
+    if (Link.Field() && Link.Value() != id)
+        Link.Write(id);
+    m_shownId = id;
+    setText(q.Fields(1).AsString());
+    SetDescription(q.Fields(2).AsString());
+    return true;
+}
+
+bool TKIdLookup::DoExit()
+{
+    if (!LookupCode()) {
+        const QString code = text().trimmed();
+        Modal::MessageDlg(code.isEmpty() ? QString::fromUtf8("กรุณาระบุรหัส") : QString::fromUtf8("ไม่พบรหัส : ") + code,
+                          MsgIcon::Warning, mbOK);
+        QTimer::singleShot(0, this, [this] {
+            setFocus(Qt::OtherFocusReason);
+            selectAll();
+        });
+        return false;
+    }
+    if (OnExit)
+        OnExit(this);
+    return true;
+}
+
+void TKIdLookup::DataChange()
+{
+    if (Link.Writing() || hasFocus())
+        return;
+    const QVariant id = Link.Value();
+    if (!Link.DataSource() || Link.DataField.isEmpty())
+        return;
+    if (id.isNull()) {
+        m_shownId = QVariant();
+        clear();
+        SetDescription(QString());
+        return;
+    }
+    if (id == m_shownId && !text().isEmpty())
+        return;
+    TQuery q(K_LookupDataBase, {Statement(QString("%1 = :LookupId").arg(checkedName(K_LookupIDField)))});
+    q.ParamByName("LookupId").setValue(id);
+    q.Open();
+    m_shownId = id;
+    setText(q.IsEmpty() ? QString() : q.Fields(1).AsString());
+    SetDescription(q.IsEmpty() ? QString() : q.Fields(2).AsString());
+}
+
+void TKIdLookup::focusInEvent(QFocusEvent* e)
+{
+    QLineEdit::focusInEvent(e);
+    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason && OnEnter)
+        OnEnter(this);
+}
+
+void TKIdLookup::focusOutEvent(QFocusEvent* e)
+{
+    QLineEdit::focusOutEvent(e);
+    // Another window taking the focus (a search dialog, a message) is not leaving the edit.
+    if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason || m_exiting)
+        return;
+    m_exiting = true;
+    try {
+        DoExit();
+    } catch (...) {
+        m_exiting = false;
+        throw;
+    }
+    m_exiting = false;
+}
+
+void TKIdLookup::keyPressEvent(QKeyEvent* e)
+{
+    if (OnKeyDown) {
+        int key = e->key();
+        OnKeyDown(this, key, e->modifiers());
+        if (key == 0)
+            return;
+    }
+    QLineEdit::keyPressEvent(e);
+}

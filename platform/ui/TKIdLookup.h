@@ -1,0 +1,59 @@
+#pragma once
+#include "platform/ui/TFieldLink.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QVariantMap>
+#include <functional>
+
+// Code edit over a lookup table. On leaving it the typed code is looked up
+// (equal ignoring case, within K_Filter); a found row's id goes into the bound
+// field and its description into K_DescriptionLabel; an unknown code is refused
+// with a message and the focus returns. The table, column names and filter come
+// from the host: names must be plain identifiers, and every value (the code,
+// the filter's :parameters) is bound, never written into the statement.
+class TKIdLookup : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TKIdLookup(QWidget* parent = nullptr);
+
+    TFieldLink Link;
+    void SetDataSource(TDataSet* ds) { Link.SetDataSource(ds); }
+    void SetDataField(const QString& field);
+
+    QString K_LookupDataBase = "DMDATA"; // alias of the connection; may be switched at run time
+    QString K_LookupTableName;
+    QString K_LookupIDField;
+    QString K_LookupEditField;
+    QString K_DescriptionField;
+    QPointer<QLabel> K_DescriptionLabel;
+    // A condition over the table's own columns with :Name parameters, whose values are in K_FilterParams.
+    QString K_Filter;
+    QVariantMap K_FilterParams;
+    bool K_AllowNull = false;
+
+    std::function<void(QObject* sender)> OnEnter;
+    std::function<void(QObject* sender)> OnExit;
+    std::function<void(QObject* sender, int& key, Qt::KeyboardModifiers shift)> OnKeyDown;
+
+    // Looks the edit's code up and writes the id and description; false (nothing
+    // written) for an unknown code, or an empty one when K_AllowNull is false.
+    bool LookupCode();
+    // Leaving the edit: LookupCode, then OnExit; a refused code gets the message
+    // and the focus back instead.
+    bool DoExit();
+    // Shows the code and description of the id held by the bound field.
+    void DataChange();
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    QString Statement(const QString& where) const;
+    void SetDescription(const QString& text);
+    QVariant m_shownId;
+    bool m_exiting = false;
+};
