@@ -3,17 +3,6 @@
 #include "lookups/Fa_Lookup.h"
 #include "platform/ui/Modal.h"
 
-namespace {
-// The running year of the configuration row bounds the dates from above only.
-bool CheckYearInRange(const QDate& date)
-{
-    if (!DM->QConfig->Active())
-        DM->QConfig->Open();
-    DM->RunYear = DM->QConfig->FieldByName("RunYear").AsInteger();
-    return date.year() <= DM->RunYear + 1;
-}
-} // namespace
-
 TFaGetDate::TFaGetDate(QWidget* parent) : QFrame(parent)
 {
     setObjectName("FaGetDate");
@@ -26,7 +15,7 @@ TFaGetDate::TFaGetDate(QWidget* parent) : QFrame(parent)
 
 void TFaGetDate::DocDateExit(QObject*)
 {
-    if (CheckYearInRange(DocDate->Date()))
+    if (DM->CheckYearInRange(QDateTime(DocDate->Date(), QTime(0, 0))))
         return;
     Modal::ShowMessage(QString::fromUtf8("วันที่ ไม่ถูกต้อง !!"));
     DocDate->SetDate(DM->ServerTime().date());

@@ -1,19 +1,20 @@
 #include "lookups/Fa_GetTaxCode.h"
+#include "core/U_DM.h"
 #include "lookups/Fa_Lookup.h"
 
 TFaGetTaxCode::TFaGetTaxCode(QWidget* parent) : QFrame(parent)
 {
     setObjectName("FaGetTaxCode");
     Label1 = new QLabel(QString::fromUtf8("อัตราภาษี"), this);
-    QTax = new TQuery("DMDATA", {"SELECT Id, Code, Rate FROM Tax ORDER BY Code"}, this);
-    QTax->Name = "QTax";
     ListTaxCode = new TDBLookupCombo(this);
     ListTaxCode->setObjectName("ListTaxCode");
     ListTaxCode->LookupField = "Id";
     ListTaxCode->LookupDisplay = "Code;Rate";
     ListTaxCode->DropDownCount = 8;
     ListTaxCode->setToolTip(QString::fromUtf8("เลือกอัตราภาษี"));
-    ListTaxCode->SetLookupSource(QTax);
+    // The company data module's tax list, which the host opens and closes.
+    if (DM)
+        ListTaxCode->SetLookupSource(DM->DTax);
     ListTaxCode->SetDataField("TaxCode");
     LayOutFrameRow(this, {Label1, ListTaxCode});
     ListTaxCode->OnExit = [this](QObject* s) { ListTaxCodeExit(s); };

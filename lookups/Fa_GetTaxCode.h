@@ -1,5 +1,4 @@
 #pragma once
-#include "platform/db/TQuery.h"
 #include "platform/ui/TDBLookupCombo.h"
 
 #include <QFrame>
@@ -16,8 +15,6 @@ public:
 
     QLabel* Label1;
     TDBLookupCombo* ListTaxCode;
-    // The tax list (Id, Code, Rate by Code); the host opens and closes it.
-    TQuery* QTax;
 
     void ListTaxCodeExit(QObject* Sender);
 };

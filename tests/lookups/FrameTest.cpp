@@ -370,7 +370,7 @@ TEST_F(FrameTest, TaxCodeFrameWritesTheChosenRateIntoTheNamedField)
     fx.exec("INSERT INTO Tax (Code, Rate) VALUES ('V10', 10)");
     const int v10 = fx.count("SELECT Id FROM Tax WHERE Code = 'V10'");
     auto* fa = add(new TFaGetTaxCode);
-    fa->QTax->Open();
+    DM->QTax->Open();
     fa->ListTaxCode->SetDataSource(hd);
     show();
     EXPECT_EQ(fa->ListTaxCode->count(), 3);
