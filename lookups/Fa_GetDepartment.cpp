@@ -1,25 +1,14 @@
 #include "lookups/Fa_GetDepartment.h"
 #include "lookups/Fa_Lookup.h"
-#include "lookups/U_SearchMisc.h"
-#include "platform/ui/Modal.h"
 
 TFaGetDepartment::TFaGetDepartment(QWidget* parent) : QFrame(parent)
 {
     setObjectName("FaGetDepartment");
     Label1 = new QLabel(QString::fromUtf8("แผนก"), this);
     Department = new TKIdLookup(this);
-    SetUpFrameLookup(Department, "Department");
-    Department->K_LookupTableName = "MISC";
-    Department->K_LookupIDField = "ID";
-    Department->K_LookupEditField = "CODE";
-    Department->K_DescriptionField = "Description";
-    Department->K_Filter = "GroupCode = :FilterGroup";
-    Department->K_FilterParams = {{"FilterGroup", "DEPARTMENT"}};
-    Department->K_AllowNull = true;
-    Department->SetDataField("Department");
     BtSearchDepartment = NewFrameSearchButton(this, "BtSearchDepartment", QString::fromUtf8("ค้นหารหัสแผนก"));
     DepartName = NewFrameDescription(this, "DepartName");
-    Department->K_DescriptionLabel = DepartName;
+    SetUpMiscLookup(Department, "Department", "DEPARTMENT", DepartName);
     LayOutFrameRow(this, {Label1, Department, BtSearchDepartment, DepartName});
 
     Department->OnEnter = [this](QObject* s) { DepartmentEnter(s); };
@@ -46,11 +35,5 @@ void TFaGetDepartment::DepartmentKeyDown(QObject*, int& Key, Qt::KeyboardModifie
 
 void TFaGetDepartment::BtSearchDepartmentClick(QObject*)
 {
-    F_SearchMisc = new TF_SearchMisc(window());
-    F_SearchMisc->setWindowTitle(QString::fromUtf8("ค้นหา แผนก"));
-    F_SearchMisc->GroupCode = "DEPARTMENT";
-    if (Modal::ShowModal(F_SearchMisc) == mrOk)
-        PutSearchedCode(Department, F_SearchMisc->ResultCode);
-    delete F_SearchMisc;
-    F_SearchMisc = nullptr;
+    SearchMiscCode(Department, window(), QString::fromUtf8("ค้นหา แผนก"), "DEPARTMENT");
 }

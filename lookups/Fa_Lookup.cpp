@@ -1,5 +1,7 @@
 #include "lookups/Fa_Lookup.h"
+#include "lookups/U_SearchMisc.h"
 #include "platform/ui/CharCase.h"
+#include "platform/ui/Modal.h"
 #include "platform/ui/TKIdLookup.h"
 
 #include <QHBoxLayout>
@@ -42,6 +44,31 @@ void SetUpFrameLookup(TKIdLookup* edit, const QString& name)
     edit->setObjectName(name);
     edit->K_LookupDataBase = "DMDATA";
     SetCharCaseUpper(edit);
+}
+
+void SetUpMiscLookup(TKIdLookup* edit, const QString& name, const QString& group, QLabel* description)
+{
+    SetUpFrameLookup(edit, name);
+    edit->K_LookupTableName = "MISC";
+    edit->K_LookupIDField = "ID";
+    edit->K_LookupEditField = "CODE";
+    edit->K_DescriptionField = "Description";
+    edit->K_Filter = "GroupCode = :FilterGroup";
+    edit->K_FilterParams = {{"FilterGroup", group}};
+    edit->K_AllowNull = true;
+    edit->K_DescriptionLabel = description;
+    edit->SetDataField(name);
+}
+
+void SearchMiscCode(TKIdLookup* edit, QWidget* owner, const QString& title, const QString& group)
+{
+    F_SearchMisc = new TF_SearchMisc(owner);
+    F_SearchMisc->setWindowTitle(title);
+    F_SearchMisc->GroupCode = group;
+    if (Modal::ShowModal(F_SearchMisc) == mrOk)
+        PutSearchedCode(edit, F_SearchMisc->ResultCode);
+    delete F_SearchMisc;
+    F_SearchMisc = nullptr;
 }
 
 void PutSearchedCode(TKIdLookup* edit, const QString& code)
