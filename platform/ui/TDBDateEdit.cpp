@@ -1,10 +1,9 @@
 #include "platform/ui/TDBDateEdit.h"
+#include "platform/ui/EditEvents.h"
 #include "platform/db/TField.h"
-#include "platform/ui/Modal.h"
 #include "platform/ui/TDBEdit.h"
 
 #include <QFocusEvent>
-#include <QTimer>
 
 std::function<QDate()> TDBDateEdit::Today = [] { return QDate::currentDate(); };
 
@@ -49,11 +48,7 @@ bool TDBDateEdit::DoExit()
     } else if (Date().isValid()) {
         SetDate(Date());
     } else {
-        Modal::MessageDlg(QString::fromUtf8("วันที่ไม่ถูกต้อง : ") + text().trimmed(), MsgIcon::Warning, mbOK);
-        QTimer::singleShot(0, this, [this] {
-            setFocus(Qt::OtherFocusReason);
-            selectAll();
-        });
+        RefuseEdit(this, QString::fromUtf8("วันที่ไม่ถูกต้อง : ") + text().trimmed());
         return false;
     }
     if (OnExit)

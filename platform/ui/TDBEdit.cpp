@@ -1,4 +1,5 @@
 #include "platform/ui/TDBEdit.h"
+#include "platform/ui/EditEvents.h"
 #include "platform/db/TField.h"
 
 #include <QFocusEvent>
@@ -47,11 +48,6 @@ void TDBEdit::focusOutEvent(QFocusEvent* e)
 
 void TDBEdit::keyPressEvent(QKeyEvent* e)
 {
-    if (OnKeyDown) {
-        int key = e->key();
-        OnKeyDown(this, key, e->modifiers());
-        if (key == 0)
-            return;
-    }
-    QLineEdit::keyPressEvent(e);
+    if (!OfferKeyDown(OnKeyDown, this, e))
+        QLineEdit::keyPressEvent(e);
 }

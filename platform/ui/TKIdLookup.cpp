@@ -1,12 +1,11 @@
 #include "platform/ui/TKIdLookup.h"
+#include "platform/ui/EditEvents.h"
 #include "platform/KogError.h"
 #include "platform/db/TQuery.h"
-#include "platform/ui/Modal.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QRegularExpression>
-#include <QTimer>
 
 namespace {
 const QString& checkedName(const QString& name)
@@ -81,12 +80,7 @@ bool TKIdLookup::DoExit()
 {
     if (!LookupCode()) {
         const QString code = text().trimmed();
-        Modal::MessageDlg(code.isEmpty() ? QString::fromUtf8("กรุณาระบุรหัส") : QString::fromUtf8("ไม่พบรหัส : ") + code,
-                          MsgIcon::Warning, mbOK);
-        QTimer::singleShot(0, this, [this] {
-            setFocus(Qt::OtherFocusReason);
-            selectAll();
-        });
+        RefuseEdit(this, code.isEmpty() ? QString::fromUtf8("กรุณาระบุรหัส") : QString::fromUtf8("ไม่พบรหัส : ") + code);
         return false;
     }
     if (OnExit)
@@ -142,11 +136,6 @@ void TKIdLookup::focusOutEvent(QFocusEvent* e)
 
 void TKIdLookup::keyPressEvent(QKeyEvent* e)
 {
-    if (OnKeyDown) {
-        int key = e->key();
-        OnKeyDown(this, key, e->modifiers());
-        if (key == 0)
-            return;
-    }
-    QLineEdit::keyPressEvent(e);
+    if (!OfferKeyDown(OnKeyDown, this, e))
+        QLineEdit::keyPressEvent(e);
 }
