@@ -32,16 +32,28 @@ QString TDM::SmallUnitMask()
     return " #,###,##0." + QString(std::max(d, 0), u'0') + " ";
 }
 
+namespace {
+// A negative quantity is written as "- " before its absolute value.
+QString TakeSign(double& Qty)
+{
+    if (Qty >= 0)
+        return QString();
+    Qty = -Qty;
+    return "- ";
+}
+
+void OpenUnit(TQuery& q, int UnitId)
+{
+    q.Close();
+    q.ParamByName("GetUnit").setAsInteger(UnitId);
+    q.Open();
+}
+} // namespace
+
 QString TDM::UnitQuantityText(int UnitId, double Qty)
 {
-    QString sign;
-    if (Qty < 0) {
-        sign = "- ";
-        Qty = -Qty;
-    }
-    QUnitFraction->Close();
-    QUnitFraction->ParamByName("GetUnit").setAsInteger(UnitId);
-    QUnitFraction->Open();
+    const QString sign = TakeSign(Qty);
+    OpenUnit(*QUnitFraction, UnitId);
     const QString mask = SmallUnitMask();
     if (QUnitFraction->IsEmpty())
         return FormatFloat(mask, Qty).trimmed() + "ERROR";
@@ -81,14 +93,8 @@ QString TDM::StockQuantityText(int ProductId, double Qty)
 
 QString TDM::UnitQuantityTextPlain(int UnitId, int Part, double Qty)
 {
-    QString sign;
-    if (Qty < 0) {
-        sign = "- ";
-        Qty = -Qty;
-    }
-    QUnitFraction->Close();
-    QUnitFraction->ParamByName("GetUnit").setAsInteger(UnitId);
-    QUnitFraction->Open();
+    const QString sign = TakeSign(Qty);
+    OpenUnit(*QUnitFraction, UnitId);
     if (QUnitFraction->IsEmpty())
         return FormatFloat(kPlainMask, Qty) + "ERROR";
 
