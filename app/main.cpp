@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIntValue("KOGPOS_MODAL_ECHO") == 1) {
         Modal::setResponder([](ModalRequest& req) {
             std::fprintf(stderr, "%s\n", req.text.toUtf8().constData());
-            return (req.buttons & mbOK) ? int(mrOk) : (req.buttons & mbNo) ? int(mrNo) : int(mrCancel);
+            return Modal::DefaultAnswer(req);
         });
     }
     try {

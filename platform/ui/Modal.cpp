@@ -58,6 +58,11 @@ int showBox(const ModalRequest& req)
 
 namespace Modal {
 
+int DefaultAnswer(const ModalRequest& req)
+{
+    return (req.buttons & mbOK) ? int(mrOk) : (req.buttons & mbNo) ? int(mrNo) : int(mrCancel);
+}
+
 void setResponder(Responder r) { responder() = std::move(r); }
 void clearResponder() { responder() = nullptr; }
 bool hasResponder() { return static_cast<bool>(responder()); }

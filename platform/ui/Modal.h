@@ -36,6 +36,9 @@ void setResponder(Responder r);
 void clearResponder();
 bool hasResponder();
 
+// The answer a box gets when nobody is there to choose: OK, else No, else Cancel.
+int DefaultAnswer(const ModalRequest& req);
+
 int MessageDlg(const QString& text, MsgIcon icon, int buttons, const QString& caption = QString());
 void ShowMessage(const QString& text);
 void Information(const QString& text, const QString& caption = QString());

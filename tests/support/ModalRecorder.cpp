@@ -7,7 +7,7 @@ ModalRecorder::ModalRecorder()
         if (m_answers.empty()) {
             if (req.kind == ModalRequest::Dialog)
                 return int(mrCancel);
-            return (req.buttons & mbOK) ? int(mrOk) : (req.buttons & mbNo) ? int(mrNo) : int(mrCancel);
+            return Modal::DefaultAnswer(req);
         }
         Answer a = std::move(m_answers.front());
         m_answers.pop_front();
