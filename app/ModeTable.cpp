@@ -1,14 +1,34 @@
 #include "app/ModeTable.h"
+#include "pos/Fr_POS.h"
+#include "pos/Fr_POS_Pending.h"
 
 #include <functional>
 #include <map>
 
 namespace {
+// The sale form of a selling mode with its shift dialog; the start values are
+// written after both exist and before the form is shown.
+template <typename Form> QWidget* saleForm(Form*& global, const char* posType, bool allowZeroPrice)
+{
+    global = new Form();
+#ifdef KOG_SHIFT_DIALOG
+    FrPosShiftNo = CreatePosShiftNo(global);
+#endif
+    global->PosType = posType;
+    global->AllowZeroPrice = allowZeroPrice;
+    return global;
+}
+
 // Each selling and supervising mode is wired here as its form is built; a mode
 // whose form does not exist yet creates no form.
 const std::map<int, std::function<QWidget*()>>& modes()
 {
-    static const std::map<int, std::function<QWidget*()>> table = {};
+    static const std::map<int, std::function<QWidget*()>> table = {
+        {1, [] { return saleForm(FrPos, "P", true); }},
+        {22, [] { return saleForm(FrPos, "P", false); }},
+        {11, [] { return saleForm(FrPosService, "S", false); }},
+        {21, [] { return saleForm(FrPosMisc, "M", false); }},
+    };
     return table;
 }
 } // namespace
