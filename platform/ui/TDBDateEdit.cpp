@@ -58,7 +58,7 @@ bool TDBDateEdit::DoExit()
 
 void TDBDateEdit::DataChange()
 {
-    if (Link.Writing() || hasFocus() || !Link.DataSource() || Link.DataField.isEmpty())
+    if (Link.Writing() || (hasFocus() && !Link.RecordSwitched()) || !Link.DataSource() || Link.DataField.isEmpty())
         return;
     const QVariant v = Link.Value();
     setText(v.isNull() ? QString() : v.toDateTime().date().toString(kFormat));

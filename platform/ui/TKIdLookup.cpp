@@ -90,7 +90,7 @@ bool TKIdLookup::DoExit()
 
 void TKIdLookup::DataChange()
 {
-    if (Link.Writing() || hasFocus())
+    if (Link.Writing() || (hasFocus() && !Link.RecordSwitched()))
         return;
     const QVariant id = Link.Value();
     if (!Link.DataSource() || Link.DataField.isEmpty())
