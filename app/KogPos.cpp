@@ -8,6 +8,7 @@
 #include "core/U_Logo.h"
 #include "core/U_Params.h"
 #include "platform/KogError.h"
+#include "platform/ui/ExceptionGuard.h"
 #include "platform/ui/Modal.h"
 #include "schema/Schema.h"
 
@@ -90,7 +91,7 @@ int KogPosMain(QApplication& app, const QStringList& args, StartupTrace* trace, 
         fail(e.message());
         return 1;
     } catch (const std::exception& e) {
-        fail(QString::fromLocal8Bit(e.what()));
+        fail(ExceptionGuard::Message(e));
         return 1;
     }
     if (!g_mainForm)

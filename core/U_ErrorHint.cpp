@@ -42,7 +42,7 @@ const std::vector<HintRow>& rows()
          {},
          "ข้อมูลที่ลบถูกอ้างโดยข้อมูลอื่น ไม่สามารถลบข้อมูลนี้ได้"},
         {{"Printer selected is not valid"}, {}, "ยังไม่ได้กำหนดเครื่องพิมพ์ หรือ เครื่องพิมพ์มีปัญหา"},
-        {{"Insufficient memory"}, {}, "Memory หน่วยความจำของเครื่องไม่เพียงพอ"},
+        {{"Insufficient memory", "out of memory"}, {}, "Memory หน่วยความจำของเครื่องไม่เพียงพอ"},
         {{"SQL Server connection timed out", "canceling statement due to statement timeout"},
          {},
          "เครื่องแม่ข่ายตัดการติดต่อ เพราะเครื่องนี้อาจเรียกข้อมูลปริมาณมากเกินไป"},

@@ -49,6 +49,7 @@ TEST(ErrorHintTable, FirstMatchingRowInTableOrderWithoutCase)
         {"'31/02/2025' is not a valid date", kDateHint},
         {"Cannot insert duplicate key ... Possible network error", kNetworkHint},
         {"insufficient memory for this operation", kMemoryHint},
+        {"out of memory Unable to fetch row", kMemoryHint},
         {"Cannot insert the value NULL into column 'Customer', table 'PosHd'", kCustomerHint},
         {"NOT NULL constraint failed: PosHd.Customer Unable to fetch row", kCustomerHint},
         {"NOT NULL constraint failed: PosHd.CustomerName", QString()},
@@ -212,6 +213,11 @@ TEST_F(ErrorHandler, LogsTheMessageAsRaisedAndShowsHintAndUpperCase)
     EXPECT_EQ(log.FieldByName("UserId").AsInteger(), 7);
     EXPECT_EQ(log.FieldByName("MenuId").AsInteger(), 42);
     EXPECT_EQ(log.FieldByName("ErrorMsg").AsString(), "'31/02/2025' is not a valid date");
+}
+
+TEST_F(ErrorHandler, AFailedAllocationGetsTheMemoryHint)
+{
+    EXPECT_EQ(report(std::bad_alloc()), kMemoryHint + "\rINSUFFICIENT MEMORY\r");
 }
 
 TEST_F(ErrorHandler, DialogStillShownWhenTheLogCannotBeWritten)
