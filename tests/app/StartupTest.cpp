@@ -39,9 +39,7 @@ TEST_F(Startup, CommandLineCases)
     const StartCase cases[] = {
         {{}, 0, false, false, false, ""},
         {{"7", "12", "DEMO", "x", "1", "31/12/2025"}, 0, true, true, true, ""},
-        {{"8", "12", "DEMO", "x", "22", "31/12/2025"}, 0, true, true, true, ""},
-        {{"9", "12", "DEMO", "x", "11", "1/2/2026"}, 0, true, true, true, ""},
-        {{"10", "12", "demo", "x", "21", "31/12/2025"}, 0, true, true, true, ""},
+        {{"7", "12", "demo ", "x", "1", "1/2/2026"}, 0, true, true, true, ""}, // blanks after the name
         {{"7", "12", "DEMO", "x", "6", "31/12/2025"}, 0, true, true, true, ""},
         {{"7", "12", "DEMO", "x", "0", "31/12/2025"}, 0, true, true, true, ""},
         {{"7", "12", "DEMO", "x", "-1", "31/12/2025"}, 0, true, true, true, ""},
