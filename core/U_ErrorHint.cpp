@@ -49,6 +49,11 @@ const std::vector<HintRow>& rows()
         {{"Cannot insert duplicate", "UNIQUE constraint failed", "duplicate key value violates unique constraint"},
          {},
          "ข้อมูลที่เพิ่มซ้ำกับข้อมูลที่มีอยู่แล้ว"},
+        // Our engines' texts when another terminal holds what is needed past the wait.
+        {{"database is locked", "database table is locked", "canceling statement due to lock timeout",
+          "could not obtain lock"},
+         {},
+         "เครื่องอื่นกำลังใช้ข้อมูลนี้อยู่ กรุณารอสักครู่แล้วลองใหม่อีกครั้ง"},
     };
     return table;
 }
