@@ -14,8 +14,8 @@ QString runScript(const QString& folder, const QStringList& args, QString& err)
     p.setWorkingDirectory(folder);
     p.start("bash", QStringList{KOG_SOURCE_DIR "/scripts/pg-cluster.sh"} + args);
     EXPECT_TRUE(p.waitForFinished(120000)) << args.join(' ').toStdString();
-    EXPECT_EQ(p.exitCode(), 0) << args.join(' ').toStdString();
     err += QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 0) << args.join(' ').toStdString() << ": " << err.toStdString();
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
@@ -35,6 +35,6 @@ TEST(PgClusterScript, StartsAndStopsQuietlyFromAFolderThePostgresUserCannotEnter
     const QStringList started = runScript(closed.path(), {"start"}, err).split(' ');
     ASSERT_EQ(started.size(), 2) << err.toStdString();
     runScript(closed.path(), {"stop", started.at(0)}, err);
-    EXPECT_EQ(err, QString());
+    EXPECT_TRUE(err.isEmpty()) << err.toStdString();
     EXPECT_FALSE(QDir(started.at(0)).exists());
 }
