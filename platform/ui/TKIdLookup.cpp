@@ -10,7 +10,7 @@
 namespace {
 const QString& checkedName(const QString& name)
 {
-    static const QRegularExpression ident("^[A-Za-z_][A-Za-z0-9_]*$");
+    static const QRegularExpression ident(QRegularExpression::anchoredPattern("[A-Za-z_][A-Za-z0-9_]*"));
     if (!ident.match(name).hasMatch())
         throw KogError(QString("Lookup edit: '%1' is not a plain name").arg(name));
     return name;
