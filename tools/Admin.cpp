@@ -2,10 +2,14 @@
 #include "platform/KogError.h"
 #include "platform/db/DbEngine.h"
 #include "platform/db/TDatabase.h"
+#include "platform/report/LayoutFolder.h"
 #include "platform/settings/Settings.h"
 #include "schema/Schema.h"
 
+#include <QDir>
 #include <QFile>
+
+#include "ShippedLayouts.inc"
 
 namespace {
 
@@ -14,7 +18,8 @@ const char* const kUsage =
     "  create-server               make the server (a data folder for the embedded engine)\n"
     "  create-config [--demo]      create the configuration database KOG_CONFIG\n"
     "  create-company NAME [--demo] create a company database\n"
-    "  demo                        create server, configuration and company DEMO with demo data\n"
+    "  demo                        create server, configuration and company DEMO with demo data,\n"
+    "                              and install the shipped report layouts into the layout folder\n"
     "  list                        list the server's databases\n"
     "  upgrade NAME                bring a database's schema up to date\n"
     "The server name comes from --server, else the first line of Server.Dat, else KOG.\n";
@@ -34,6 +39,24 @@ bool isConfigName(const QString& name)
 {
     return name.compare("KOG_CONFIG", Qt::CaseInsensitive) == 0
            || name.compare("KOG_CONFIG_FIP", Qt::CaseInsensitive) == 0;
+}
+
+// Writes the shipped report layouts into the layout folder; a file already
+// there is kept, so a shop's own changes survive. Returns the files written.
+QStringList installLayouts(const QString& folder)
+{
+    if (!QDir().mkpath(folder))
+        throw KogError(QString("The layout folder %1 cannot be created.").arg(folder));
+    QStringList written;
+    for (const auto& l : kShippedLayouts) {
+        QFile f(QDir(folder).filePath(QString::fromUtf8(l.name)));
+        if (f.exists())
+            continue;
+        if (!f.open(QIODevice::WriteOnly) || f.write(reinterpret_cast<const char*>(l.data), qint64(l.size)) != qint64(l.size))
+            throw KogError(QString("The layout %1 cannot be written: %2").arg(f.fileName(), f.errorString()));
+        written << QString::fromUtf8(l.name);
+    }
+    return written;
 }
 
 class Admin {
@@ -142,6 +165,9 @@ int AdminMain(const QStringList& argsIn, QTextStream& out, QTextStream& err)
             admin.createDatabase("KOG_CONFIG", Schema::Kind::Config, true);
             admin.createDatabase("DEMO", Schema::Kind::Company, true);
             out << "Created KOG_CONFIG and DEMO with demo data on server \"" << server << "\".\n";
+            const QString folder = LayoutFolder();
+            const QStringList layouts = installLayouts(folder);
+            out << "Installed " << layouts.size() << " report layouts into " << folder << ".\n";
         } else if (cmd == "list" && args.isEmpty()) {
             for (const QString& n : admin.list())
                 out << n << "\n";
