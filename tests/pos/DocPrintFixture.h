@@ -72,8 +72,10 @@ protected:
         FrDocPrintForm->PrintCode = code;
         FrDocPrintForm->show();
         QApplication::setActiveWindow(FrDocPrintForm);
-        (void)QTest::qWaitForWindowActive(FrDocPrintForm);
         QCoreApplication::processEvents();
+        // An empty list has closed the dialog by now.
+        if (FrDocPrintForm->isVisible())
+            (void)QTest::qWaitForWindowActive(FrDocPrintForm);
         return *FrDocPrintForm;
     }
     // Printing on the dialog's printer writes this PDF file.
