@@ -11,6 +11,7 @@
 
 #include <QFile>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QRegularExpression>
@@ -42,7 +43,10 @@ TFrDocPrintForm::TFrDocPrintForm(QWidget* parent) : QDialog(parent)
 {
     setObjectName("FrDocPrintForm");
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    resize(460, 300);
+    resize(520, 320);
+    QFont f = font();
+    f.setPointSize(11);
+    setFont(f);
 
     QSystemForm = new TQuery("DMDATA",
                              {"SELECT FormOrderNo, FormCode, FormDesc, FrfName, SpName, DocCode, DocParaName,",
@@ -59,6 +63,7 @@ TFrDocPrintForm::TFrDocPrintForm(QWidget* parent) : QDialog(parent)
     SystemFormList->AddColumn("FormDesc", 420, QString::fromUtf8("กรุณาเลือกฟอร์มที่ต้องการพิมพ์"));
     SystemFormList->setToolTip(QString::fromUtf8("คลิ๊กฟอร์มที่จะพิมพ์"));
     SystemFormList->setContextMenuPolicy(Qt::CustomContextMenu);
+    SystemFormList->horizontalHeader()->setStretchLastSection(true);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
@@ -76,7 +81,7 @@ TFrDocPrintForm::TFrDocPrintForm(QWidget* parent) : QDialog(parent)
     auto* buttons = new QHBoxLayout;
     for (QPushButton* b : {BDisplay, BPrint, BSetPrinter, BExit}) {
         b->setAutoDefault(false);
-        b->setMinimumHeight(34);
+        b->setMinimumHeight(38);
         buttons->addWidget(b);
     }
     auto* v = new QVBoxLayout(this);

@@ -11,6 +11,8 @@
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QGuiApplication>
+#include <QScreen>
 #include <memory>
 
 void TfrVariables::SetVariable(const QString& name, const QVariant& value)
@@ -346,6 +348,8 @@ void TfrReport::ShowReport(QPrinter& printer, QWidget* parent)
     SetupPage(printer);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QFileInfo(m_fileName).completeBaseName());
+    if (const QScreen* screen = parent ? parent->screen() : QGuiApplication::primaryScreen())
+        dialog.resize(screen->availableGeometry().size() * 0.8);
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { PaintAll(*p); });
     for (TfrPreviewButton b : {pbPrint, pbPageSetup})
         if (QAction* a = PreviewAction(dialog, b))
