@@ -192,10 +192,12 @@ void TFrDocPrintForm::done(int r)
     if (m_closing)
         return;
     m_closing = true;
+    // Hidden first: the voucher that may follow takes the dialog's place, and
+    // an error on the way there cannot leave the dialog open and unclosable.
+    QDialog::done(r);
     TCloseAction action = TCloseAction::caHide;
     if (OnClose)
         OnClose(this, action);
-    QDialog::done(r);
 }
 
 void TFrDocPrintForm::FormClose(QObject*, TCloseAction&)

@@ -295,7 +295,9 @@ void TfrReport::PaintAll(QPrinter& printer)
 {
     QPainter painter;
     if (!painter.begin(&printer))
-        throw KogError(QString("The printer \"%1\" cannot print.").arg(printer.printerName()));
+        throw KogError(printer.printerName().isEmpty() && printer.outputFileName().isEmpty()
+                           ? QString("No printer is set up on this computer.")
+                           : QString("The printer \"%1\" cannot print.").arg(printer.printerName()));
     for (int i = 0; i < int(m_pages.size()); ++i) {
         if (i > 0)
             printer.newPage();

@@ -4,6 +4,7 @@
 #include "platform/settings/Settings.h"
 
 #include <QAction>
+#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QScreen>
 
@@ -56,6 +57,20 @@ TEST_F(DocPrintForm, ListsTheLayoutsOfTheTrimmedCodeInOrderWithCaptionsOfTheLang
     EXPECT_EQ(d.BDisplay->text(), "Preview");
     EXPECT_EQ(d.BPrint->toolTip(), "Print Document To Printer");
     EXPECT_EQ(d.BSetPrinter->text(), "Set Printer");
+
+    d.BExit->click();
+    DmConfig->ThaiLanguage = true;
+    show("PP1", 2026, "POS-S");
+    EXPECT_EQ(d.windowTitle(), QString::fromUtf8("พิมพ์เอกสาร MFG18.06.14"));
+
+    // The printer setup works on the printer the dialog prints on.
+    rec.operate([&d](QDialog* dlg) {
+        auto* setup = qobject_cast<QPrintDialog*>(dlg);
+        EXPECT_TRUE(setup && setup->printer() == &d.Printer());
+        return int(mrCancel);
+    });
+    d.BSetPrinter->click();
+    EXPECT_EQ(dialogs().size(), 1u);
 }
 
 TEST_F(DocPrintForm, SchemaStepAddsTheColumnAndSetsBlankPreviewFlagsToN)
