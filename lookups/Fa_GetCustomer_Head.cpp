@@ -150,7 +150,8 @@ QVariant TFaGetCustomer::LocalId(const QString& sql, const QString& code)
 
 void TFaGetCustomer::SyncCustomerFromHead(const QString& Code)
 {
-    if (!LinkOn() || !HeadAnswers(3))
+    // An empty choice (OK on an empty list) has nothing to copy: no pings for it.
+    if (Code.trimmed().isEmpty() || !LinkOn() || !HeadAnswers(3))
         return;
     // A head-office database that cannot be opened is skipped like a server that does not answer.
     try {

@@ -2,7 +2,11 @@
 
 TF_SearchCustomer* F_SearchCustomer = nullptr;
 
-TF_SearchCustomer::TF_SearchCustomer(QWidget* parent) : TCustomerSearch(parent)
+namespace {
+int CustomerSortIndex = 0;
+} // namespace
+
+TF_SearchCustomer::TF_SearchCustomer(QWidget* parent) : TCustomerSearch(parent, CustomerSortIndex)
 {
     setObjectName("F_SearchCustomer");
 }

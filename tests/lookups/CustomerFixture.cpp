@@ -110,7 +110,11 @@ int CustomerFixture::customer(const QString& alias, const QString& code, const Q
     QVariant tax = value(alias, "SELECT Id FROM Tax WHERE Code = 'V7'");
     if (tax.isNull())
         tax = insert(alias, "Tax", {{"Code", "V7"}, {"Rate", 7}});
-    QVariantMap values{{"Code", code}, {"Name", "Name " + code}, {"Blocked", "N"}, {"Salesman", salesman}, {"TaxCode", tax}};
+    QVariant province = value(alias, "SELECT Id FROM Misc WHERE GroupCode = 'CITY' AND Code = 'BKK'");
+    if (province.isNull())
+        province = insert(alias, "Misc", {{"GroupCode", "CITY"}, {"Code", "BKK"}, {"Description", "Bangkok"}});
+    QVariantMap values{{"Code", code}, {"Name", "Name " + code}, {"Blocked", "N"}, {"Salesman", salesman},
+                       {"TaxCode", tax}, {"Province", province}};
     for (auto it = more.cbegin(); it != more.cend(); ++it)
         values[it.key()] = it.value();
     return insert(alias, "Customer", values);

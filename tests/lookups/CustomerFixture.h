@@ -31,6 +31,6 @@ struct CustomerFixture {
     QVariant value(const QString& alias, const QString& sql, const QVariantMap& values = {});
     // The id of a new row with the given column values.
     int insert(const QString& alias, const QString& table, const QVariantMap& values);
-    // A customer with a salesman and a tax row of its own (codes "S-"+code, "T-"+code) unless given.
+    // A customer, not blocked, with salesman S1, tax V7 and province BKK (made when missing) unless given.
     int customer(const QString& alias, const QString& code, const QVariantMap& more = {});
 };

@@ -48,23 +48,29 @@ struct CustomerFrameTest : ::testing::Test {
         QTest::keyClick(fa->Customer, Qt::Key_Tab);
         QApplication::processEvents();
     }
+    // After a search dialog the form is the active window again, as after a real modal loop.
+    void back()
+    {
+        QApplication::processEvents(); // the dialog's own activation comes first
+        ShowActive(&form);
+    }
     QVariant boundId() { return hd->FieldByName("Customer").Value(); }
     int local(const QString& code) { return cx.value("DMDATA", "SELECT Id FROM Customer WHERE Code = :C", {{"C", code}}).toInt(); }
 };
 
-// Chooses a customer in the search dialog by listing just that code.
+// Chooses a customer in the search dialog by searching its code and taking the first row.
 ModalRecorder::DialogAction choose(const QString& code, QString* caption = nullptr, QString* alias = nullptr)
 {
     return [=](QDialog* d) {
         auto* dlg = static_cast<TCustomerSearch*>(d);
+        ShowActive(dlg);
         if (caption)
             *caption = dlg->windowTitle();
         if (alias)
             *alias = dlg->QSearch->DatabaseName;
-        dlg->QSearch->SQL = {"SELECT Code, Name FROM Customer WHERE Code = :C"};
-        dlg->QSearch->ParamByName("C").setAsString(code);
-        dlg->QSearch->Open();
-        dlg->done(mrOk);
+        dlg->CustomerCode->setText(code);
+        dlg->BtSearch->click();
+        dlg->Btok->click();
         return d->result();
     };
 }
@@ -161,6 +167,7 @@ TEST_F(CustomerFrameTest, HostReadsItsOwnColumnsAfterTheFramesExit)
         return choose("C1")(d);
     });
     QTest::keyClick(fa->Customer, Qt::Key_F5);
+    back();
     EXPECT_EQ(dialogName, "F_SearchCustomer");
 }
 
@@ -180,6 +187,7 @@ TEST_F(CustomerFrameTest, SearchWithoutTheLinkUsesTheCompanySearchAndPassesBranc
             return choose("C1")(d);
         });
         fa->BtSearchCustomerClick(fa->BtSearchCustomer);
+        back();
         ASSERT_EQ(rec.requests.size(), 1u);
         EXPECT_TRUE(allowBranch);
         EXPECT_FALSE(includeBlocked);
@@ -229,6 +237,7 @@ TEST_F(CustomerFrameTest, OnlineSearchCopiesTheCustomerAndBindsTheLocalId)
     rec.operate(choose("H1", &caption, &alias));
     fa->Customer->setFocus();
     fa->BtSearchCustomerClick(fa->BtSearchCustomer);
+    back();
     ASSERT_NE(F_SearchCustomerPos, nullptr);
     EXPECT_TRUE(F_SearchCustomerPos->Online);
     EXPECT_EQ(caption, OnlineCaption);
@@ -286,6 +295,7 @@ TEST_F(CustomerFrameTest, SearchRunsOfflineWhenTheHeadOfficeDoesNotAnswerOrCanno
         QString caption, alias;
         rec.operate(choose("L1", &caption, &alias));
         fa->BtSearchCustomerClick(fa->BtSearchCustomer);
+        back();
         ASSERT_EQ(rec.requests.size(), 1u); // the dialog only: no error box
         EXPECT_FALSE(F_SearchCustomerPos->Online);
         EXPECT_EQ(caption, OfflineCaption);
