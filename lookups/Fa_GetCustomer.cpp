@@ -170,7 +170,7 @@ void TFaGetCustomer::BtSearchCustomerClick(QObject*)
         return;
     const QString code = dlg->ResultCode;
     SyncCustomerFromHead(code);
-    m_copiedCode = code;
+    m_copiedCode = online ? code : QString();
     if (Customer->isEnabled()) {
         Customer->setText(code);
         Customer->setFocus();
