@@ -216,10 +216,16 @@ void TFrPos::BuildHeader()
     BShipTo = new QPushButton(th("สถานที่ส่ง"), PnHeader);
     BShipTo->setObjectName("BShipTo");
 
-    CustomerSlot = new QWidget(PnHeader);
-    CustomerSlot->setObjectName("CustomerSlot");
-    auto* cl = new QHBoxLayout(CustomerSlot);
-    cl->setContentsMargins(0, 0, 0, 0);
+    FaGetCustomer1 = new TFaGetCustomer(PnHeader);
+    FaGetCustomer1->setObjectName("FaGetCustomer1");
+    FaGetCustomer1->Customer->SetDataSource(DHd);
+    // The customer row as the bill's header fields and line pricing read it.
+    FaGetCustomer1->SetCustomerColumns(
+        "C.Id, C.HeadCode, C.Vendor, C.TaxNumber, C.TaxCode, C.Address1, C.Address2, C.Address3, C.Province,"
+        " C.ZipCode, C.PhoneNo, C.FaxNo, C.OpenAccount, C.DueDays, C.CreditLimit, C.Transport, C.PriceLevel,"
+        " C.DirectCus, C.LocalCustomer, C.DropCredit, C.Salesman, S.Code, T.Id AS TaxId, T.Code AS CodeTax,"
+        " T.Rate AS TaxRate, C.DiscountStr, C.DiscName1, C.DiscRate1, C.DiscName2, C.DiscRate2, C.DiscName3,"
+        " C.DiscRate3");
 
     FaGetSalesman1 = new TFaGetSalesman(PnHeader);
     FaGetSalesman1->setObjectName("FaGetSalesman1");
@@ -263,7 +269,7 @@ void TFrPos::BuildHeader()
     rowNo->addWidget(BShipTo);
     rowNo->addStretch(1);
     auto* rowParty = new QHBoxLayout;
-    rowParty->addWidget(CustomerSlot, 1);
+    rowParty->addWidget(FaGetCustomer1, 1);
     rowParty->addWidget(FaGetSalesman1, 1);
     auto* rowPlace = new QHBoxLayout;
     rowPlace->addWidget(FaGetWarehouse1, 1);
@@ -286,12 +292,9 @@ void TFrPos::BuildHeader()
     v->addWidget(FaGetRemark1);
 
     PosNo->OnEnter = [this](QObject* s) { PosNoEnter(s); };
-    // Leaving the number while a bill is being opened or started is part of that work.
-    PosNo->OnExit = [this](QObject* s) {
-        if (m_billBusy == 0)
-            PosNoExit(s);
-    };
+    PosNo->OnExit = [this](QObject* s) { PosNoExit(s); };
     PosNo->OnKeyDown = [this](QObject* s, int& k, Qt::KeyboardModifiers m) { PosNoKeyDown(s, k, m); };
+    FaGetCustomer1->Customer->OnExit = [this](QObject* s) { FaGetCustomer1CustomerExit(s); };
     connect(BSearchPosNo, &QToolButton::clicked, this, [this] { BSearchPosNoClick(BSearchPosNo); });
 }
 
@@ -464,9 +467,7 @@ void TFrPos::RefreshScreen()
     Label21->setText(tr("เลขที่บิล", " No# "));
     FaGetDate1->Label1->setText(tr("วันที่", "Date"));
     BShipTo->setText(tr("สถานที่ส่ง", "Ship Addr"));
-#ifdef KOG_CUSTOMER_FRAME
     FaGetCustomer1->Label21->setText(tr("รหัสลูกค้า", "Customer"));
-#endif
     FaGetSalesman1->Label1->setText(tr("รหัสพนักงานขาย", "Salesman"));
     FaGetWarehouse1->Label1->setText(tr("คลังสินค้า", "WH"));
     FaGetTaxCode1->Label1->setText(tr("อัตราภาษี", "Tax"));

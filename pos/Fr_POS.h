@@ -1,5 +1,6 @@
 #pragma once
 #include "lookups/Fa_GetCompanyBank.h"
+#include "lookups/Fa_GetCustomer.h"
 #include "lookups/Fa_GetDate.h"
 #include "lookups/Fa_GetDepartment.h"
 #include "lookups/Fa_GetRemark.h"
@@ -22,7 +23,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-class TFaGetCustomer;
 class TFieldLink;
 class TFormPlacement;
 
@@ -69,8 +69,7 @@ public:
     QToolButton* BSearchPosNo;
     TFaGetDate* FaGetDate1;
     QPushButton* BShipTo;
-    TFaGetCustomer* FaGetCustomer1 = nullptr;
-    QWidget* CustomerSlot; // where the customer frame sits
+    TFaGetCustomer* FaGetCustomer1;
     TFaGetSalesman* FaGetSalesman1;
     TFaGetWarehouse* FaGetWarehouse1;
     TFaGetTaxCode* FaGetTaxCode1;
@@ -187,9 +186,6 @@ private:
 
     QList<TPosGridColumn> m_dgDtColumns;
     TFieldLink* m_totalLink;
-    // A bill is being opened or started: focus changes on the way (the number
-    // edit losing the focus) must not open another.
-    int m_billBusy = 0;
 };
 
 class TFrPosService : public TFrPos {

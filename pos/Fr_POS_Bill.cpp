@@ -24,12 +24,6 @@ QString th(const char* s)
     return QString::fromUtf8(s);
 }
 
-struct BusyGuard {
-    int& count;
-    explicit BusyGuard(int& c) : count(c) { ++count; }
-    ~BusyGuard() { --count; }
-};
-
 QString configText(const char* column)
 {
     return DM->QConfig->FieldByName(column).AsString();
@@ -81,7 +75,10 @@ bool TFrPos::ShowShiftDialog()
 
 void TFrPos::AcNewExecute(QObject*)
 {
-    BusyGuard busy(m_billBusy);
+    // The form moves the focus itself while it starts over: the number edit and
+    // the header's fields are not left by the cashier, and their leave checks
+    // (opening a bill by number, a required code) must not run.
+    TLeaveChecksHeld held;
     TFrForm::AcNewExecute(this);
     SetStatusText(1, QString());
     DocCode = "POS-" + PosType;
@@ -164,7 +161,7 @@ void TFrPos::OpenBill(const QString& BillNo)
 
 void TFrPos::PosNoExit(QObject*)
 {
-    BusyGuard busy(m_billBusy);
+    TLeaveChecksHeld held;
     bool tooLong = false;
     const QString no = JustifiedBillNo(PosNo->text(), &tooLong);
     if (tooLong) {
@@ -374,26 +371,18 @@ void TFrPos::ShowPrintAction(bool on)
 
 void TFrPos::SetCustomerFrameEnabled(bool on)
 {
-#ifdef KOG_CUSTOMER_FRAME
     FaGetCustomer1->setEnabled(on);
     FaGetCustomer1->Customer->setEnabled(on);
     FaGetCustomer1->BtSearchCustomer->setEnabled(on);
-#else
-    CustomerSlot->setEnabled(on);
-#endif
 }
 
 void TFrPos::ClearCustomer()
 {
-#ifdef KOG_CUSTOMER_FRAME
     FaGetCustomer1->Customer->clear();
     FaGetCustomer1->CustomerName->clear();
-#endif
 }
 
 void TFrPos::FocusCustomer()
 {
-#ifdef KOG_CUSTOMER_FRAME
     FaGetCustomer1->Customer->setFocus();
-#endif
 }

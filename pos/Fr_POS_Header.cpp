@@ -2,6 +2,7 @@
 // carries into the rest of the bill.
 #include "pos/Fr_POS.h"
 
-void TFrPos::FaGetCustomer1CustomerExit(QObject*)
+void TFrPos::FaGetCustomer1CustomerExit(QObject* Sender)
 {
+    FaGetCustomer1->CustomerExit(Sender);
 }

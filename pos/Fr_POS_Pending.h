@@ -1,9 +1,5 @@
 #pragma once
 // Pieces of the sale form that other branches are still building.
-#if __has_include("lookups/Fa_GetCustomer.h")
-#include "lookups/Fa_GetCustomer.h"
-#define KOG_CUSTOMER_FRAME 1
-#endif
 #if __has_include("pos/Fr_PosShiftNo.h")
 #include "pos/Fr_PosShiftNo.h"
 #define KOG_SHIFT_DIALOG 1

@@ -69,6 +69,6 @@ void TDBDateEdit::DataChange()
 void TDBDateEdit::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
-    if (IsOwnFocusMove(this, e))
+    if (IsOwnLeave(this, e))
         DoExit();
 }

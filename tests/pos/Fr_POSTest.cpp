@@ -202,13 +202,16 @@ TEST_F(SaleForm, LockedDatesWithAutomaticNumberingOpenTheNewBillAtOnce)
     EXPECT_EQ(f->PosNo->text(), "");
     EXPECT_FALSE(f->FaGetDate1->DocDate->isEnabled());
     EXPECT_FALSE(f->FaGetTaxCode1->isEnabled());
-    EXPECT_FALSE(f->PosNo->hasFocus());
+    EXPECT_TRUE(f->FaGetCustomer1->Customer->hasFocus());
 
-    // Without automatic numbering the cashier types the number first.
+    // Without automatic numbering the cashier types the number first. F3 leaves
+    // the empty customer code without its refusal: the bill is abandoned.
     setAutoRun(false);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+    QTest::keyClick(f->FaGetCustomer1->Customer, Qt::Key_F3);
+    QApplication::processEvents();
     EXPECT_FALSE(f->QHd->Active());
     EXPECT_TRUE(f->PosNo->hasFocus());
+    EXPECT_EQ(fx.modal.texts().mid(1), QStringList());
 }
 
 TEST_F(SaleForm, TypedBillNumbers)
@@ -252,6 +255,8 @@ TEST_F(SaleForm, NumberLongerThanTheDocumentLengthIsRefusedAndNothingIsLost)
     auto f = fx.show<TFrPos>("P");
     SaleFixture::enterBillNo(*f, "");
     ASSERT_TRUE(IsNewBill);
+    EXPECT_TRUE(f->FaGetCustomer1->Customer->hasFocus());
+    f->FaGetCustomer1->Customer->setText("C001");
     f->QHd->FieldByName("Remark").setValue("typed so far");
 
     // Eleven characters: cutting them would give another bill's number.
@@ -330,7 +335,9 @@ TEST_F(SaleForm, SavedCustomerStaysWithoutTheRightToChangeItAndAForeignCurrencyA
     DmConfig->CanModifyCusSale = false;
     auto f = fx.show<TFrPosService>("S");
     SaleFixture::enterBillNo(*f, "PS26000001");
-    EXPECT_FALSE(f->CustomerSlot->isEnabled());
+    EXPECT_FALSE(f->FaGetCustomer1->isEnabled());
+    EXPECT_FALSE(f->FaGetCustomer1->Customer->isEnabled());
+    EXPECT_FALSE(f->FaGetCustomer1->BtSearchCustomer->isEnabled());
     EXPECT_TRUE(f->ERate->isEnabled());
 }
 
@@ -384,6 +391,8 @@ TEST_F(SaleForm, EnteringThePagesNeedsCustomerSalesmanAndTax)
         SCOPED_TRACE(c.message.toStdString());
         auto f = fx.show<TFrPos>("P");
         SaleFixture::enterBillNo(*f, "");
+        f->FaGetCustomer1->Customer->setText("C001"); // lets the cursor leave the customer
+        f->FaGetRemark1->Remark->setFocus();
         f->QHd->FieldByName("Customer").setValue(c.customer);
         f->QHd->FieldByName("Salesman").setValue(c.salesman);
         f->QHd->FieldByName("TaxCode").setValue(c.tax);
