@@ -41,10 +41,10 @@ TFrPreviewDetailMfg::TFrPreviewDetailMfg(QWidget* parent) : TFrSearch(parent)
         const char* title;
         int width;
         bool right;
-    } columns[] = {{"WorkDate", "วันที่สั่งผลิต", 76, false},        {"WorkOrderNo", "เลขที่สั่งผลิต", 128, false},
+    } columns[] = {{"WorkDate", "วันที่สั่งผลิต", 92, false},        {"WorkOrderNo", "เลขที่สั่งผลิต", 128, false},
                    {"sono", "เลขที่สั่งขาย", 122, false},             {"CusCode", "รหัสลูกค้า", 85, false},
-                   {"CusName", "ชื่อลูกค้า", 214, false},            {"WorkQnty", "จำนวนสั่งผลิต", 73, true},
-                   {"FinishedQnty", "จำนวนผลิตเสร็จ", 81, true},     {"WorkQntyOnHand", "จำนวนคงค้าง", 71, true}};
+                   {"CusName", "ชื่อลูกค้า", 214, false},            {"WorkQnty", "จำนวนสั่งผลิต", 100, true},
+                   {"FinishedQnty", "จำนวนผลิตเสร็จ", 110, true},    {"WorkQntyOnHand", "จำนวนคงค้าง", 100, true}};
     for (const auto& c : columns)
         DgSearch->AddColumn(c.field, c.width, QString::fromUtf8(c.title),
                             c.right ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
@@ -61,7 +61,9 @@ TFrPreviewDetailMfg::TFrPreviewDetailMfg(QWidget* parent) : TFrSearch(parent)
     auto* main = static_cast<QVBoxLayout*>(layout());
     main->insertWidget(1, LbGetProdDesc);
     main->addWidget(sums);
-    resize(900, 420);
+    // The header row holds only the close button, kept to its own size.
+    static_cast<QHBoxLayout*>(PanelHeader->layout())->insertStretch(0, 1);
+    resize(1000, 420);
 
     // No choosing by double-click, no row colours, no purge gesture, no title sort.
     DgSearch->OnDblClick = nullptr;
