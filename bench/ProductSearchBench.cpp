@@ -1,60 +1,29 @@
 // The multi-select product search on 100,000 products in layout 0: the time
 // until the first rows stand in the grid and until the whole list is in,
 // against the same statement run bare (prepared, every value read).
-#include "core/Dm_Config.h"
-#include "core/U_DM.h"
+#include "BenchCompany.h"
 #include "lookups/Fr_SearchProductServiceMulSelect.h"
-#include "platform/db/DbEngine.h"
-#include "platform/settings/Settings.h"
-#include "schema/Schema.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
-#include <QTemporaryDir>
 #include <cstdio>
-#include <map>
 
 namespace {
 
 constexpr int Products = 100000;
 
-struct Company {
-    QTemporaryDir dir;
-
+struct Company : BenchCompany {
     Company()
     {
-        Settings s = Settings::defaults();
-        s.engine = "sqlite";
-        s.dataDir = dir.path();
-        Settings::set(s);
-        DbTarget t;
-        t.server = "KOG";
-        DbEngine::current().createServer(t);
-        DbEngine::current().createDatabase(t, "BENCH");
-        Schema::RegisterProcedures();
-        DmConfig = new TDMConfig;
         DmConfig->ThaiLanguage = true;
-        DM = new TDM;
-        DM->DMdata->BeforeConnect = nullptr;
-        DM->DMdata->AfterConnect = nullptr;
-        DM->DMdata->Params = QStringList{"DATABASE NAME=BENCH", "SERVER NAME=KOG"};
-        Schema::Apply(*DM->DMdata, Schema::Kind::Company);
         QElapsedTimer timer;
         timer.start();
         generate();
         std::fprintf(stderr, "generated %d products in %.1f s\n", Products, timer.elapsed() / 1000.0);
         DM->OpenConfig();
-    }
-
-    ~Company()
-    {
-        delete DM;
-        delete DmConfig;
     }
 
     void generate()
@@ -83,7 +52,6 @@ struct Company {
 };
 
 Company* company = nullptr;
-std::map<std::string, double> perRun; // milliseconds
 
 QString prefixOf(int which)
 {
@@ -158,20 +126,11 @@ void BM_BareFirstRow(benchmark::State& state) { BM_Bare(state, false); }
 void BM_BareFullList(benchmark::State& state) { BM_Bare(state, true); }
 
 // Argument 0: an empty filter; 1: a typed prefix of two characters.
-BENCHMARK(BM_DialogFirstRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_BareFirstRow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(BM_DialogFullList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_BareFullList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3);
-
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            perRun[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
+// Medians of three repetitions: the machine may be busy with other work.
+BENCHMARK(BM_DialogFirstRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareFirstRow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DialogFullList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareFullList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -187,16 +146,13 @@ int main(int argc, char** argv)
         warm.BtSearch->click();
         warm.Fetch->FetchAll();
     }
-    RatioReporter reporter;
+    TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto timeOf = [](const std::string& prefix) {
-        for (const auto& [name, t] : perRun)
-            if (name.rfind(prefix, 0) == 0)
-                return t;
-        return 0.0;
-    };
     for (const char* arg : {"0", "1"}) {
         const std::string suffix = std::string("/") + arg + "/iterations";
+        auto timeOf = [&](const std::string& name) {
+            return reporter.TimeOf(name + (name.find("FirstRow") != std::string::npos ? ":5" : ":3") + "/repeats:3_median");
+        };
         const double first = timeOf("BM_DialogFirstRows" + suffix), full = timeOf("BM_DialogFullList" + suffix),
                      bareFirst = timeOf("BM_BareFirstRow" + suffix), bareFull = timeOf("BM_BareFullList" + suffix);
         if (bareFull > 0)

@@ -97,13 +97,32 @@ int nameWidth(int layout)
 
 const char* const TypeLetters = "PSMRA";
 
-QToolButton* speedButton(QWidget* parent, const char* name)
+// A code of one Misc group chosen through its search; the edit keeps the code's
+// id in a one-row holder of its own.
+struct MiscChoice {
+    QLabel* label;
+    TKIdLookup* edit;
+    QToolButton* button;
+    QLabel* description;
+    TMemTable* holder;
+};
+
+MiscChoice miscChoice(QWidget* panel, const char* caption, const char* field, const char* group)
 {
-    auto* b = new QToolButton(parent);
-    b->setObjectName(name);
-    b->setText("...");
-    b->setFocusPolicy(Qt::NoFocus);
-    return b;
+    MiscChoice c;
+    c.label = new QLabel(QString::fromUtf8(caption), panel);
+    c.edit = new TKIdLookup(panel);
+    c.button = new QToolButton(panel);
+    c.button->setObjectName(QString("BtSearch") + field);
+    c.button->setText("...");
+    c.button->setFocusPolicy(Qt::NoFocus);
+    c.description = new QLabel(panel);
+    c.description->setObjectName(QString(field) + "Desc");
+    c.holder = new TMemTable(panel);
+    c.holder->AddFieldDef(field, TFieldType::ftInteger);
+    SetUpMiscLookup(c.edit, field, group, c.description);
+    c.edit->SetDataSource(c.holder);
+    return c;
 }
 
 } // namespace
@@ -128,27 +147,20 @@ TFrSearchProductServiceMulSelect::TFrSearchProductServiceMulSelect(QWidget* pare
     SearchMethod->setObjectName("SearchMethod");
     SearchMethod->addItems({QString::fromUtf8("ขึ้นต้นด้วย"), QString::fromUtf8("ประกอบด้วย")});
 
-    MData = new TMemTable(this);
+    const MiscChoice type = miscChoice(PnFilter, "ชนิดสินค้า", "PType", "PTYPE");
+    Label21 = type.label;
+    PType = type.edit;
+    BtSearchPType = type.button;
+    PTypeDesc = type.description;
+    MData = type.holder;
+    const MiscChoice group = miscChoice(PnFilter, "กลุ่มสินค้า", "PGroup", "PGROUP");
+    Label1 = group.label;
+    PGroup = group.edit;
+    BtSearchPGroup = group.button;
+    PGroupDesc = group.description;
+    MData2 = group.holder;
     MData->Name = "MData";
-    MData->AddFieldDef("PType", TFieldType::ftInteger);
-    MData2 = new TMemTable(this);
     MData2->Name = "MData2";
-    MData2->AddFieldDef("PGroup", TFieldType::ftInteger);
-
-    Label21 = new QLabel(QString::fromUtf8("ชนิดสินค้า"), PnFilter);
-    PType = new TKIdLookup(PnFilter);
-    BtSearchPType = speedButton(PnFilter, "BtSearchPType");
-    PTypeDesc = new QLabel(PnFilter);
-    PTypeDesc->setObjectName("PTypeDesc");
-    SetUpMiscLookup(PType, "PType", "PTYPE", PTypeDesc);
-    PType->SetDataSource(MData);
-    Label1 = new QLabel(QString::fromUtf8("กลุ่มสินค้า"), PnFilter);
-    PGroup = new TKIdLookup(PnFilter);
-    BtSearchPGroup = speedButton(PnFilter, "BtSearchPGroup");
-    PGroupDesc = new QLabel(PnFilter);
-    PGroupDesc->setObjectName("PGroupDesc");
-    SetUpMiscLookup(PGroup, "PGroup", "PGROUP", PGroupDesc);
-    PGroup->SetDataSource(MData2);
     // Chosen through the search only.
     for (TKIdLookup* e : {PType, PGroup})
         e->setReadOnly(true);

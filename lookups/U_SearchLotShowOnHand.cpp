@@ -1,10 +1,9 @@
 #include "lookups/U_SearchLotShowOnHand.h"
 #include "core/U_DM.h"
-#include "platform/ui/KeyPreview.h"
+#include "lookups/ListKeys.h"
 #include "platform/ui/Modal.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -106,24 +105,14 @@ void TF_SearchLotShowOnHand::FormShow(QObject*)
 
 void TF_SearchLotShowOnHand::DisplayDataKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 {
-    if (IsEnterKey(Key)) {
-        Key = 0;
-        done(mrOk);
-    } else if (Key == Qt::Key_Escape) {
-        Key = 0;
-        done(mrCancel);
-    }
+    CloseOnEnterOrEsc(this, Key);
 }
 
 bool TF_SearchLotShowOnHand::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == DisplayData && e->type() == QEvent::KeyPress) {
-        auto* ke = static_cast<QKeyEvent*>(e);
-        int key = ke->key();
-        DisplayDataKeyDown(o, key, ke->modifiers());
-        return key == 0;
-    }
-    return QDialog::eventFilter(o, e);
+    return OfferListKey(o, e, DisplayData, [this](QObject* s, int& k, Qt::KeyboardModifiers m) {
+        DisplayDataKeyDown(s, k, m);
+    }) || QDialog::eventFilter(o, e);
 }
 
 void TF_SearchLotShowOnHand::done(int r)

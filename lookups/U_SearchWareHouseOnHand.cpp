@@ -1,11 +1,10 @@
 #include "lookups/U_SearchWareHouseOnHand.h"
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
-#include "platform/ui/KeyPreview.h"
+#include "lookups/ListKeys.h"
 #include "platform/ui/Modal.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -106,24 +105,14 @@ void TF_SearchWareHouseOnHand::DisplayWHonhandClick(QObject*)
 
 void TF_SearchWareHouseOnHand::DisplayDataKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 {
-    if (IsEnterKey(Key)) {
-        Key = 0;
-        done(mrOk);
-    } else if (Key == Qt::Key_Escape) {
-        Key = 0;
-        done(mrCancel);
-    }
+    CloseOnEnterOrEsc(this, Key);
 }
 
 bool TF_SearchWareHouseOnHand::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == DisplayData && e->type() == QEvent::KeyPress) {
-        auto* ke = static_cast<QKeyEvent*>(e);
-        int key = ke->key();
-        DisplayDataKeyDown(o, key, ke->modifiers());
-        return key == 0;
-    }
-    return QDialog::eventFilter(o, e);
+    return OfferListKey(o, e, DisplayData, [this](QObject* s, int& k, Qt::KeyboardModifiers m) {
+        DisplayDataKeyDown(s, k, m);
+    }) || QDialog::eventFilter(o, e);
 }
 
 void TF_SearchWareHouseOnHand::done(int r)
