@@ -527,3 +527,19 @@ TEST_F(ProductSearchTest, TypeAndGroupAreChosenThroughTheMiscSearch)
     dlg.BtSearchPGroup->click();
     EXPECT_EQ(dlg.MData2->FieldByName("PGroup").AsInteger(), 3);
 }
+
+TEST_F(ProductSearchTest, TitleClickSortsTheLayoutsStatementAndLeavesRemarksAlone)
+{
+    fx.exec("UPDATE Product SET ThaiName = 'Zinc' WHERE Id = 8");
+    config("SearchProductNo", 9);
+    Dialog dlg;
+    ShowActive(&dlg);
+    dlg.BtSearch->click();
+    ClickTitle(dlg.DgSearch, 1); // name, ascending
+    EXPECT_EQ(codes(dlg), (QStringList{"A100", "B100", "C100", "R100", "T100", "N100"}));
+    ClickTitle(dlg.DgSearch, 1);
+    EXPECT_EQ(codes(dlg), (QStringList{"N100", "T100", "R100", "C100", "B100", "A100"}));
+    const QStringList sql = dlg.QSearch->SQL;
+    ClickTitle(dlg.DgSearch, 5); // the remark column is never sorted
+    EXPECT_EQ(dlg.QSearch->SQL, sql);
+}
