@@ -32,6 +32,9 @@ public:
     QString K_Filter;
     QVariantMap K_FilterParams;
     bool K_AllowNull = false;
+    // False when the host refuses an empty or unknown code in its own words:
+    // leaving the edit then clears the bound field and runs OnExit.
+    bool K_RefuseUnknown = true;
 
     std::function<void(QObject* sender)> OnEnter;
     std::function<void(QObject* sender)> OnExit;
@@ -41,7 +44,7 @@ public:
     // written) for an unknown code, or an empty one when K_AllowNull is false.
     bool LookupCode();
     // Leaving the edit: LookupCode, then OnExit; a refused code gets the message
-    // and the focus back instead.
+    // and the focus back instead (unless K_RefuseUnknown is false).
     bool DoExit();
     // Shows the code and description of the id held by the bound field.
     void DataChange();
@@ -56,4 +59,5 @@ private:
     void SetDescription(const QString& text);
     QVariant m_shownId;
     bool m_exiting = false;
+    bool m_keepTyped = false; // an unknown code left for the host to refuse
 };
