@@ -10,7 +10,10 @@
 #include "schema/Schema.h"
 #include "tests/core/CompanyFixture.h"
 
+#include "tests/workers/WorkerPool.h"
+
 #include <QApplication>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -323,6 +326,50 @@ TEST_F(ShiftDialogTest, TheTerminalSearchIsKeptAndFillsTheTerminalCode)
     ASSERT_NE(FrSearchMachineNo, nullptr);
     dlg.reset();
     EXPECT_EQ(FrSearchMachineNo, nullptr);
+}
+
+// Two terminal processes have both checked the same new shift and confirm it
+// at the same moment: one stores it, the other is told and shown that shift.
+TEST_F(ShiftDialogTest, TwoTerminalsConfirmingTheSameNewShiftEndWithOneShift)
+{
+    QTemporaryDir dir;
+    const QString go = dir.filePath("go");
+    const Settings& s = fx.dbs.server.settings();
+    std::vector<std::unique_ptr<QProcess>> terminals;
+    for (int i = 0; i < 2; ++i) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(workerEnvironment(s.engine, s.dataDir, s.dbUser, s.dbPassword));
+        p->start(KOG_SHIFT_WORKER, {fx.dbs.server.serverName(), "DEMO", "POS01", "1", "2026-03-01", go});
+        terminals.push_back(std::move(p));
+    }
+    QStringList outs(2);
+    for (int i = 0; i < 2; ++i) {
+        QElapsedTimer t;
+        t.start();
+        while (!outs[i].contains("READY") && t.elapsed() < 30000) {
+            terminals[i]->waitForReadyRead(100);
+            outs[i] += QString::fromUtf8(terminals[i]->readAllStandardOutput());
+        }
+        ASSERT_TRUE(outs[i].contains("READY")) << terminals[i]->readAllStandardError().toStdString();
+    }
+    QFile(go).open(QIODevice::WriteOnly);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(terminals[i]->waitForFinished(60000));
+        outs[i] += QString::fromUtf8(terminals[i]->readAllStandardOutput());
+        EXPECT_EQ(terminals[i]->exitCode(), 0) << terminals[i]->readAllStandardError().toStdString();
+        EXPECT_FALSE(outs[i].contains("ERROR")) << outs[i].toStdString();
+    }
+    ASSERT_EQ(db("SELECT COUNT(*) FROM PosShiftNo").toInt(), 1);
+    const int id = db("SELECT Id FROM PosShiftNo").toInt();
+    const QString stored = QString("RESULT 1 %1").arg(id);
+    const int winner = outs[0].contains(stored) ? 0 : 1;
+    EXPECT_TRUE(outs[winner].contains(stored)) << outs[0].toStdString() << outs[1].toStdString();
+    EXPECT_TRUE(outs[1 - winner].contains("MSG This shift has just been opened on another terminal"))
+        << outs[1 - winner].toStdString();
+    EXPECT_TRUE(outs[1 - winner].contains("RESULT 0 0")) << outs[1 - winner].toStdString();
+    EXPECT_EQ(db("SELECT COUNT(*) FROM PosShiftMoney").toInt(), 4);
+    EXPECT_EQ(db("SELECT COUNT(*) FROM PosShiftMoney WHERE PosShiftNo = " + QString::number(id)).toInt(), 4);
+    EXPECT_EQ(db("SELECT COUNT(*) FROM UserLog").toInt(), 1);
 }
 
 } // namespace
