@@ -174,6 +174,7 @@ TFrPosMachineNo::TFrPosMachineNo(QWidget* parent) : QWidget(parent, Qt::Window)
     PrinterName->setMaxLength(100);
     LbPrinterCode = label("LbPrinterCode");
     PrinterCode = newCombo(body, "PrinterCode", QPosMachine, "PrinterCode", {"TIS", "KU"});
+    PrinterCode->setMinimumWidth(100);
 
     GbDrawer = new QGroupBox(T("ข้อมูลลิ้นชักเก็บเงิน"), body);
     auto* gd = new QGridLayout(GbDrawer);
@@ -181,6 +182,7 @@ TFrPosMachineNo::TFrPosMachineNo(QWidget* parent) : QWidget(parent, Qt::Window)
     const QStringList ports = {"COM1:", "COM2:", "COM3:", "COM4:", "COM5:", "COM6:"};
     CashDrawer = newCombo(GbDrawer, "CashDrawer", QPosMachine, "CashDrawer", ports);
     CashDrawer->SetCharCaseUpper();
+    CashDrawer->setMinimumWidth(140);
     LbBaudRate = new QLabel(GbDrawer);
     BaudRate = newEdit(GbDrawer, "BaudRate", QPosMachine, "BaudRate");
     digitsOnly(BaudRate);

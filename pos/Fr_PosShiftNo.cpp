@@ -136,7 +136,7 @@ TFrPosShiftNo::TFrPosShiftNo(QWidget* parent) : QDialog(parent)
     DgShiftMoney = new TShiftMoneyGrid(GbMoney);
     DgShiftMoney->setObjectName("DgShiftMoney");
     DgShiftMoney->SetDataSet(QPosShiftMoney);
-    DgShiftMoney->setMinimumSize(165 + 80 + 80 + 24, 260);
+    DgShiftMoney->setMinimumSize(165 + 80 + 80 + 24, 300);
     LbTotal = new QLabel(GbMoney);
     Total = new QLabel(GbMoney);
     Total->setObjectName("Total");
@@ -158,7 +158,9 @@ TFrPosShiftNo::TFrPosShiftNo(QWidget* parent) : QDialog(parent)
 
     auto* g = new QGridLayout;
     g->addWidget(LbDate, 0, 0);
-    g->addWidget(ShiftDate, 0, 1);
+    g->addWidget(ShiftDate, 0, 1, Qt::AlignLeft);
+    for (QWidget* w : std::initializer_list<QWidget*>{ShiftDate, PosMachineNo, PosShiftNo})
+        w->setFixedWidth(130);
     g->addWidget(LbMachine, 1, 0);
     auto* machineRow = new QHBoxLayout;
     machineRow->addWidget(PosMachineNo);
