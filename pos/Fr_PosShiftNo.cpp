@@ -36,6 +36,16 @@ QDateTime dayOf(const QDate& d)
 {
     return QDateTime(d, QTime(0, 0));
 }
+
+// A shift is found by its date, terminal and number.
+void openTriple(TQuery& q, const QDate& date, int machine, int shift)
+{
+    q.Close();
+    q.ParamByName("GetDate").setAsDateTime(dayOf(date));
+    q.ParamByName("GetMachine").setAsInteger(machine);
+    q.ParamByName("GetShift").setAsInteger(shift);
+    q.Open();
+}
 } // namespace
 
 TFrPosShiftNo* CreatePosShiftNo(QWidget* saleForm)
@@ -264,20 +274,12 @@ QDate TFrPosShiftNo::TypedDate() const
 
 void TFrPosShiftNo::OpenShiftRow(const QDate& date, int machine, int shift)
 {
-    QPosShiftNo->Close();
-    QPosShiftNo->ParamByName("GetDate").setAsDateTime(dayOf(date));
-    QPosShiftNo->ParamByName("GetMachine").setAsInteger(machine);
-    QPosShiftNo->ParamByName("GetShift").setAsInteger(shift);
-    QPosShiftNo->Open();
+    openTriple(*QPosShiftNo, date, machine, shift);
 }
 
 bool TFrPosShiftNo::ShiftExists(const QDate& date, int machine, int shift)
 {
-    QChkShift->Close();
-    QChkShift->ParamByName("GetDate").setAsDateTime(dayOf(date));
-    QChkShift->ParamByName("GetMachine").setAsInteger(machine);
-    QChkShift->ParamByName("GetShift").setAsInteger(shift);
-    QChkShift->Open();
+    openTriple(*QChkShift, date, machine, shift);
     return !QChkShift->IsEmpty();
 }
 
