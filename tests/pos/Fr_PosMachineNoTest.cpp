@@ -136,6 +136,16 @@ TEST_F(TerminalFormTest, ALoadedTerminalIsEditedBlockedAndDeleted)
     EXPECT_EQ(modal.texts().last(), "Delete Data ?");
     EXPECT_EQ(db("SELECT COUNT(*) FROM PosMachineNo").toInt(), 0);
     EXPECT_TRUE(form->Code->isEnabled());
+
+    // Ctrl+X asks; leaving closes the company database.
+    modal.answer(mrNo);
+    QTest::keyClick(form->Code, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_TRUE(form->isVisible());
+    modal.answer(mrYes);
+    QTest::keyClick(form->Code, Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(modal.texts().mid(modal.texts().size() - 2), (QStringList{"Exit Program ?", "Exit Program ?"}));
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(DM->DMdata->Connected());
 }
 
 TEST_F(TerminalFormTest, RightsAreCheckedWhenSavingAndDeleting)
