@@ -6,7 +6,8 @@
 // mapped to a device by the installation's com_ports setting, or a device path
 // under /dev) at a baud rate. The line runs 8N1 without flow control, RTS and
 // DTR raised on open; bytes are written unchanged and nothing is read back.
-// Every failure throws KogError with a message that names the port.
+// Every failure throws KogError with a message, in the user's language, that
+// names the port.
 class TSerialPort {
 public:
     TSerialPort() = default;

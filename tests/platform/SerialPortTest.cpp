@@ -2,6 +2,7 @@
 #include "platform/KogError.h"
 #include "platform/serial/TSerialPort.h"
 #include "platform/settings/Settings.h"
+#include "platform/ui/UiLanguage.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -25,8 +26,14 @@ struct SerialPortTest : ::testing::Test {
         Settings s = Settings::defaults();
         s.serialPorts = {{"COM1:", "/dev/ttyUSB0"}, {"COM9:", "/dev/kogpos-missing-port"}};
         Settings::set(s);
+        UiLanguage::SetThaiFunction([this] { return thai; });
     }
-    void TearDown() override { Settings::set(Settings::defaults()); }
+    void TearDown() override
+    {
+        Settings::set(Settings::defaults());
+        UiLanguage::SetThaiFunction({});
+    }
+    bool thai = false;
 };
 
 TEST_F(SerialPortTest, PortNamesMapToDevicesOrAreRefused)
@@ -132,6 +139,11 @@ TEST_F(SerialPortTest, FailuresNameThePort)
 
     TSerialPort closed(pty.path(), 9600);
     EXPECT_TRUE(errorOf([&] { closed.SendString("x"); }).contains("is not open"));
+
+    thai = true; // a Thai user reads the same in Thai
+    TSerialPort missing("COM9:", 9600);
+    EXPECT_TRUE(errorOf([&] { missing.Connect(); })
+                    .startsWith(QString::fromUtf8("เปิดพอร์ตอนุกรม COM9: (/dev/kogpos-missing-port) ไม่ได้: ")));
 }
 
 TEST_F(SerialPortTest, ADeviceThatStopsTakingBytesTimesOut)
