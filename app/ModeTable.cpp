@@ -1,6 +1,7 @@
 #include "app/ModeTable.h"
 #include "pos/Fr_POS.h"
-#include "pos/Fr_POS_Pending.h"
+#include "pos/Fr_PosMachineNo.h"
+#include "pos/Fr_PosShiftNo.h"
 
 #include <functional>
 #include <map>
@@ -11,9 +12,7 @@ namespace {
 template <typename Form> QWidget* saleForm(Form*& global, const char* posType, bool allowZeroPrice)
 {
     global = new Form();
-#ifdef KOG_SHIFT_DIALOG
     FrPosShiftNo = CreatePosShiftNo(global);
-#endif
     global->PosType = posType;
     global->AllowZeroPrice = allowZeroPrice;
     return global;
@@ -25,9 +24,10 @@ const std::map<int, std::function<QWidget*()>>& modes()
 {
     static const std::map<int, std::function<QWidget*()>> table = {
         {1, [] { return saleForm(FrPos, "P", true); }},
-        {22, [] { return saleForm(FrPos, "P", false); }},
+        {2, [] { return FrPosMachineNo = new TFrPosMachineNo(); }},
         {11, [] { return saleForm(FrPosService, "S", false); }},
         {21, [] { return saleForm(FrPosMisc, "M", false); }},
+        {22, [] { return saleForm(FrPos, "P", false); }},
     };
     return table;
 }

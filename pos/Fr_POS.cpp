@@ -1,5 +1,4 @@
 #include "pos/Fr_POS.h"
-#include "pos/Fr_POS_Pending.h"
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
 #include "core/U_Utility.h"

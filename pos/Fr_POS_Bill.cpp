@@ -15,6 +15,7 @@
 #include "platform/ui/Modal.h"
 #include "platform/ui/TDBEdit.h"
 #include "pos/Fr_POS_Pending.h"
+#include "pos/Fr_PosShiftNo.h"
 
 #include <QDialog>
 
@@ -62,15 +63,10 @@ void TFrPos::FormShow(QObject*)
 
 bool TFrPos::ShowShiftDialog()
 {
-#ifdef KOG_SHIFT_DIALOG
+    // The program block makes the dialog with the form; a form made on its own gets one here.
     if (!FrPosShiftNo)
         FrPosShiftNo = CreatePosShiftNo(this);
     return Modal::ShowModal(FrPosShiftNo) == mrOk;
-#else
-    QDialog dialog(this);
-    dialog.setWindowTitle(th("กำหนดรอบทำงาน"));
-    return Modal::ShowModal(&dialog) == mrOk;
-#endif
 }
 
 void TFrPos::AcNewExecute(QObject*)

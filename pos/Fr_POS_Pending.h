@@ -1,9 +1,5 @@
 #pragma once
 // Pieces of the sale form that other branches are still building.
-#if __has_include("pos/Fr_PosShiftNo.h")
-#include "pos/Fr_PosShiftNo.h"
-#define KOG_SHIFT_DIALOG 1
-#endif
 #if __has_include("lookups/Fr_SearchPosNo.h")
 #include "lookups/Fr_SearchPosNo.h"
 #define KOG_BILL_SEARCH 1

@@ -6,6 +6,8 @@
 #include "lookups/Fa_GetWarehouse.h"
 #include "platform/ui/TDBEdit.h"
 #include "platform/ui/TFormPlacement.h"
+#include "pos/Fr_PosShiftNo.h"
+#include "pos/ShiftMoneyGrid.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -478,4 +480,33 @@ TEST_F(SaleForm, WindowIsAtLeast800WideAndComesBackWhereItWas)
     auto again = fx.show<TFrPos>("P");
     EXPECT_EQ(again->size(), QSize(1100, 640));
     EXPECT_EQ(again->pos(), QPoint(40, 30));
+}
+
+TEST_F(SaleForm, TheShiftConfirmedInTheDialogGivesTheNewBillItsDateAndTerminal)
+{
+    const auto oldToday = TDBDateEdit::Today;
+    TDBDateEdit::Today = [] { return QDate(2026, 12, 15); };
+    fx.modal.operate([](QDialog* d) {
+        auto* dlg = static_cast<TFrPosShiftNo*>(d);
+        dlg->show();
+        QApplication::setActiveWindow(dlg);
+        (void)QTest::qWaitForWindowActive(dlg);
+        for (auto [edit, text] : {std::pair<QLineEdit*, const char*>{dlg->PosMachineNo, "POS02"},
+                                  std::pair<QLineEdit*, const char*>{dlg->PosShiftNo, "3"}}) {
+            edit->setFocus();
+            QTest::keyClicks(edit, text);
+        }
+        QTest::keyClick(dlg->PosShiftNo, Qt::Key_Tab); // checked on leaving; the money grid is entered
+        QApplication::processEvents();
+        dlg->BtOk->click();
+        return dlg->result();
+    });
+    auto f = fx.show<TFrPos>("P", false);
+    TDBDateEdit::Today = oldToday;
+    ASSERT_TRUE(f->isVisible());
+    EXPECT_EQ(ShiftId, fx.value("SELECT Id FROM PosShiftNo WHERE ShiftNo = 3").toInt());
+    SaleFixture::enterBillNo(*f, "");
+    EXPECT_EQ(hd(*f, "PosDate").toDateTime(), SaleFixture::at(2026, 12, 15));
+    EXPECT_EQ(hd(*f, "Warehouse").toInt(), 2);
+    EXPECT_EQ(hd(*f, "Salesman").toInt(), 2);
 }

@@ -43,7 +43,8 @@ SaleFixture::SaleFixture()
         " (3, 2, 'ครั้ง', 1, NULL, 'Y'), (4, 3, 'ชิ้น', 1, '8850003', 'Y')",
         "INSERT INTO CreditCard (Id, CardCode, CardName, Charge) VALUES (1, 'VISA', 'Visa', 2.5)",
         "INSERT INTO PosMachineNo (Id, MachineCode, Location, Blocked, WareHouse, Salesman, Department,"
-        " CashDrawer, BaudRate) VALUES (1, 'POS01', 'เคาน์เตอร์ 1', 'N', 1, 1, 11, '', 9600)",
+        " CashDrawer, BaudRate) VALUES (1, 'POS01', 'เคาน์เตอร์ 1', 'N', 1, 1, 11, '', 9600),"
+        " (2, 'POS02', 'เคาน์เตอร์ 2', 'N', 2, 2, 11, '', 9600)",
         "INSERT INTO PosShiftNo (Id, ShiftDate, PosMachineNo, ShiftNo, Closed) VALUES"
         " (1, '2026-12-14 00:00:00', 1, 1, 'N')",
         "INSERT INTO PosHd (Id, PosNo, PosType, PosDate, PosShiftNo, Department, Salesman, Warehouse, Customer,"
@@ -63,6 +64,13 @@ SaleFixture::SaleFixture()
     };
     for (const char* sql : rows)
         exec(QString::fromUtf8(sql));
+    // Rows added later (shifts, bills) must not take the ids given above.
+    for (const char* table : {"Misc", "Tax", "Config", "Warehouse", "Salesman", "Customer", "Product", "ProductUnits",
+                              "CreditCard", "PosMachineNo", "PosShiftNo", "PosHd"}) {
+        const QString reseed = DM->DMdata->PrepareDdl(QString("{RESEED %1}").arg(table));
+        if (!reseed.isEmpty())
+            DM->DMdata->ExecSQL(reseed);
+    }
     // The form connects when it is shown, as in the program.
     DM->DMdata->Close();
 }

@@ -6,8 +6,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
-// A small shop for the sale form: one terminal POS01 (warehouse WH1, salesman
-// S01, department SHOP) with an open shift on 14/12/2026, tax codes V7 and V0,
+// A small shop for the sale form: terminal POS01 (warehouse WH1, salesman S01,
+// department SHOP) with an open shift on 14/12/2026 and POS02 (WH2, S02) without
+// one, tax codes V7 and V0,
 // numbering of POS-P/S/M in 2026 (ten characters, automatic), January 2026
 // locked, and saved bills:
 //   PP26000001  goods, two lines (the second stored first; its warehouse row is gone)
