@@ -201,6 +201,11 @@ void TDataSet::NotifyScrolled()
         emit Scrolled();
 }
 
+void TDataSet::AddInputWriter(QObject* owner, std::function<void()> write)
+{
+    m_inputWriters.emplace_back(owner, std::move(write));
+}
+
 void TDataSet::DisableControls() { ++m_disabled; }
 
 void TDataSet::EnableControls()
@@ -439,7 +444,10 @@ void TDataSet::Post()
     CheckActive();
     if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
         return;
-    emit UpdatingRecord();
+    std::erase_if(m_inputWriters, [](const auto& w) { return w.first.isNull(); });
+    for (const auto& w : std::vector(m_inputWriters))
+        if (w.first)
+            w.second();
     Fire(BeforePost);
     Row& r = m_rows[m_cur];
     if (m_state == TDataSetState::dsEdit && r.status == TUpdateStatus::usUnmodified)

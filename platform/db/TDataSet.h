@@ -2,6 +2,7 @@
 #include "platform/db/TField.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QVariantList>
 #include <functional>
 #include <memory>
@@ -81,6 +82,11 @@ public:
     void CommitUpdates();  // the cache was written: forget it
     void CancelUpdates();  // drop every cached change
 
+    // A control holding typed input for the current record (a grid's cell
+    // editor) writes it into the fields when Post begins, also while controls
+    // are disabled; an error it raises stops the Post. Dropped with its owner.
+    void AddInputWriter(QObject* owner, std::function<void()> write);
+
     void DisableControls();
     void EnableControls();
     bool ControlsDisabled() const { return m_disabled > 0; }
@@ -100,9 +106,6 @@ signals:
     void FieldChanged(int row, int field); // one value of one row, after OnChange
     void Scrolled();                       // the current record moved
     void StateChanged();
-    // Post is about to write the record: controls holding typed input for it
-    // write it into the fields now. Sent even while controls are disabled.
-    void UpdatingRecord();
 
 protected:
     struct Row {
@@ -147,6 +150,7 @@ private:
 
     std::vector<std::unique_ptr<TField>> m_fields;
     std::vector<std::unique_ptr<TField>> m_setAside;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_inputWriters;
     std::vector<Row> m_rows;
     std::vector<Row> m_deleted;
     Row m_editBackup;

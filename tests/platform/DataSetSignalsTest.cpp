@@ -130,8 +130,9 @@ TEST(DataSetEditing, ModifiedCountsTypedValuesNotNewRecordDefaultsAndPostAsksFor
     ds.Open();
     QStringList order;
     ds.BeforePost = [&](TDataSet&) { order << "BeforePost"; };
-    QObject::connect(&ds, &TDataSet::UpdatingRecord, [&] {
-        order << "UpdatingRecord";
+    QObject owner;
+    ds.AddInputWriter(&owner, [&] {
+        order << "input";
         ds.FieldByName("Code").setAsString("typed");
     });
 
@@ -141,7 +142,7 @@ TEST(DataSetEditing, ModifiedCountsTypedValuesNotNewRecordDefaultsAndPostAsksFor
     EXPECT_TRUE(ds.Modified());
     ds.Post();
     EXPECT_FALSE(ds.Modified());
-    EXPECT_EQ(order, (QStringList{"UpdatingRecord", "BeforePost"}));
+    EXPECT_EQ(order, (QStringList{"input", "BeforePost"}));
     EXPECT_EQ(ds.FieldByName("Code").AsString(), "typed");
 
     ds.Edit();
