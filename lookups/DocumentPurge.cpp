@@ -1,5 +1,6 @@
 #include "lookups/DocumentPurge.h"
 #include "platform/db/TDatabase.h"
+#include "platform/db/TDbTransaction.h"
 #include "platform/db/TQuery.h"
 
 #include <QStringList>
@@ -23,22 +24,13 @@ bool PurgeDocument(const QString& table, qint64 id)
     const QStringList statements = statementsFor(table.trimmed().toUpper());
     if (statements.isEmpty())
         return false;
-    TDatabase& db = TDatabase::ByAlias("DMDATA");
-    const bool own = !db.InTransaction();
-    if (own)
-        db.StartTransaction();
-    try {
-        for (const QString& s : statements) {
-            TQuery q("DMDATA", {s});
-            q.ParamByName("Id").setAsInteger(id);
-            q.ExecSQL();
-        }
-        if (own)
-            db.Commit();
-    } catch (...) {
-        if (own)
-            db.Rollback();
-        throw;
+    // Inside a caller's transaction the purge takes part in it.
+    TDbTransaction tr(TDatabase::ByAlias("DMDATA"));
+    for (const QString& s : statements) {
+        TQuery q("DMDATA", {s});
+        q.ParamByName("Id").setAsInteger(id);
+        q.ExecSQL();
     }
+    tr.Commit();
     return true;
 }
