@@ -206,6 +206,11 @@ void TDataSet::AddInputWriter(QObject* owner, std::function<void()> write)
     m_inputWriters.emplace_back(owner, std::move(write));
 }
 
+void TDataSet::RemoveInputWriter(QObject* owner)
+{
+    std::erase_if(m_inputWriters, [owner](const auto& w) { return w.first == owner; });
+}
+
 void TDataSet::DisableControls() { ++m_disabled; }
 
 void TDataSet::EnableControls()

@@ -86,6 +86,7 @@ public:
     // editor) writes it into the fields when Post begins, also while controls
     // are disabled; an error it raises stops the Post. Dropped with its owner.
     void AddInputWriter(QObject* owner, std::function<void()> write);
+    void RemoveInputWriter(QObject* owner);
 
     void DisableControls();
     void EnableControls();

@@ -106,10 +106,12 @@ TDBEditGrid::TDBEditGrid(QWidget* parent)
 
     connect(m_model, &TDataSetModel::Reloaded, this, [this] {
         ApplyColumnLayout();
+        FlushFieldNotice();
         if (!m_busy)
             Follow();
     });
     connect(m_model, &TDataSetModel::CursorMoved, this, [this] {
+        FlushFieldNotice();
         if (!m_busy)
             Follow();
     });
@@ -135,8 +137,10 @@ TDBEditGrid::~TDBEditGrid()
 
 void TDBEditGrid::SetDataSet(TDataSet* ds)
 {
-    if (TDataSet* old = m_model->DataSet())
+    if (TDataSet* old = m_model->DataSet()) {
         disconnect(old, nullptr, this, nullptr);
+        old->RemoveInputWriter(this);
+    }
     if (ds) {
         connect(ds, &TDataSet::FieldChanged, this, &TDBEditGrid::FieldWasChanged);
         ds->AddInputWriter(this, [this] {
@@ -418,6 +422,23 @@ void TDBEditGrid::WriteEditor()
     }
     m_writing = false;
     m_dirty = false;
+    if (ds->ControlsDisabled()) {
+        m_noticeRow = m_openRow;
+        m_noticeField = f->FieldName;
+    }
+}
+
+void TDBEditGrid::FlushFieldNotice()
+{
+    TDataSet* ds = DataSet();
+    if (m_noticeField.isEmpty() || !ds || ds->ControlsDisabled())
+        return;
+    const QString name = m_noticeField;
+    const TBookmark row = m_noticeRow;
+    m_noticeField.clear();
+    TField* f = ds->FindField(name);
+    if (f && CurrentKey() == row && OnFieldChanged)
+        ExceptionGuard::Run(this, [&] { OnFieldChanged(this, f); });
 }
 
 void TDBEditGrid::FieldWasChanged(int row, int field)

@@ -213,6 +213,7 @@ private:
     bool InGrid(const QWidget* w) const;
     void ApplyColumnLayout();
     void FieldWasChanged(int row, int field);
+    void FlushFieldNotice();
 
     QList<TGridColumn> m_columns;
     TDataSetModel* m_model;
@@ -237,4 +238,8 @@ private:
     bool m_syncing = false;
     bool m_writing = false;
     QPointer<QWidget> m_closeWatch;
+    // Typed input written while controls were disabled (a Post inside a walk
+    // over the rows): reported once they are enabled, if its row is current.
+    TBookmark m_noticeRow = 0;
+    QString m_noticeField;
 };

@@ -447,3 +447,26 @@ TEST(EditGrid, FootersStayByFieldAcrossColumnRebuildsAndRowsAlternateColour)
     EXPECT_TRUE(f.grid->alternatingRowColors());
     EXPECT_EQ(f.grid->palette().color(QPalette::AlternateBase), QColor(0xF0, 0xFB, 0xFF));
 }
+
+TEST(EditGrid, TypedValueWrittenDuringAWalkOverTheRowsIsReportedOnceTheWalkEnds)
+{
+    // The key handler totals the lines before the grid moves, as the sale form
+    // does on Up and Down: its walk posts the typed quantity with controls disabled.
+    GridForm f;
+    f.grid->OnKeyDown = [&f](QObject*, int& key, Qt::KeyboardModifiers) {
+        if (key != Qt::Key_Down)
+            return;
+        f.log << "walk";
+        const TBookmark here = f.ds.GetBookmark();
+        f.ds.DisableControls();
+        for (f.ds.First(); !f.ds.Eof(); f.ds.Next()) {
+        }
+        f.ds.GotoBookmark(here);
+        f.ds.EnableControls();
+    };
+    f.start(0, "Qty");
+    QTest::keyClicks(f.focus(), "5");
+    QTest::keyClick(f.focus(), Qt::Key_Down);
+    EXPECT_EQ(f.log, (QStringList{"walk", "field:Qty", "exit:Qty", "row:1", "enter:Qty"}));
+    EXPECT_DOUBLE_EQ(f.ds.RowValue(0, 2).toDouble(), 5);
+}
