@@ -453,6 +453,9 @@ void TDataSet::Post()
     for (const auto& w : std::vector(m_inputWriters))
         if (w.first)
             w.second();
+    // A handler of the written input may have posted the record already.
+    if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
+        return;
     Fire(BeforePost);
     Row& r = m_rows[m_cur];
     if (m_state == TDataSetState::dsEdit && r.status == TUpdateStatus::usUnmodified)

@@ -67,7 +67,10 @@ struct TCellEditor {
 //     row's changes are cancelled): 3-5, no exit.
 // OnKeyDown sees every key of the grid and of its editors before the grid
 // moves (Key = 0 consumes it); OnFieldChanged reports every change of a field
-// of the data set, whoever made it.
+// of the data set, whoever made it, except while its controls are disabled;
+// a typed value that a Post writes during such a time (a walk over the rows
+// in a key handler) is reported once they are enabled again.
+// Any Post of the data set writes the open editor's typed value first.
 class TDBEditGrid : public QTableView, public TPendingEdit {
     Q_OBJECT
 public:

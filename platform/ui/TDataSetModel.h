@@ -7,8 +7,9 @@
 class TDataSet;
 class TField;
 
-// A column of a grid: the field it shows, its width and title. An alignment of
-// 0 aligns numbers right and the rest left.
+// A column of a grid: the field it shows, its width (pixels in TDBGrid,
+// characters in TDBEditGrid) and title. An alignment of 0 aligns numbers right
+// and the rest left. ReadOnly is used by TDBEditGrid.
 struct TGridColumn {
     QString FieldName;
     int Width = 64;

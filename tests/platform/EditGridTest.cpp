@@ -21,8 +21,8 @@ namespace {
 //
 // The Code cell's exit reacts to what was typed, as the sale form's product
 // entry does: "BAD" is refused, "SCAN" fills the line and opens the next one
-// in its Code cell, "ASK" shows a message first, an empty code sends the
-// cursor to Qty. The Qty cell's enter sends a line without a code back to Code.
+// in its Code cell, "ASK" shows a message first, "GOTO" moves to line C, an
+// empty code sends the cursor to Qty. The Qty cell's enter sends a line without a code back to Code.
 struct GridForm {
     ModalRecorder modal;
     QWidget window;
@@ -122,6 +122,8 @@ struct GridForm {
             ds.FieldByName("Name").setAsString("scanned");
             ds.Append();
             grid->SetActiveField("Code");
+        } else if (code == "GOTO") {
+            ds.Locate("Code", {"C"});
         } else if (code.isEmpty() && sendEmptyCodeToQty) {
             grid->SetActiveField("Qty");
         }
@@ -208,6 +210,8 @@ TEST(EditGridOrder, WaysOutOfACellDeliverExitColumnRowEnterInOrder)
          {"field:Code", "exit:Code", "col:Qty", "enter:Qty", "col:Code", "enter:Code"}, 0, "Code"},
         {"A message box inside the exit", 2, "Code", "ASK", keys({{Qt::Key_Return}}),
          {"field:Code", "exit:Code", "col:Name"}, 2, "Name"},
+        {"The exit moves the data set: the move ends on its line", 0, "Code", "GOTO", keys({{Qt::Key_Tab}}),
+         {"field:Code", "exit:Code", "col:Name", "row:2"}, 2, "Name"},
         {"Focus comes in by Tab", 0, "Code", "", [](GridForm& f) {
              f.before->setFocus();
              f.log.clear();
