@@ -304,9 +304,16 @@ void TFrPos::BuildPages()
 
     SheetProduct = new QWidget;
     SheetProduct->setObjectName("SheetProduct");
-    DgDt = new TPosLineGrid(SheetProduct);
+    DgDt = new TDBEditGrid(SheetProduct);
     DgDt->setObjectName("DgDt");
     DgDt->SetDataSet(DDt);
+    DgDt->EnterAsTab = true;
+    DgDt->AllowInsert = true;
+    DgDt->AllowDelete = true;
+    DgDt->ConfirmDelete = true;
+    DgDt->CancelOnExit = true;
+    DgDt->SetAlternatingRowColor(16776176);
+    DgDt->OnRowChanged = [this](QObject* s) { SetDgDtColumn(s); };
     ProductCode = cellEditor("ProductCode", SheetProduct, true);
     WhCode = cellEditor("WhCode", SheetProduct, true);
     UnitName = cellEditor("UnitName", SheetProduct, true);
@@ -314,6 +321,8 @@ void TFrPos::BuildPages()
     Serial = cellEditor("Serial", SheetProduct, false);
     Quantity = cellEditor("Quantity", SheetProduct, false);
     GetDisc = cellEditor("GetDisc", SheetProduct, false);
+    for (QLineEdit* e : {ProductCode, WhCode, UnitName, LotNoCode, Serial, Quantity, GetDisc})
+        DgDtEditors.insert(e->objectName(), TCellEditor{e, nullptr, nullptr});
     auto* pv = new QVBoxLayout(SheetProduct);
     pv->setContentsMargins(2, 2, 2, 2);
     pv->addWidget(DgDt);

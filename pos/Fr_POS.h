@@ -9,7 +9,7 @@
 #include "lookups/Fa_GetWarehouse.h"
 #include "platform/db/TQuery.h"
 #include "platform/ui/TDBEdit.h"
-#include "platform/ui/TDBGrid.h"
+#include "platform/ui/TDBEditGrid.h"
 #include "platform/ui/TDBLookupCombo.h"
 #include "pos/Fr_Form.h"
 #include "pos/Fr_POS_State.h"
@@ -25,10 +25,6 @@
 
 class TFieldLink;
 class TFormPlacement;
-
-// The line grid of the sale form. The column list is kept here as the form
-// builds it (SetGrid) and handed to the grid in one go.
-using TPosLineGrid = TDBGrid;
 
 // One column of the line grid as the form asks for it.
 struct TPosGridColumn {
@@ -85,8 +81,11 @@ public:
     QWidget* SheetProduct;
     QWidget* SheetDiscount;
     QWidget* SheetReceipt;
-    TPosLineGrid* DgDt;
+    TDBEditGrid* DgDt;
     QLineEdit *ProductCode, *WhCode, *UnitName, *LotNoCode, *Serial, *Quantity, *GetDisc;
+    // The in-grid editors by name, with their enter and exit handlers; the
+    // column set of the current line declares them for its fields (SetGrid).
+    QHash<QString, TCellEditor> DgDtEditors;
     QMenu* PopDetail;
     QAction* N1;
     QLabel *Label11, *Label12, *Label13, *Label7;

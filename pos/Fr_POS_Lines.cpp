@@ -3,7 +3,6 @@
 #include "core/Dm_Config.h"
 #include "pos/Fr_POS.h"
 
-#include <QFontMetrics>
 
 namespace {
 QString th(const char* s)
@@ -76,20 +75,30 @@ void TFrPos::SetDgDtColumn(QObject*)
 
 void TFrPos::ApplyDgDtColumns()
 {
-    const int charWidth = QFontMetrics(DgDt->font()).averageCharWidth();
     QList<TGridColumn> columns;
     for (const TPosGridColumn& c : m_dgDtColumns) {
-        // The discount amount is defined but never shown.
-        if (c.FieldName == "DiscountAmt")
-            continue;
-        const bool number = c.FieldName == "Quantity" || c.FieldName == "Price" || c.FieldName == "Total";
-        columns << TGridColumn{c.FieldName, c.Width * charWidth + 8, c.Title,
-                               number ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter};
+        TGridColumn g;
+        g.FieldName = c.FieldName;
+        g.Width = c.Width;
+        g.Title = c.Title;
+        g.ReadOnly = c.ReadOnly;
+        columns << g;
+        if (c.ControlName.isEmpty())
+            DgDt->RemoveEditor(c.FieldName);
+        else
+            DgDt->SetEditor(c.FieldName, DgDtEditors.value(c.ControlName));
     }
-    DgDt->Columns = columns;
-    DgDt->ColumnsChanged();
+    DgDt->SetColumns(columns);
+    // Defined but never shown.
+    if (TField* f = QDt->FindField("DiscountAmt"))
+        f->Visible = false;
 }
 
-void TFrPos::QDtAfterOpen(TDataSet&)
+void TFrPos::QDtAfterOpen(TDataSet& DataSet)
 {
+    for (const char* name : {"Price", "Total"})
+        if (TField* f = DataSet.FindField(name)) {
+            f->DisplayFormat = "#,##0.00";
+            f->EditFormat = "###0.00";
+        }
 }

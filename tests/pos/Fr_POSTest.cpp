@@ -131,6 +131,18 @@ TEST_F(SaleForm, GoodsLineWithoutItsWarehouseRowIsListedAndReadOnlyRulesFollowTh
     EXPECT_EQ(RowUnitName, QString::fromUtf8("ขวด"));
     EXPECT_EQ(RowProductUnits, 1);
 
+    // What the grid shows: the discount amount column is defined but hidden,
+    // prices and totals in their display format, the editors declared.
+    const int amount = f->DgDt->ColumnOfField("DiscountAmt");
+    ASSERT_GE(amount, 0);
+    EXPECT_TRUE(f->DgDt->isColumnHidden(amount));
+    EXPECT_EQ(f->DgDt->CellText(0, f->DgDt->ColumnOfField("Price")), "100.00");
+    f->QDt->First();
+    f->QDt->Edit();
+    f->QDt->FieldByName("Total").setValue(1234.5);
+    EXPECT_EQ(f->DgDt->CellText(0, f->DgDt->ColumnOfField("Total")), "1,234.50");
+    EXPECT_FALSE(f->DgDt->CellEditable(f->DgDt->ColumnOfField("PosName")));
+
     fx.exec("UPDATE Product SET UseSerial = 'Y', LotControl = 'Y'");
     DmConfig->EditSalePrice = false;
     f->QHd->FieldByName("Warehouse").Clear();
