@@ -90,7 +90,7 @@ TFrPos::TFrPos(QWidget* parent) : TFrForm(parent)
     setObjectName("FrPos");
     setWindowTitle(th("ขายสดสินค้า"));
     setMinimumWidth(800);
-    resize(1000, 680);
+    resize(1024, 700);
 
     BuildQueries();
     BuildHeader();
@@ -115,6 +115,7 @@ TFrPos::TFrPos(QWidget* parent) : TFrForm(parent)
     OnShow = [this](QObject* s) { FormShow(s); };
     OnClose = [this](QObject* s, TCloseAction& a) { FormClose(s, a); };
     ToolBar1->installEventFilter(this);
+    PnTotal->installEventFilter(this);
     connect(qApp, &QApplication::focusChanged, this, &TFrPos::FocusChanged);
 }
 
@@ -514,14 +515,14 @@ void TFrPos::FormResize(QObject*)
 void TFrPos::resizeEvent(QResizeEvent* e)
 {
     TFrForm::resizeEvent(e);
-    // The totals panel takes the new width only once the layout has run.
-    if (layout())
-        layout()->activate();
     FormResize(this);
 }
 
 bool TFrPos::eventFilter(QObject* watched, QEvent* event)
 {
+    // The totals panel gets its width from the layout after the form's resize.
+    if (watched == PnTotal && event->type() == QEvent::Resize)
+        FormResize(this);
     // A click on the tool bar itself, not on one of its buttons.
     if (watched == ToolBar1 && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
