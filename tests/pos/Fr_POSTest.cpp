@@ -477,6 +477,8 @@ TEST_F(SaleForm, WindowIsAtLeast800WideAndComesBackWhereItWas)
 {
     {
         auto f = fx.show<TFrPos>("P");
+        QApplication::processEvents();
+        EXPECT_EQ(f->Total->width(), f->PnTotal->width() - 392); // as first shown
         EXPECT_EQ(f->FpPosForm->IniPath(), qEnvironmentVariable("XDG_CONFIG_HOME") + "/kogpos/KOG.INI");
         f->resize(600, 500);
         EXPECT_EQ(f->width(), 800);
