@@ -5,9 +5,12 @@
 #include "core/Dm_Service.h"
 #include "core/ProgramExit.h"
 #include "core/U_DM.h"
+#include "core/U_ErrorHint.h"
 #include "core/U_Logo.h"
 #include "core/U_Params.h"
 #include "platform/KogError.h"
+#include "platform/ui/BusyCursor.h"
+#include "platform/ui/ExceptionGuard.h"
 #include "platform/ui/Modal.h"
 #include "schema/Schema.h"
 
@@ -44,6 +47,13 @@ void fail(const QString& text)
 {
     Modal::MessageDlg(text, MsgIcon::Error, mbOK);
 }
+
+// A start-up error with the explanation the error dialog would give it.
+QString withHint(const QString& message)
+{
+    const QString hint = ErrorHint(message);
+    return hint.isEmpty() ? message : hint + "\n" + message;
+}
 } // namespace
 
 int KogPosMain(QApplication& app, const QStringList& args, StartupTrace* trace, bool runLoop)
@@ -75,10 +85,14 @@ int KogPosMain(QApplication& app, const QStringList& args, StartupTrace* trace, 
     }
 
     try {
-        DmConfig->CheckRight(DmConfig->MenuId, DmConfig->UserId);
-        if (trace)
-            trace->rightsChecked = true;
-        DmConfig->GetCompanyConfig(ParamStr(3));
+        {
+            // Opening the databases may wait on another terminal's lock.
+            const BusyCursor waiting;
+            DmConfig->CheckRight(DmConfig->MenuId, DmConfig->UserId);
+            if (trace)
+                trace->rightsChecked = true;
+            DmConfig->GetCompanyConfig(ParamStr(3));
+        }
         if (!DmConfig->RightAccess)
             return 0;
         if (trace)
@@ -86,11 +100,8 @@ int KogPosMain(QApplication& app, const QStringList& args, StartupTrace* trace, 
         g_mainForm = CreateModeForms(DmConfig->ProgramMode);
     } catch (const ProgramExit& e) {
         return e.code;
-    } catch (const KogError& e) {
-        fail(e.message());
-        return 1;
     } catch (const std::exception& e) {
-        fail(QString::fromLocal8Bit(e.what()));
+        fail(withHint(ExceptionGuard::Message(e)));
         return 1;
     }
     if (!g_mainForm)

@@ -1,11 +1,11 @@
 #include "core/Dm_Config.h"
 #include "core/ProgramExit.h"
 #include "core/U_Utility.h"
+#include "platform/settings/ServerFile.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/UiLanguage.h"
 
-#include <QFile>
-#include <QTextStream>
 
 TDMConfig* DmConfig = nullptr;
 
@@ -21,6 +21,8 @@ const char* const TDMConfig::SQLUpdate =
 
 TDMConfig::TDMConfig(QObject* parent) : QObject(parent)
 {
+    // The platform's own texts (refusals of the edits) follow the user's language.
+    UiLanguage::SetThaiFunction([] { return !DmConfig || DmConfig->ThaiLanguage; });
     DBMaster = std::make_unique<TDatabase>("DBMaster");
     DmCfg = std::make_unique<TDatabase>("DmCfg");
     DmCfg->BeforeConnect = [this](TDatabase& db) { DmCfgBeforeConnect(db); };
@@ -30,6 +32,8 @@ TDMConfig::TDMConfig(QObject* parent) : QObject(parent)
     SpErrorLog = new TStoredProc("DmCfg", "AddErrorLog", this);
     QUser = new TQuery("DmCfg", {"SELECT * FROM username WHERE Id = :uid"}, this);
     QUser->Name = "QUser";
+    // Names compare without case and without trailing blanks, as the suite's
+    // server compared them, so "DEMO " from the menu shell finds DEMO.
     QCompanyConfig = new TQuery(
         "DmCfg",
         {"SELECT cc.*, d.DatabaseName, c.NameThai, m.Id AS MenuId",
@@ -37,15 +41,16 @@ TDMConfig::TDMConfig(QObject* parent) : QObject(parent)
          "JOIN DatabaseList d ON d.Company = cc.Company",
          "JOIN COMPANY c ON c.Id = cc.Company",
          "LEFT OUTER JOIN Menu m ON m.Id = cc.DefaultPosMenuId",
-         "WHERE UPPER(d.DatabaseName) = UPPER(:GetName)"},
+         "WHERE UPPER(RTRIM(d.DatabaseName)) = UPPER(RTRIM(:GetName))"},
         this);
     QCompanyConfig->Name = "QCompanyConfig";
     QCompany = new TQuery(
         "DmCfg",
-        {"SELECT c.*, COALESCE(c.TaxBranchHead, 'N') AS TaxBranchHeadText,",
-         "       COALESCE(c.TaxBranchCode, '') AS TaxBranchCodeText",
+        {"SELECT c.Id, c.Code, c.NameThai, c.NameEng, c.Address1, c.Address2, c.Address3, c.Province,",
+         "       c.ZipCode, c.PhoneNo, c.FaxNo, c.Email, c.ContactName, c.TaxNo, c.RunYear,",
+         "       COALESCE(c.TaxBranchHead, 'N') AS TaxBranchHead, COALESCE(c.TaxBranchCode, '') AS TaxBranchCode",
          "FROM COMPANY c",
-         "WHERE c.Id IN (SELECT d.Company FROM DatabaseList d WHERE UPPER(d.DatabaseName) = UPPER(:GetName))"},
+         "WHERE c.Id IN (SELECT d.Company FROM DatabaseList d WHERE UPPER(RTRIM(d.DatabaseName)) = UPPER(RTRIM(:GetName)))"},
         this);
     QCompany->Name = "QCompany";
 }
@@ -58,15 +63,7 @@ TDMConfig::~TDMConfig()
 
 QString TDMConfig::ReadServerName()
 {
-    QFile f("Server.Dat");
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    QByteArray line = f.readLine();
-    if (line.endsWith('\n'))
-        line.chop(1);
-    if (line.endsWith('\r'))
-        line.chop(1);
-    return QString::fromUtf8(line);
+    return ReadServerFile("Server.Dat");
 }
 
 QStringList TDMConfig::ConnectionParams(const QString& database, const QString& server)
@@ -171,6 +168,25 @@ void TDMConfig::GetCompanyConfig(const QString& databaseName)
     QCompany->Close();
     QCompany->ParamByName("GetName").setAsString(name);
     QCompany->Open();
+}
+
+bool TDMConfig::CheckVersion(int Version)
+{
+    DmCfg->ExecScript("{IF NO COLUMN Menu.Version} ALTER TABLE Menu ADD Version INTEGER\n/\n");
+    TQuery raise("DmCfg", {"UPDATE Menu SET Version = :Version",
+                           "WHERE Command = (SELECT m.Command FROM Menu m WHERE m.Id = :MenuId)",
+                           "  AND (Version IS NULL OR Version < :Version)"});
+    raise.ParamByName("Version").setAsInteger(Version);
+    raise.ParamByName("MenuId").setAsInteger(MenuId);
+    raise.ExecSQL();
+    TQuery stored("DmCfg", {"SELECT Version FROM Menu WHERE Id = :MenuId"});
+    stored.ParamByName("MenuId").setAsInteger(MenuId);
+    stored.Open();
+    if (stored.IsEmpty() || stored.FieldByName("Version").IsNull()
+        || stored.FieldByName("Version").AsInteger() <= Version)
+        return true;
+    Modal::ShowMessage(QString::fromUtf8("กรุณา อัพเดท โปรแกรม Version ใหม่ด้วยค่ะ !!"));
+    return false;
 }
 
 void TDMConfig::AddErrorLog(const QString& ErrorMsg)

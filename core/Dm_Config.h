@@ -47,6 +47,10 @@ public:
     void DmCfgAfterConnect(TDatabase& db);
     void CheckRight(int menuId, int userId);
     void GetCompanyConfig(const QString& databaseName);
+    // Records Version for every menu entry that starts the same command as this
+    // one (never lowering it); false, after asking for the newer program, when
+    // this entry has already seen a higher version. Not called by this program.
+    bool CheckVersion(int Version);
     // One row of the configuration database's error log for this machine, user and menu.
     void AddErrorLog(const QString& ErrorMsg);
     // The program has no mail server, sender or recipient: nothing is sent.

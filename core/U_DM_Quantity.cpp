@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 // Quantities counted in small units, written in large and small units.
 
@@ -40,6 +41,12 @@ QString TakeSign(double& Qty)
         return QString();
     Qty = -Qty;
     return "- ";
+}
+
+// True when the whole number Value (negated too) is a 64-bit integer.
+bool FitsInt64(double Value)
+{
+    return std::fabs(Value) < 9223372036854775808.0;
 }
 
 void OpenUnit(TQuery& q, int UnitId)
@@ -127,16 +134,26 @@ QString TDM::UnitFractionText(int UnitId, double Qty)
     const int product = QUnitFraction->IsEmpty() ? 0 : QUnitFraction->FieldByName("IdProd").AsInteger();
     const double unitFraction = QUnitFraction->IsEmpty() ? 0.0 : QUnitFraction->FieldByName("Fraction").AsFloat();
     // Rounded to two decimals first, so that a third of a box of 12 counts 4.
-    qint64 n = static_cast<qint64>(std::trunc(FormatFloat("0.##;-0.##", unitFraction * Qty).toDouble()));
+    const double smallUnits = std::trunc(FormatFloat("0.##;-0.##", unitFraction * Qty).toDouble());
 
     QStockUnitQnty->Close();
     QStockUnitQnty->ParamByName("GetProduct").setAsInteger(product);
     QStockUnitQnty->Open();
     const bool hasStock = !QStockUnitQnty->IsEmpty();
-    qint64 s = hasStock ? static_cast<qint64>(std::trunc(QStockUnitQnty->FieldByName("Fraction").AsFloat())) : 0;
+    const double stockFraction = hasStock ? std::trunc(QStockUnitQnty->FieldByName("Fraction").AsFloat()) : 0.0;
     const QString name = hasStock ? QStockUnitQnty->FieldByName("UnitName").AsString() : QString();
     QUnitFraction->Close();
     QStockUnitQnty->Close();
+
+    // Counts beyond 64 bits have no whole number to write.
+    if (!FitsInt64(smallUnits) || !FitsInt64(stockFraction))
+        return "UnitError";
+    qint64 n = static_cast<qint64>(smallUnits);
+    qint64 s = static_cast<qint64>(stockFraction);
+    // The sign is written once; the count itself is split and reduced as a positive one.
+    const bool negative = n < 0;
+    if (negative)
+        n = -n;
 
     QString whole;
     QString frac;
@@ -144,25 +161,18 @@ QString TDM::UnitFractionText(int UnitId, double Qty)
         frac = "0";
     } else {
         // Without a stock unit of its own size there is nothing to divide by.
-        if (s == 0)
+        if (s <= 0)
             return "UnitError";
         const qint64 w = n / s;
         if (w != 0) {
-            whole = FormatFloat(kFractionMask, double(w));
+            whole = FormatFloat(kFractionMask, double(negative ? -w : w));
             n -= w * s;
         }
         if (n != 0) {
-            if (s == 2 * n) {
-                frac = "1/2";
-            } else {
-                for (qint64 c = n; c >= 2; --c) {
-                    if (s % c == 0 && n % c == 0) {
-                        s /= c;
-                        n /= c;
-                    }
-                }
-                frac = FormatFloat(kFractionMask, double(n)) + "/" + FormatFloat(kFractionMask, double(s));
-            }
+            // Reduced by the greatest common divisor (half of a unit comes out as 1/2 too).
+            const qint64 c = std::gcd(n, s);
+            frac = (negative && whole.isEmpty() ? QStringLiteral("-") : QString())
+                   + FormatFloat(kFractionMask, double(n / c)) + "/" + FormatFloat(kFractionMask, double(s / c));
         }
     }
     return (whole + ";" + (frac + "  " + name).trimmed()).trimmed();

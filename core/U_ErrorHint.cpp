@@ -42,13 +42,18 @@ const std::vector<HintRow>& rows()
          {},
          "ข้อมูลที่ลบถูกอ้างโดยข้อมูลอื่น ไม่สามารถลบข้อมูลนี้ได้"},
         {{"Printer selected is not valid"}, {}, "ยังไม่ได้กำหนดเครื่องพิมพ์ หรือ เครื่องพิมพ์มีปัญหา"},
-        {{"Insufficient memory"}, {}, "Memory หน่วยความจำของเครื่องไม่เพียงพอ"},
+        {{"Insufficient memory", "out of memory"}, {}, "Memory หน่วยความจำของเครื่องไม่เพียงพอ"},
         {{"SQL Server connection timed out", "canceling statement due to statement timeout"},
          {},
          "เครื่องแม่ข่ายตัดการติดต่อ เพราะเครื่องนี้อาจเรียกข้อมูลปริมาณมากเกินไป"},
         {{"Cannot insert duplicate", "UNIQUE constraint failed", "duplicate key value violates unique constraint"},
          {},
          "ข้อมูลที่เพิ่มซ้ำกับข้อมูลที่มีอยู่แล้ว"},
+        // Our engines' texts when another terminal holds what is needed past the wait.
+        {{"database is locked", "database table is locked", "canceling statement due to lock timeout",
+          "could not obtain lock"},
+         {},
+         "เครื่องอื่นกำลังใช้ข้อมูลนี้อยู่ กรุณารอสักครู่แล้วลองใหม่อีกครั้ง"},
     };
     return table;
 }

@@ -4,6 +4,8 @@
 #include "platform/net/Workstation.h"
 #include "platform/text/ThaiCodePage.h"
 
+#include <algorithm>
+
 namespace {
 
 // Vowel signs above and below and the tone marks: they print over the letter
@@ -69,6 +71,7 @@ int ThaiDisplayLength(const QString& S)
 
 QString PadRightThai(const QString& S, int W)
 {
+    W = std::max(W, 0);
     const int L = ThaiDisplayLength(S);
     if (L <= W)
         return S + QString(W - L, u' ');
@@ -77,6 +80,7 @@ QString PadRightThai(const QString& S, int W)
 
 QString CenterThai(const QString& S, int W)
 {
+    W = std::max(W, 0);
     const int L = ThaiDisplayLength(S);
     if (L > W)
         return cutColumns(S, L - W);

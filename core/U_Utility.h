@@ -18,8 +18,8 @@ QString ReplicateStr(const QString& S, int N);
 // written above or below a letter do not.
 int ThaiDisplayLength(const QString& S);
 
-// S left-justified in W columns: blank-padded, or cut from the end, a cut
-// letter taking its marks with it.
+// S left-justified in W columns (a negative W counts as 0): blank-padded, or
+// cut from the end, a cut letter taking its marks with it.
 QString PadRightThai(const QString& S, int W);
 
 // S with the same number of blanks on both sides around the middle of W
@@ -36,8 +36,8 @@ QString TrimLeadingBlanks(const QString& S);
 
 // --- numbers ------------------------------------------------------------
 
-// Value rounded half away from zero to Digits decimals (Digits >= 1), done on
-// its decimal text at Digits + 5 decimals and at most Precision significant
+// Value rounded half away from zero to Digits decimals (0 to 18, else KogError),
+// done on its decimal text at Digits + 5 decimals and at most Precision significant
 // digits, so that 1.005 rounds to 1.01.
 double RoundHalfUp(double Value, int Precision, int Digits);
 
@@ -98,11 +98,11 @@ QString EnglishNumberText(qint64 N);
 // Throws KogError when the amount's whole part is beyond 64 bits.
 QString ThaiBahtText(double Amount, quint8 Digits);
 
-// Number in Thai words, its Digits decimals after "จุด".
+// Number in Thai words, its Digits decimals (at most 18, else KogError) after "จุด".
 QString ThaiDecimalText(double Amount, quint8 Digits);
 
 // Amount in English baht and satang; Digits as for ThaiBahtText.
 QString EnglishBahtText(double Amount, quint8 Digits);
 
-// Number in English words, its Digits decimals after " POINT ".
+// Number in English words, its Digits decimals (at most 18, else KogError) after " POINT ".
 QString EnglishDecimalText(double Amount, quint8 Digits);

@@ -223,9 +223,12 @@ QString fixedText(double Value, int Precision, int Decimals)
 
 double RoundHalfUp(double Value, int Precision, int Digits)
 {
+    // Beyond 18 decimals a double has no digits left to round, and the text
+    // of a far larger count would not fit in memory.
+    if (Digits < 0 || Digits > 18)
+        throw KogError(QStringLiteral("RoundHalfUp: %1 decimals asked; from 0 to 18 are possible").arg(Digits));
     if (!std::isfinite(Value))
         return Value;
-    Digits = std::max(Digits, 0);
     QString text = UtilityInternal::trimBlanks(UtilityInternal::fixedText(Value, Precision, Digits + 5));
     if (!text.contains(u'.'))
         text += QStringLiteral(".00");

@@ -22,8 +22,10 @@ AmountParts splitAmount(double Amount, int Decimals)
 {
     if (!std::isfinite(Amount))
         throw KogError(QStringLiteral("'%1' is not a valid amount").arg(Amount));
-    const QString text = UtilityInternal::trimBlanks(
-        UtilityInternal::fixedText(Amount, 18, std::min(Decimals, 18)));
+    // More decimals than 18 would not read back as one whole number.
+    if (Decimals > 18)
+        throw KogError(QStringLiteral("%1 decimals asked for an amount in words; at most 18 are possible").arg(Decimals));
+    const QString text = UtilityInternal::trimBlanks(UtilityInternal::fixedText(Amount, 18, Decimals));
     const qsizetype dot = text.indexOf(u'.');
     const QString wholeText = TrimLeadingBlanks(dot < 0 ? text : text.left(dot));
     AmountParts p;

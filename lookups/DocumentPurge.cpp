@@ -1,4 +1,5 @@
 #include "lookups/DocumentPurge.h"
+#include "platform/KogError.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TQuery.h"
 
@@ -18,11 +19,17 @@ QStringList statementsFor(const QString& table)
 }
 } // namespace
 
-bool PurgeDocument(const QString& table, qint64 id)
+void CheckPurgeTable(const QString& table)
 {
+    if (statementsFor(table.trimmed().toUpper()).isEmpty())
+        throw KogError(QString("Cannot purge a document of table \"%1\": only PosHd, IvHd and SoHd documents "
+                               "can be purged.").arg(table.trimmed()));
+}
+
+void PurgeDocument(const QString& table, qint64 id)
+{
+    CheckPurgeTable(table);
     const QStringList statements = statementsFor(table.trimmed().toUpper());
-    if (statements.isEmpty())
-        return false;
     TDatabase& db = TDatabase::ByAlias("DMDATA");
     const bool own = !db.InTransaction();
     if (own)
@@ -40,5 +47,4 @@ bool PurgeDocument(const QString& table, qint64 id)
             db.Rollback();
         throw;
     }
-    return true;
 }

@@ -20,6 +20,7 @@ TFaGetCompanyBank::TFaGetCompanyBank(QWidget* parent) : QFrame(parent)
     BtSearch = NewFrameSearchButton(this, "BtSearch", QString::fromUtf8("ค้นหารหัสธนาคาร"));
     BankName = NewFrameDescription(this, "BankName");
     CompanyBank->K_DescriptionLabel = BankName;
+    CompanyBank->K_FieldName = {QString::fromUtf8("ธนาคาร"), "Bank"};
     LayOutFrameRow(this, {Label1, CompanyBank, BtSearch, BankName});
 
     CompanyBank->OnEnter = [this](QObject* s) { CompanyBankEnter(s); };

@@ -9,6 +9,7 @@ TFaGetDepartment::TFaGetDepartment(QWidget* parent) : QFrame(parent)
     BtSearchDepartment = NewFrameSearchButton(this, "BtSearchDepartment", QString::fromUtf8("ค้นหารหัสแผนก"));
     DepartName = NewFrameDescription(this, "DepartName");
     SetUpMiscLookup(Department, "Department", "DEPARTMENT", DepartName);
+    Department->K_FieldName = {QString::fromUtf8("แผนก"), "Department"};
     LayOutFrameRow(this, {Label1, Department, BtSearchDepartment, DepartName});
 
     Department->OnEnter = [this](QObject* s) { DepartmentEnter(s); };

@@ -9,6 +9,7 @@ TFaGetProvince::TFaGetProvince(QWidget* parent) : QFrame(parent)
     BtSearchShipProvince = NewFrameSearchButton(this, "BtSearchShipProvince", QString::fromUtf8("ค้นหารหัสจังหวัด"));
     ProvinceName = NewFrameDescription(this, "ProvinceName");
     SetUpMiscLookup(Province, "Province", "CITY", ProvinceName);
+    Province->K_FieldName = {QString::fromUtf8("จังหวัด"), "Province"};
     LayOutFrameRow(this, {Label1, Province, BtSearchShipProvince, ProvinceName});
 
     Province->OnEnter = [this](QObject* s) { ProvinceEnter(s); };

@@ -20,6 +20,9 @@ TFaGetSalesman::TFaGetSalesman(QWidget* parent) : QFrame(parent)
     BtSearchSalesman = NewFrameSearchButton(this, "BtSearchSalesman", QString::fromUtf8("ค้นหารหัสพนักงานขาย"));
     SalesmanName = NewFrameDescription(this, "SalesmanName");
     Salesman->K_DescriptionLabel = SalesmanName;
+    Salesman->K_FieldName = {QString::fromUtf8("พนักงานขาย"), "Salesman"};
+    // The search lists suspended salesmen too: choosing one is refused as suspended.
+    Salesman->K_OutsideFilterText = {QString::fromUtf8("พนักงานขาย ถูกระงับไปแล้ว  !"), "Salesman: suspended: %1"};
     LayOutFrameRow(this, {Label1, Label2, Salesman, BtSearchSalesman, SalesmanName});
 
     QSalesman = new TQuery("DMDATA",

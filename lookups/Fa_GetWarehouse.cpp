@@ -19,6 +19,7 @@ TFaGetWarehouse::TFaGetWarehouse(QWidget* parent) : QFrame(parent)
     BtSearchWarehouse = NewFrameSearchButton(this, "BtSearchWarehouse", QString::fromUtf8("ค้นหารหัสคลังสินค้า"));
     WarehouseName = NewFrameDescription(this, "WarehouseName");
     Warehouse->K_DescriptionLabel = WarehouseName;
+    Warehouse->K_FieldName = {QString::fromUtf8("คลังสินค้า"), "Warehouse"};
     LayOutFrameRow(this, {Label1, Warehouse, BtSearchWarehouse, WarehouseName});
 
     Warehouse->OnEnter = [this](QObject* s) { WarehouseEnter(s); };

@@ -1,12 +1,12 @@
 #include "lookups/Fa_Lookup.h"
 #include "lookups/U_SearchMisc.h"
 #include "platform/ui/CharCase.h"
+#include "platform/ui/EditEvents.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/TKIdLookup.h"
 
 #include <QHBoxLayout>
 #include <QIcon>
-#include <QTimer>
 
 QToolButton* NewFrameSearchButton(QWidget* frame, const QString& name, const QString& hint)
 {
@@ -82,5 +82,5 @@ void PutSearchedCode(TKIdLookup* edit, const QString& code)
 
 void RefocusLater(QWidget* w)
 {
-    QTimer::singleShot(0, w, [w] { w->setFocus(Qt::OtherFocusReason); });
+    GiveFocusBack(w);
 }

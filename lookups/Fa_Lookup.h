@@ -23,5 +23,6 @@ void SearchMiscCode(TKIdLookup* edit, QWidget* owner, const QString& title, cons
 // After a search: the chosen code goes into the edit; an enabled edit takes the
 // focus and is checked when left, a disabled one is checked at once.
 void PutSearchedCode(TKIdLookup* edit, const QString& code);
-// Gives the control the focus once the current focus change has finished.
+// Gives the control the focus once the current focus change has finished, after
+// one of its checks refused a value; other controls' checks wait until then.
 void RefocusLater(QWidget* w);

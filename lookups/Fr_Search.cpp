@@ -236,13 +236,14 @@ void TFrSearch::DgSearchMouseDown(QObject*, Qt::MouseButton Button, Qt::Keyboard
     TField* delFlag = ds->FindField("Delflag");
     if (!id || !delFlag || id->AsLargeInt() <= 0 || delFlag->AsString() != "Y")
         return;
-    // Removing a document needs the delete right, and only known tables are touched.
-    const QString table = PurgeTable.trimmed().toUpper();
-    if (!DmConfig || !DmConfig->RightDelete || !(table == "POSHD" || table == "IVHD" || table == "SOHD"))
+    // Removing a document needs the delete right, and only known tables are
+    // touched: any other name is an error, said before anything is asked.
+    if (!DmConfig || !DmConfig->RightDelete)
         return;
+    CheckPurgeTable(PurgeTable);
     if (!ConfirmBox("Confirm Delete #1/2 ?") || !ConfirmBox("Confirm Delete #2/2 ?"))
         return;
-    PurgeDocument(table, id->AsLargeInt());
+    PurgeDocument(PurgeTable, id->AsLargeInt());
     TFrSearch::BtSearchClick(this);
 }
 

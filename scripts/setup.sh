@@ -9,6 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libcups2-dev cups-daemon
   postgresql
+  fonts-thai-tlwg
 )
 
 SUDO=""

@@ -8,22 +8,41 @@
 
 bool DbEngine::isPlainName(const QString& name)
 {
-    static const QRegularExpression re("^[A-Za-z0-9_]{1,63}$");
+    // Anchored as a whole: "$" alone would also match before a final newline.
+    static const QRegularExpression re(QRegularExpression::anchoredPattern("[A-Za-z][A-Za-z0-9_]{0,62}"));
     return re.match(name).hasMatch();
 }
 
 void DbEngine::checkPlainName(const QString& name)
 {
     if (!isPlainName(name))
-        throw KogError(QString("Invalid database name \"%1\": only letters, digits and underscore "
-                               "are allowed.").arg(name));
+        throw KogError(QString("Invalid database name \"%1\": a name starts with a letter and has at most 63 "
+                               "letters, digits and underscores.").arg(name.left(80)));
 }
 
-QString DbEngine::scrubError(const QString& text, const DbTarget& t) const
+bool DbEngine::isReservedName(const QString& name)
 {
+    for (const char* r : {"master", "postgres", "template0", "template1"})
+        if (name.compare(QLatin1String(r), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void DbEngine::checkServer(const DbTarget& server) const
+{
+    if (!serverExists(server))
+        throw KogError(QString("Server \"%1\" not found; run create-server first.").arg(server.server));
+}
+
+QString DbEngine::scrubError(const QString& text, const DbTarget&) const
+{
+    // The program never writes the password into a text; only a driver echoing
+    // its connection string can, so only that value goes. Replacing the password
+    // wherever it occurs would blank ordinary words and give a short one away.
+    static const QRegularExpression connectionPassword(R"((\bpassword\s*=\s*)('(?:[^'\\]|\\.)*'?|\S*))",
+                                                       QRegularExpression::CaseInsensitiveOption);
     QString s = text;
-    if (!t.password.isEmpty())
-        s.replace(t.password, "***");
+    s.replace(connectionPassword, "\\1***");
     return s;
 }
 

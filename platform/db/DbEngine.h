@@ -32,6 +32,9 @@ public:
     // Makes the server itself (a folder for the embedded engine); no-op where it exists by itself.
     virtual void createServer(const DbTarget& server) const = 0;
     virtual bool serverExists(const DbTarget& server) const = 0;
+    // Throws KogError saying why when the server cannot be used: not made yet,
+    // or (a shared server) not reachable, with the engine's own cause.
+    virtual void checkServer(const DbTarget& server) const;
 
     virtual bool tableExists(QSqlDatabase& db, const QString& table) const = 0;
     virtual bool columnExists(QSqlDatabase& db, const QString& table, const QString& column) const = 0;
@@ -49,12 +52,17 @@ public:
     virtual QVariant toEngine(const QVariant& v) const = 0;
     virtual QVariant fromEngine(const QVariant& v) const = 0;
 
-    // Connection details (host, user, file paths) removed from an engine's error text.
+    // Connection details (host, user, file paths, a connection string's password)
+    // removed from an engine's error text.
     virtual QString scrubError(const QString& text, const DbTarget& t) const;
 
-    // A name that can be a database: letters, digits and underscore only.
+    // A name that can be a database on every engine: a letter, then letters,
+    // digits and underscores, 63 characters at most.
     static bool isPlainName(const QString& name);
     static void checkPlainName(const QString& name);
+    // The servers' own databases ("master", "postgres", "template0", "template1"),
+    // in any case: never a company's or the configuration's.
+    static bool isReservedName(const QString& name);
     // The engine the installation's settings name.
     static const DbEngine& current();
     static const DbEngine& byName(const QString& name);

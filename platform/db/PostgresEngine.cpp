@@ -23,6 +23,12 @@ void setHost(QSqlDatabase& db, const QString& server)
         db.setHostName(server);
     }
 }
+// A checked name, folded to lower case and quoted, so that a word the server
+// reserves ("user") is a name like any other.
+QString quotedName(const QString& name)
+{
+    return '"' + name.toLower() + '"';
+}
 } // namespace
 
 void PostgresEngine::configure(QSqlDatabase& db, const DbTarget& t) const
@@ -77,6 +83,15 @@ bool PostgresEngine::serverExists(const DbTarget& server) const
     }
 }
 
+void PostgresEngine::checkServer(const DbTarget& server) const
+{
+    try {
+        withMaintenance(server, [](QSqlDatabase&) { return 0; });
+    } catch (const KogError& e) {
+        throw KogError(QString("Cannot connect to server \"%1\": %2").arg(server.server, e.message()));
+    }
+}
+
 QStringList PostgresEngine::databaseNames(const DbTarget& server) const
 {
     return withMaintenance(server, [&](QSqlDatabase& db) {
@@ -102,7 +117,7 @@ void PostgresEngine::createDatabase(const DbTarget& server, const QString& name)
         if (q.exec() && q.next())
             throw KogError(QString("Database \"%1\" already exists on server \"%2\"").arg(name, server.server));
         // The name is a checked identifier; CREATE DATABASE takes no parameters.
-        if (!q.exec("CREATE DATABASE " + name.toLower() + " ENCODING 'UTF8' TEMPLATE template0"))
+        if (!q.exec("CREATE DATABASE " + quotedName(name) + " ENCODING 'UTF8' TEMPLATE template0"))
             throw KogError(scrubError(q.lastError().text(), server));
         return 0;
     });
@@ -113,7 +128,7 @@ void PostgresEngine::dropDatabase(const DbTarget& server, const QString& name) c
     checkPlainName(name);
     withMaintenance(server, [&](QSqlDatabase& db) {
         QSqlQuery q(db);
-        if (!q.exec("DROP DATABASE IF EXISTS " + name.toLower() + " WITH (FORCE)"))
+        if (!q.exec("DROP DATABASE IF EXISTS " + quotedName(name) + " WITH (FORCE)"))
             throw KogError(scrubError(q.lastError().text(), server));
         return 0;
     });

@@ -14,6 +14,7 @@ public:
     void dropDatabase(const DbTarget& server, const QString& name) const override;
     void createServer(const DbTarget&) const override {}
     bool serverExists(const DbTarget& server) const override;
+    void checkServer(const DbTarget& server) const override;
     bool tableExists(QSqlDatabase& db, const QString& table) const override;
     bool columnExists(QSqlDatabase& db, const QString& table, const QString& column) const override;
     qint64 lastInsertId(QSqlDatabase& db) const override;

@@ -12,10 +12,10 @@
 namespace {
 void checkServerName(const QString& server)
 {
-    static const QRegularExpression re("^[A-Za-z0-9_][A-Za-z0-9_.-]{0,62}$");
+    static const QRegularExpression re(QRegularExpression::anchoredPattern("[A-Za-z0-9_][A-Za-z0-9_.-]{0,62}"));
     if (!re.match(server).hasMatch() || server.contains(".."))
         throw KogError(QString("Invalid server name \"%1\": only letters, digits, \"_\", \"-\" and "
-                               "\".\" are allowed.").arg(server));
+                               "\".\" are allowed.").arg(server.left(80)));
 }
 
 void exec(QSqlDatabase& db, const QString& sql)

@@ -44,6 +44,11 @@ void Settings::readFile(const QString& path, Settings& into)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
         return;
+    // Whoever may write the file decides where the data lives and who connects.
+    const auto perms = QFileInfo(path).permissions();
+    if (perms & (QFileDevice::WriteGroup | QFileDevice::WriteOther))
+        throw KogError(QString("The settings file %1 can be changed by other users; allow only its owner "
+                               "to write it (chmod go-w).").arg(path));
     QTextStream in(&f);
     bool holdsPassword = false;
     while (!in.atEnd()) {
@@ -58,7 +63,6 @@ void Settings::readFile(const QString& path, Settings& into)
             holdsPassword = true;
         apply(into, key, line.mid(eq + 1));
     }
-    const auto perms = QFileInfo(path).permissions();
     if (holdsPassword && (perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther)))
         throw KogError(QString("The settings file %1 holds the database password and can be read by "
                                "other users; allow its owner only (chmod 600).").arg(path));

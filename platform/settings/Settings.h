@@ -16,8 +16,8 @@ struct Settings {
 
     static const Settings& get();
     static void set(const Settings& s);
-    // Reads the files and the environment; throws KogError for a file that holds
-    // the password and can be read by others.
+    // Reads the files and the environment; throws KogError for a file that other
+    // users can write, or that holds the password and can be read by others.
     static Settings load();
     static Settings defaults();
     // Applies "key=value" lines of one file; a missing file changes nothing.

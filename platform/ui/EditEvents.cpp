@@ -1,6 +1,7 @@
 #include "platform/ui/EditEvents.h"
 #include "platform/ui/Modal.h"
 
+#include <QPointer>
 #include <QTimer>
 
 bool OfferKeyDown(const KeyDownHandler& handler, QObject* sender, QKeyEvent* e)
@@ -12,11 +13,42 @@ bool OfferKeyDown(const KeyDownHandler& handler, QObject* sender, QKeyEvent* e)
     return key == 0;
 }
 
+namespace {
+// The control getting its focus back; cleared when it has it, or when it is gone.
+QPointer<QWidget>& refusing()
+{
+    static QPointer<QWidget> w;
+    return w;
+}
+} // namespace
+
 void RefuseEdit(QLineEdit* edit, const QString& message)
 {
+    // Held from here: a real message box moves the focus too.
+    refusing() = edit;
     Modal::MessageDlg(message, MsgIcon::Warning, mbOK);
-    QTimer::singleShot(0, edit, [edit] {
-        edit->setFocus(Qt::OtherFocusReason);
-        edit->selectAll();
+    GiveFocusBack(edit);
+}
+
+void GiveFocusBack(QWidget* control)
+{
+    refusing() = control;
+    QTimer::singleShot(0, control, [control] {
+        control->setFocus(Qt::OtherFocusReason);
+        if (auto* edit = qobject_cast<QLineEdit*>(control))
+            edit->selectAll();
+        if (refusing() == control)
+            refusing() = nullptr;
     });
+}
+
+bool FocusEventsHeldFor(const QWidget* w)
+{
+    return refusing() && refusing() != w;
+}
+
+bool IsOwnFocusMove(const QWidget* w, const QFocusEvent* e)
+{
+    return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason
+           && !FocusEventsHeldFor(w);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <functional>
@@ -12,3 +13,15 @@ bool OfferKeyDown(const KeyDownHandler& handler, QObject* sender, QKeyEvent* e);
 // Refuses what was typed: a warning, then the focus back on the edit with its
 // text selected once the current focus change has finished.
 void RefuseEdit(QLineEdit* edit, const QString& message);
+
+// Gives the focus back to a control whose leave check refused what was left in
+// it, once the current focus change has finished (an edit's text selected).
+// Until then the enter and leave handlers of other controls do not run: the
+// focus only passes through them, and one refusal must not make another
+// control refuse in turn.
+void GiveFocusBack(QWidget* control);
+// True while a control other than w is getting its focus back after a refusal.
+bool FocusEventsHeldFor(const QWidget* w);
+// True when a focus event is w's own enter or leave: a move inside the window
+// (not to or from another window) that no refusal holds.
+bool IsOwnFocusMove(const QWidget* w, const QFocusEvent* e);

@@ -3,6 +3,7 @@
 #include "platform/ui/Modal.h"
 
 #include <QtGlobal>
+#include <new>
 
 namespace {
 ExceptionGuard::Handler& handler()
@@ -30,6 +31,9 @@ QString Message(const std::exception& e)
 {
     if (const auto* k = dynamic_cast<const KogError*>(&e))
         return k->message();
+    // What the library says ("std::bad_alloc") tells the user nothing.
+    if (dynamic_cast<const std::bad_alloc*>(&e))
+        return QStringLiteral("Insufficient memory");
     return QString::fromLocal8Bit(e.what());
 }
 

@@ -22,7 +22,8 @@ bool Run(QObject* sender, const std::function<void()>& fn);
 // with a stored exception pointer).
 void Handle(QObject* sender, std::exception_ptr error);
 
-// The text of an exception: the program's own message for KogError, what() otherwise.
+// The text of an exception: the program's own message for KogError, "Insufficient
+// memory" for a failed allocation, what() otherwise.
 QString Message(const std::exception& e);
 
 } // namespace ExceptionGuard

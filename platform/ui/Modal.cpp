@@ -1,4 +1,5 @@
 #include "platform/ui/Modal.h"
+#include "platform/ui/BusyCursor.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -48,6 +49,7 @@ int showBox(const ModalRequest& req)
                               .arg(req.background.name(),
                                    req.foreground.isValid() ? req.foreground.name() : QString("black")));
     }
+    const NormalCursor pointer;
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
     for (const ButtonMap& b : kButtons)
         if (b.qt == pressed)
@@ -135,6 +137,7 @@ int ShowModal(QDialog* dialog)
         dialog->setResult(r);
         return r;
     }
+    const NormalCursor pointer;
     return dialog->exec();
 }
 

@@ -2,6 +2,7 @@
 #include "platform/ui/EditEvents.h"
 #include "platform/db/TField.h"
 #include "platform/ui/TDBEdit.h"
+#include "platform/ui/UiLanguage.h"
 
 #include <QFocusEvent>
 
@@ -48,7 +49,8 @@ bool TDBDateEdit::DoExit()
     } else if (Date().isValid()) {
         SetDate(Date());
     } else {
-        RefuseEdit(this, QString::fromUtf8("วันที่ไม่ถูกต้อง : ") + text().trimmed());
+        const TBilingual refusal{QString::fromUtf8("วันที่ไม่ถูกต้อง : "), "Date: not a valid date: "};
+        RefuseEdit(this, refusal.text() + text().trimmed());
         return false;
     }
     if (OnExit)
@@ -67,6 +69,6 @@ void TDBDateEdit::DataChange()
 void TDBDateEdit::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
-    if (IsFocusMoveInWindow(e))
+    if (IsOwnFocusMove(this, e))
         DoExit();
 }

@@ -35,14 +35,14 @@ void TDBEdit::DataChange()
 void TDBEdit::focusInEvent(QFocusEvent* e)
 {
     QLineEdit::focusInEvent(e);
-    if (IsFocusMoveInWindow(e) && OnEnter)
+    if (IsOwnFocusMove(this, e) && OnEnter)
         OnEnter(this);
 }
 
 void TDBEdit::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
-    if (IsFocusMoveInWindow(e) && OnExit)
+    if (IsOwnFocusMove(this, e) && OnExit)
         OnExit(this);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/TDBLookupCombo.h"
 #include "platform/db/TDataSet.h"
+#include "platform/ui/EditEvents.h"
 #include "platform/ui/TDBEdit.h"
 
 #include <QFocusEvent>
@@ -99,6 +100,6 @@ void TDBLookupCombo::showPopup()
 void TDBLookupCombo::focusOutEvent(QFocusEvent* e)
 {
     QComboBox::focusOutEvent(e);
-    if (IsFocusMoveInWindow(e) && OnExit)
+    if (IsOwnFocusMove(this, e) && OnExit)
         OnExit(this);
 }

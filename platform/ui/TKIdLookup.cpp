@@ -10,7 +10,7 @@
 namespace {
 const QString& checkedName(const QString& name)
 {
-    static const QRegularExpression ident("^[A-Za-z_][A-Za-z0-9_]*$");
+    static const QRegularExpression ident(QRegularExpression::anchoredPattern("[A-Za-z_][A-Za-z0-9_]*"));
     if (!ident.match(name).hasMatch())
         throw KogError(QString("Lookup edit: '%1' is not a plain name").arg(name));
     return name;
@@ -54,18 +54,8 @@ bool TKIdLookup::LookupCode()
         SetDescription(QString());
         return true;
     }
-    QString where = QString("UPPER(%1) = UPPER(:LookupCode)").arg(checkedName(K_LookupEditField));
-    const bool filtered = !K_Filter.trimmed().isEmpty();
-    if (filtered)
-        where += " AND (" + K_Filter + ")";
-    TQuery q(K_LookupDataBase, {Statement(where)});
-    q.ParamByName("LookupCode").setAsString(code);
-    // Values of a filter that was since replaced or cleared are left out.
-    for (auto it = K_FilterParams.cbegin(); filtered && it != K_FilterParams.cend(); ++it)
-        if (K_Filter.contains(":" + it.key(), Qt::CaseInsensitive))
-            q.ParamByName(it.key()).setValue(it.value());
-    q.Open();
-    if (q.IsEmpty())
+    TQuery q(K_LookupDataBase, {});
+    if (!FindCode(q, code, true))
         return false;
     const QVariant id = q.Fields(0).Value();
     if (Link.Field() && Link.Value() != id)
@@ -76,11 +66,45 @@ bool TKIdLookup::LookupCode()
     return true;
 }
 
+bool TKIdLookup::FindCode(TQuery& q, const QString& code, bool withinFilter) const
+{
+    QString where = QString("UPPER(%1) = UPPER(:LookupCode)").arg(checkedName(K_LookupEditField));
+    const bool filtered = withinFilter && !K_Filter.trimmed().isEmpty();
+    if (filtered)
+        where += " AND (" + K_Filter + ")";
+    q.SQL = {Statement(where)};
+    q.ParamByName("LookupCode").setAsString(code);
+    // Values of a filter that was since replaced or cleared are left out.
+    for (auto it = K_FilterParams.cbegin(); filtered && it != K_FilterParams.cend(); ++it)
+        if (K_Filter.contains(":" + it.key(), Qt::CaseInsensitive))
+            q.ParamByName(it.key()).setValue(it.value());
+    q.Open();
+    return !q.IsEmpty();
+}
+
+QString TKIdLookup::RefusalText(const QString& code) const
+{
+    const bool thai = UiLanguage::Thai();
+    const QString& field = thai ? K_FieldName.Thai : K_FieldName.English;
+    if (code.isEmpty()) {
+        if (thai)
+            return QString::fromUtf8("กรุณาระบุรหัส") + field;
+        return field.isEmpty() ? QString("Enter a code") : field + ": enter a code";
+    }
+    if (!K_OutsideFilterText.isEmpty() && !K_Filter.trimmed().isEmpty()) {
+        TQuery q(K_LookupDataBase, {});
+        if (FindCode(q, code, false))
+            return K_OutsideFilterText.text().replace("%1", code);
+    }
+    if (thai)
+        return QString::fromUtf8("ไม่พบรหัส") + field + " : " + code;
+    return (field.isEmpty() ? QString("Code not found: ") : field + ": code not found: ") + code;
+}
+
 bool TKIdLookup::DoExit()
 {
     if (!LookupCode()) {
-        const QString code = text().trimmed();
-        RefuseEdit(this, code.isEmpty() ? QString::fromUtf8("กรุณาระบุรหัส") : QString::fromUtf8("ไม่พบรหัส : ") + code);
+        RefuseEdit(this, RefusalText(text().trimmed()));
         return false;
     }
     if (OnExit)
@@ -114,15 +138,16 @@ void TKIdLookup::DataChange()
 void TKIdLookup::focusInEvent(QFocusEvent* e)
 {
     QLineEdit::focusInEvent(e);
-    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason && OnEnter)
+    if (IsOwnFocusMove(this, e) && OnEnter)
         OnEnter(this);
 }
 
 void TKIdLookup::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
-    // Another window taking the focus (a search dialog, a message) is not leaving the edit.
-    if (e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason || m_exiting)
+    // Another window taking the focus (a search dialog, a message) is not leaving
+    // the edit, nor is the focus passing through it while another edit refuses.
+    if (!IsOwnFocusMove(this, e) || m_exiting)
         return;
     m_exiting = true;
     try {

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/ui/TFieldLink.h"
+#include "platform/ui/UiLanguage.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -7,10 +8,12 @@
 #include <QVariantMap>
 #include <functional>
 
+class TQuery;
+
 // Code edit over a lookup table. On leaving it the typed code is looked up
 // (equal ignoring case, within K_Filter); a found row's id goes into the bound
 // field and its description into K_DescriptionLabel; an unknown code is refused
-// with a message and the focus returns. The table, column names and filter come
+// with a message in the user's language and the focus returns. The table, column names and filter come
 // from the host: names must be plain identifiers, and every value (the code,
 // the filter's :parameters) is bound, never written into the statement.
 class TKIdLookup : public QLineEdit {
@@ -32,6 +35,11 @@ public:
     QString K_Filter;
     QVariantMap K_FilterParams;
     bool K_AllowNull = false;
+    // Names the field in refusals ("พนักงานขาย", "Salesman"); without it the refusals name no field.
+    TBilingual K_FieldName;
+    // Said instead of "code not found" for a code that is in the table but outside
+    // K_Filter (a suspended salesman); "%1" stands for the code. Empty: not found.
+    TBilingual K_OutsideFilterText;
 
     std::function<void(QObject* sender)> OnEnter;
     std::function<void(QObject* sender)> OnExit;
@@ -45,6 +53,8 @@ public:
     bool DoExit();
     // Shows the code and description of the id held by the bound field.
     void DataChange();
+    // The refusal of the code, in the user's language, naming the field.
+    QString RefusalText(const QString& code) const;
 
 protected:
     void focusInEvent(QFocusEvent* e) override;
@@ -53,6 +63,8 @@ protected:
 
 private:
     QString Statement(const QString& where) const;
+    // Runs the look-up of the code, within K_Filter or not; false when no row.
+    bool FindCode(TQuery& q, const QString& code, bool withinFilter) const;
     void SetDescription(const QString& text);
     QVariant m_shownId;
     bool m_exiting = false;

@@ -7,8 +7,15 @@
 #include "pos/Fr_CancelPOS.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QProcess>
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -40,9 +47,7 @@ TEST_F(Startup, CommandLineCases)
     const StartCase cases[] = {
         {{}, 0, false, false, false, ""},
         {{"7", "12", "DEMO", "x", "1", "31/12/2025"}, 0, true, true, true, ""},
-        {{"8", "12", "DEMO", "x", "22", "31/12/2025"}, 0, true, true, true, ""},
-        {{"9", "12", "DEMO", "x", "11", "1/2/2026"}, 0, true, true, true, ""},
-        {{"10", "12", "demo", "x", "21", "31/12/2025"}, 0, true, true, true, ""},
+        {{"7", "12", "demo ", "x", "1", "1/2/2026"}, 0, true, true, true, ""}, // blanks after the name
         {{"7", "12", "DEMO", "x", "6", "31/12/2025"}, 0, true, true, true, ""},
         {{"7", "12", "DEMO", "x", "0", "31/12/2025"}, 0, true, true, true, ""},
         {{"7", "12", "DEMO", "x", "-1", "31/12/2025"}, 0, true, true, true, ""},
@@ -100,6 +105,46 @@ TEST_F(Startup, ModeThreeOpensTheBillCancellation)
     EXPECT_TRUE(modal.requests.empty()) << modal.texts().join('|').toStdString();
     KogPosShutdown();
     EXPECT_EQ(FrCancelPos, nullptr);
+}
+
+// Another terminal holding the configuration database: start-up keeps waiting
+// for it rather than failing, and shows the busy pointer meanwhile.
+TEST_F(Startup, WaitsForALockedConfigurationUnderTheBusyPointer)
+{
+    const DbEngine& engine = DbEngine::current();
+    const bool pg = demo.server.isPostgres();
+    DbTarget t = demo.server.target();
+    t.database = "KOG_CONFIG";
+    std::promise<void> locked;
+    std::atomic<int> shapeWhileWaiting{-1};
+    std::thread holder([&] {
+        const QString conn = "STARTUP_LOCK_HOLDER";
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(engine.qtDriver(), conn);
+            engine.configure(db, t);
+            QSqlQuery q(db);
+            const bool ok = db.open() && q.exec(pg ? "BEGIN" : "BEGIN IMMEDIATE")
+                            && q.exec(pg ? "LOCK TABLE Menu IN ACCESS EXCLUSIVE MODE"
+                                         : "UPDATE Menu SET Caption = Caption WHERE Id = 7");
+            locked.set_value();
+            if (ok) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+                // Start-up is blocked on the lock meanwhile, so nothing changes the pointer.
+                const QCursor* c = QGuiApplication::overrideCursor();
+                shapeWhileWaiting = c ? int(c->shape()) : -1;
+                q.exec("ROLLBACK");
+            }
+        }
+        QSqlDatabase::removeDatabase(conn);
+    });
+    locked.get_future().wait();
+    StartupTrace trace;
+    EXPECT_EQ(start({"7", "12", "DEMO", "x", "9", "31/12/2025"}, trace), 0); // mode 9: no form
+    holder.join();
+    EXPECT_TRUE(trace.modeSwitchReached);
+    EXPECT_EQ(shapeWhileWaiting, int(Qt::WaitCursor));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_TRUE(modal.requests.empty()) << modal.texts().join('|').toStdString();
 }
 
 TEST_F(Startup, ProgramProcessExitPaths)

@@ -4,9 +4,11 @@
 #include "core/ProgramExit.h"
 #include "core/U_DM.h"
 #include "core/U_Params.h"
+#include "platform/KogError.h"
 #include "platform/db/TQuery.h"
 #include "schema/Schema.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -49,6 +51,29 @@ TEST_F(LoginContext, ServerNameFromFirstLineOfServerDat)
             demo.removeServerDat();
         EXPECT_EQ(DmConfig->ReadServerName(), QString(c.expected)) << (c.content ? c.content : "(none)");
     }
+
+    const QByteArray longest(255, 'S');
+    demo.writeServerDat(longest + "\r\n");
+    EXPECT_EQ(DmConfig->ReadServerName(), QString(longest));
+    // A line too long, a huge file, or a device behind the name: refused, and the
+    // message does not carry what was read.
+    const auto refused = [&](const char* what) {
+        try {
+            DmConfig->ReadServerName();
+            ADD_FAILURE() << what << " was read";
+        } catch (const KogError& e) {
+            EXPECT_TRUE(e.message().startsWith("Invalid server name")) << what;
+            EXPECT_LT(e.message().size(), 200) << what;
+        }
+    };
+    demo.writeServerDat(QByteArray(256, 'S') + "\n");
+    refused("256 bytes");
+    demo.writeServerDat(QByteArray(10 * 1024 * 1024, 'S'));
+    refused("10 MB");
+    demo.removeServerDat();
+    ASSERT_TRUE(QFile::link("/dev/zero", demo.workDir() + "/Server.Dat"));
+    refused("a link to /dev/zero");
+    demo.removeServerDat();
 }
 
 TEST_F(LoginContext, ConfigurationConnectPicksDatabaseAndRunsItsScriptEachTime)
@@ -76,6 +101,36 @@ TEST_F(LoginContext, ConfigurationConnectPicksDatabaseAndRunsItsScriptEachTime)
     }
     DmConfig->CheckRight(7, 12);
     EXPECT_EQ(DmConfig->DmCfg->ParamValue("DATABASE NAME"), "KOG_CONFIG_FIP");
+}
+
+TEST_F(LoginContext, CheckVersionRecordsTheNewestVersionOfTheCommand)
+{
+    config("INSERT INTO Menu (Id, Caption, Command, Version) VALUES (90, 'Other', 'other', 1)");
+    DmConfig->MenuId = 7;
+    auto versions = [&] {
+        TQuery q("DmCfg", {"SELECT Version FROM Menu WHERE Id IN (7, 8, 90) ORDER BY Id"});
+        q.Open();
+        QList<int> v;
+        for (; !q.Eof(); q.Next())
+            v << q.FieldByName("Version").AsInteger();
+        return v;
+    };
+    struct Case {
+        int version;
+        bool ok;
+        QList<int> after; // menus 7 and 8 (same command), 90 (another)
+    } cases[] = {
+        {5, true, {5, 5, 1}},  // raised for every entry of the command
+        {5, true, {5, 5, 1}},  // the same version again
+        {4, false, {5, 5, 1}}, // an older program: asked to update, nothing lowered
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.version);
+        modal.requests.clear();
+        EXPECT_EQ(DmConfig->CheckVersion(c.version), c.ok);
+        EXPECT_EQ(versions(), c.after);
+        EXPECT_EQ(modal.saw(QString::fromUtf8("กรุณา อัพเดท โปรแกรม Version ใหม่ด้วยค่ะ !!")), !c.ok);
+    }
 }
 
 TEST_F(LoginContext, RightsLanguageAndPrompts)
@@ -123,6 +178,16 @@ TEST_F(LoginContext, CompanyLookupAndCustomerSwitch)
 
     DmConfig->GetCompanyConfig("DEMO");
     EXPECT_FALSE(DmConfig->CustomerFlagYip);
+
+    // Trailing blanks are ignored in the comparison and kept in the name; the
+    // record carries its tax-branch defaults under the columns' own names.
+    config("UPDATE COMPANY SET TaxBranchHead = NULL, TaxBranchCode = NULL WHERE Id = 1");
+    DmConfig->GetCompanyConfig("demo  ");
+    EXPECT_EQ(DmConfig->DatabaseName, "DEMO  ");
+    EXPECT_EQ(DmConfig->QCompany->FieldByName("NameEng").AsString(), "Demo Minimart Co., Ltd.");
+    EXPECT_EQ(DmConfig->QCompany->FieldByName("TaxBranchHead").AsString(), "N");
+    EXPECT_FALSE(DmConfig->QCompany->FieldByName("TaxBranchCode").IsNull());
+    EXPECT_EQ(DmConfig->QCompany->FieldByName("TaxBranchCode").AsString(), "");
 
     for (const char* name : {"YI", " YIPSHOP"}) {
         try {

@@ -7,6 +7,9 @@
 #include "platform/ui/ExceptionGuard.h"
 
 #include <QPlainTextEdit>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -23,6 +26,7 @@ const QString kMemoryHint = QString::fromUtf8("Memory หน่วยควา�
 const QString kTimeoutHint =
     QString::fromUtf8("เครื่องแม่ข่ายตัดการติดต่อ เพราะเครื่องนี้อาจเรียกข้อมูลปริมาณมากเกินไป");
 const QString kDuplicateHint = QString::fromUtf8("ข้อมูลที่เพิ่มซ้ำกับข้อมูลที่มีอยู่แล้ว");
+const QString kLockHint = QString::fromUtf8("เครื่องอื่นกำลังใช้ข้อมูลนี้อยู่ กรุณารอสักครู่แล้วลองใหม่อีกครั้ง");
 
 struct FixedWorkstation {
     FixedWorkstation()
@@ -49,6 +53,7 @@ TEST(ErrorHintTable, FirstMatchingRowInTableOrderWithoutCase)
         {"'31/02/2025' is not a valid date", kDateHint},
         {"Cannot insert duplicate key ... Possible network error", kNetworkHint},
         {"insufficient memory for this operation", kMemoryHint},
+        {"out of memory Unable to fetch row", kMemoryHint},
         {"Cannot insert the value NULL into column 'Customer', table 'PosHd'", kCustomerHint},
         {"NOT NULL constraint failed: PosHd.Customer Unable to fetch row", kCustomerHint},
         {"NOT NULL constraint failed: PosHd.CustomerName", QString()},
@@ -56,6 +61,7 @@ TEST(ErrorHintTable, FirstMatchingRowInTableOrderWithoutCase)
         {"Cannot connect to database \"DEMO\": connection to server at \"<server>\", port 1 failed", kNetworkHint},
         {"Database \"DEMO\" not found on server \"KOG\"", QString()},
         {"ERROR:  canceling statement due to statement timeout", kTimeoutHint},
+        {"database is locked Unable to fetch row", kLockHint},
         {"Field 'Foo' not found", QString()},
     };
     for (const Case& c : cases)
@@ -95,6 +101,33 @@ TEST(ErrorHintTable, RealEngineTexts)
     for (const Case& c : cases) {
         const QString message = errorOf(c.sql);
         EXPECT_EQ(ErrorHint(message), c.hint) << message.toStdString();
+    }
+
+    // Another connection holds a write lock past this one's wait.
+    {
+        QString holderName = "HOLDER_" + name, waiterName = "WAITER_" + name;
+        {
+            QSqlDatabase holder = QSqlDatabase::addDatabase(db->Engine().qtDriver(), holderName);
+            QSqlDatabase waiter = QSqlDatabase::addDatabase(db->Engine().qtDriver(), waiterName);
+            DbTarget t = server.target();
+            t.database = name;
+            db->Engine().configure(holder, t);
+            db->Engine().configure(waiter, t);
+            if (!server.isPostgres())
+                waiter.setConnectOptions("QSQLITE_BUSY_TIMEOUT=50"); // not the program's long wait
+            ASSERT_TRUE(holder.open() && waiter.open());
+            QSqlQuery h(holder), w(waiter);
+            ASSERT_TRUE(h.exec(server.isPostgres() ? "BEGIN" : "BEGIN IMMEDIATE")) << h.lastError().text().toStdString();
+            ASSERT_TRUE(h.exec("UPDATE Parent SET Code = 'B' WHERE Id = 1")) << h.lastError().text().toStdString();
+            if (server.isPostgres())
+                w.exec("SET lock_timeout = 50");
+            EXPECT_FALSE(w.exec("UPDATE Parent SET Code = 'C' WHERE Id = 1"));
+            const QString locked = w.lastError().text();
+            EXPECT_EQ(ErrorHint(locked), kLockHint) << locked.toStdString();
+            h.exec("ROLLBACK");
+        }
+        QSqlDatabase::removeDatabase(holderName);
+        QSqlDatabase::removeDatabase(waiterName);
     }
 
     if (server.isPostgres()) {
@@ -212,6 +245,11 @@ TEST_F(ErrorHandler, LogsTheMessageAsRaisedAndShowsHintAndUpperCase)
     EXPECT_EQ(log.FieldByName("UserId").AsInteger(), 7);
     EXPECT_EQ(log.FieldByName("MenuId").AsInteger(), 42);
     EXPECT_EQ(log.FieldByName("ErrorMsg").AsString(), "'31/02/2025' is not a valid date");
+}
+
+TEST_F(ErrorHandler, AFailedAllocationGetsTheMemoryHint)
+{
+    EXPECT_EQ(report(std::bad_alloc()), kMemoryHint + "\rINSUFFICIENT MEMORY\r");
 }
 
 TEST_F(ErrorHandler, DialogStillShownWhenTheLogCannotBeWritten)

@@ -116,6 +116,14 @@ TEST_F(QuantityTexts, FractionOfAStockUnit)
         {gram, 2, "UnitError"},
         {broken, 2, ";0  sack"},
         {loose, 0, ";0"},
+        // The sign once, before the whole number (or the fraction), which is reduced as for +.
+        {box, -2.5, "-2;1/2  box"},
+        {piece, -8, ";-2/3  box"},
+        {box, -2, "-2;box"},
+        // Beyond 64-bit counts there is no whole number to write.
+        {box, 1e19, "UnitError"},
+        {box, -1e19, "UnitError"},
+        {box, 7e17, "700,000,000,000,000,000;box"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DM->UnitFractionText(c.unit, c.qty), QString::fromUtf8(c.text)) << c.unit << "/" << c.qty;

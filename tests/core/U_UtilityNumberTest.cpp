@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 
 namespace {
@@ -34,6 +35,27 @@ TEST(RoundHalfUp, RoundsTheDecimalText)
 TEST(RoundHalfUp, NeverGivesNegativeZero)
 {
     EXPECT_FALSE(std::signbit(RoundHalfUp(-0.004, 15, 2)));
+}
+
+// Counts no caller could mean are refused at once instead of overflowing or
+// building texts of billions of digits; a negative width is no width.
+TEST(RoundHalfUp, OutOfRangeCountsAreRefusedAndNegativeWidthsAreZero)
+{
+    for (int digits : {-1, 19, 2147483642, INT_MIN}) {
+        SCOPED_TRACE(digits);
+        EXPECT_THROW(RoundHalfUp(1.797e308, 15, digits), KogError);
+        EXPECT_THROW(RoundHalfUp(5e-324, 15, digits), KogError);
+    }
+    EXPECT_EQ(RoundHalfUp(2.5, 15, 0), 3.0);
+    EXPECT_EQ(RoundHalfUp(0.125, 18, 18), 0.125);
+    EXPECT_THROW(ThaiDecimalText(1.5, 19), KogError);
+    EXPECT_THROW(EnglishDecimalText(1.5, 255), KogError);
+    EXPECT_EQ(EnglishDecimalText(1.5, 18).left(4), "ONE ");
+    for (int width : {-1, INT_MIN}) {
+        SCOPED_TRACE(width);
+        EXPECT_EQ(PadRightThai("AB", width), "");
+        EXPECT_EQ(CenterThai("AB", width), "");
+    }
 }
 
 TEST(RoundHalfUp, KeepsEveryCentValue)

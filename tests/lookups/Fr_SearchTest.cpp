@@ -1,6 +1,7 @@
 #include "lookups/Fr_Search.h"
 #include "ModalRecorder.h"
 #include "SearchFixture.h"
+#include "platform/KogError.h"
 #include "platform/ui/TColor.h"
 
 #include <QHeaderView>
@@ -234,7 +235,8 @@ TEST_F(FrSearchTest, PurgeOfAnInvoiceTakesItsShippingRowsAndOtherTablesAreRefuse
     fx.exec("INSERT INTO IvHd (IvNo, DelFlag) VALUES ('I1', 'Y')");
     const int iv = fx.count("SELECT Id FROM IvHd WHERE IvNo = 'I1'");
     fx.exec(QString("INSERT INTO IvShip (IvHd) VALUES (%1)").arg(iv));
-    for (const char* table : {"Customer", "IvHd"}) {
+    for (const char* table : {"Customer", "", " ivhd "}) {
+        SCOPED_TRACE(table);
         TFrSearch dlg;
         dlg.PurgeTable = table;
         dlg.QSearch->DatabaseName = "DMDATA";
@@ -245,7 +247,19 @@ TEST_F(FrSearchTest, PurgeOfAnInvoiceTakesItsShippingRowsAndOtherTablesAreRefuse
         rec.answer(mrYes);
         rec.answer(mrYes);
         const QPoint p = dlg.DgSearch->visualRect(dlg.DgSearch->model()->index(0, 0)).center();
-        QTest::mouseClick(dlg.DgSearch->viewport(), Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier, p);
+        if (QString(table).trimmed().toUpper() == "IVHD") {
+            QTest::mouseClick(dlg.DgSearch->viewport(), Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier, p);
+            continue;
+        }
+        // Any other table is an error for the application's handler, raised before anything is asked.
+        try {
+            dlg.DgSearchMouseDown(dlg.DgSearch, Qt::RightButton, Qt::ShiftModifier | Qt::ControlModifier, p);
+            ADD_FAILURE() << "no error";
+        } catch (const KogError& e) {
+            EXPECT_TRUE(e.message().contains("only PosHd, IvHd and SoHd")) << e.message().toStdString();
+        }
+        EXPECT_TRUE(rec.requests.empty());
+        EXPECT_EQ(fx.count("SELECT COUNT(*) FROM IvHd"), 1);
     }
     EXPECT_EQ(fx.count("SELECT COUNT(*) FROM IvHd"), 0);
     EXPECT_EQ(fx.count("SELECT COUNT(*) FROM IvShip"), 0);

@@ -14,6 +14,7 @@
 #include "lookups/U_SearchMisc.h"
 #include "lookups/U_SearchSalesman.h"
 #include "lookups/U_SearchWareHouse.h"
+#include "platform/ui/KeyPreview.h"
 #include "schema/Schema.h"
 
 #include <QVBoxLayout>
@@ -197,9 +198,8 @@ TEST_F(FrameTest, SuspendedSalesmanIsRefusedByTheFilterOrClearedWithoutIt)
     EXPECT_EQ(field("Salesman").toInt(), s1);
     EXPECT_EQ(fa->SalesmanName->text(), "Anna");
 
-    typeAndLeave(fa->Salesman, "S9"); // the lookup's own filter refuses
-    EXPECT_EQ(rec.requests.size(), 1u);
-    EXPECT_FALSE(rec.saw(suspended));
+    typeAndLeave(fa->Salesman, "S9"); // the lookup's own filter refuses, saying why
+    EXPECT_EQ(rec.texts(), QStringList{suspended});
     EXPECT_TRUE(fa->Salesman->hasFocus());
     EXPECT_EQ(field("Salesman").toInt(), s1);
 
@@ -227,6 +227,135 @@ TEST_F(FrameTest, SuspendedSalesmanIsRefusedByTheFilterOrClearedWithoutIt)
     fa->BtSearchSalesmanClick(nullptr); // cancelled
     EXPECT_EQ(F_SearchSalesman, kept);
     EXPECT_EQ(fa->Salesman->text(), "S1");
+}
+
+// The frames' own refusals name the field, in Thai for Thai users and in
+// English for the others; a suspended salesman is refused as suspended, also
+// when chosen from the search, which lists every salesman.
+TEST_F(FrameTest, RefusalsNameTheFieldInTheUsersLanguage)
+{
+    const int dept = misc("DEPARTMENT", "D1", "Sales");
+    fx.exec(QString("INSERT INTO Salesman (Code, Name, Status, Department) VALUES ('S1', 'Anna', 'Y', %1)").arg(dept));
+    fx.exec(QString("INSERT INTO Salesman (Code, Name, Status, Department) VALUES ('S9', 'Old', 'N', %1)").arg(dept));
+    auto* salesman = add(new TFaGetSalesman);
+    salesman->Salesman->SetDataSource(hd);
+    salesman->Salesman->SetDataField("Salesman");
+    auto* date = add(new TFaGetDate);
+    date->DocDate->SetDataSource(hd);
+    date->DocDate->SetDataField("PosDate");
+    show();
+    ModalRecorder rec;
+    struct Case {
+        bool thai;
+        QLineEdit* edit;
+        const char* typed;
+        const char* text;
+    } cases[] = {
+        {true, salesman->Salesman, "", "กรุณาระบุรหัสพนักงานขาย"},
+        {false, salesman->Salesman, "", "Salesman: enter a code"},
+        {true, salesman->Salesman, "S003", "ไม่พบรหัสพนักงานขาย : S003"},
+        {false, salesman->Salesman, "S003", "Salesman: code not found: S003"},
+        {true, salesman->Salesman, "S9", "พนักงานขาย ถูกระงับไปแล้ว  !"},
+        {false, salesman->Salesman, "s9", "Salesman: suspended: S9"},
+        {true, date->DocDate, "31/02/24", "วันที่ไม่ถูกต้อง : 31/02/24"},
+        {false, date->DocDate, "31/02/24", "Date: not a valid date: 31/02/24"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        fx.config->ThaiLanguage = c.thai;
+        rec.requests.clear();
+        typeAndLeave(c.edit, QString::fromUtf8(c.typed));
+        EXPECT_EQ(rec.texts(), QStringList{QString::fromUtf8(c.text)});
+        EXPECT_TRUE(c.edit->hasFocus());
+        // A refused edit is checked again whenever it is left: mend it before the next case.
+        c.edit->setText(c.edit == date->DocDate ? "01/01/2024" : "S1");
+    }
+
+    fx.config->ThaiLanguage = false;
+    rec.requests.clear();
+    rec.operate([](QDialog* d) {
+        auto* dlg = static_cast<TF_SearchSalesman*>(d);
+        ShowActive(dlg);
+        dlg->BSearch->click();
+        dlg->ListData->DataSet()->setRecNo(2); // S9, after S1 by code
+        dlg->Bok->click();
+        return dlg->result();
+    });
+    salesman->Salesman->setFocus();
+    QTest::keyClick(salesman->Salesman, Qt::Key_F5);
+    back();
+    EXPECT_EQ(salesman->Salesman->text(), "S9");
+    QTest::keyClick(salesman->Salesman, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_EQ(rec.texts().mid(1), QStringList{"Salesman: suspended: S9"});
+    EXPECT_EQ(field("Salesman").toInt(), fx.count("SELECT Id FROM Salesman WHERE Code = 'S1'"));
+}
+
+// Enter in an empty required code refuses it once: while the focus is given
+// back, the control it passed through runs no checks of its own, so two empty
+// required codes do not refuse each other without end.
+TEST_F(FrameTest, ARefusalDoesNotMakeTheNextControlRefuse)
+{
+    const int dept = misc("DEPARTMENT", "D1", "Sales");
+    fx.exec(QString("INSERT INTO Salesman (Code, Name, Status, Department) VALUES ('S1', 'Anna', 'Y', %1)").arg(dept));
+    auto* date = add(new TFaGetDate);
+    date->DocDate->SetDataSource(hd);
+    date->DocDate->SetDataField("PosDate");
+    auto* salesman = add(new TFaGetSalesman);
+    salesman->Salesman->SetDataSource(hd);
+    salesman->Salesman->SetDataField("Salesman");
+    auto* warehouse = add(new TFaGetWarehouse);
+    warehouse->Warehouse->SetDataSource(hd);
+    warehouse->Warehouse->SetDataField("Warehouse");
+    int warehouseHandlers = 0;
+    warehouse->Warehouse->OnEnter = [&](QObject* s) {
+        warehouse->WarehouseEnter(s);
+        ++warehouseHandlers;
+    };
+    warehouse->Warehouse->OnExit = [&](QObject* s) {
+        warehouse->WarehouseExit(s);
+        ++warehouseHandlers;
+    };
+    TKeyPreview enterAsTab(&form);
+    enterAsTab.OnKeyDown = [&](QObject* sender, int& key, Qt::KeyboardModifiers) {
+        if (IsEnterKey(key)) {
+            key = 0;
+            SelectNextControl(&form, qobject_cast<QWidget*>(sender));
+        }
+    };
+    show();
+    ModalRecorder rec;
+
+    struct Case {
+        QLineEdit* from;
+        const char* typed;
+        const char* mended;
+    } cases[] = {
+        {salesman->Salesman, "", "S1"},                // two empty required codes one after the other
+        {date->DocDate, "31/02/2024", "01/01/2024"}, // a bad date before an empty required code
+    };
+    salesman->Salesman->setText("S1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.from->objectName().toStdString());
+        c.from->setFocus();
+        rec.requests.clear();
+        c.from->setText(QString::fromUtf8(c.typed));
+        if (c.from != salesman->Salesman)
+            salesman->Salesman->clear();
+        QTest::keyClick(c.from, Qt::Key_Return);
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents();
+        EXPECT_EQ(rec.requests.size(), 1u) << rec.texts().join('|').toStdString();
+        EXPECT_TRUE(c.from->hasFocus());
+        c.from->setText(c.mended);
+    }
+    EXPECT_EQ(warehouseHandlers, 0);
+    EXPECT_FALSE(warehouse->BtSearchWarehouse->isEnabled());
+
+    // Once the focus is back, the other controls check again as usual.
+    rec.requests.clear();
+    typeAndLeave(warehouse->Warehouse, "");
+    EXPECT_EQ(rec.requests.size(), 1u);
 }
 
 TEST_F(FrameTest, WarehouseFrameKeepsToTheUsersWarehousesAndAHiddenButtonTurnsTheSearchOff)

@@ -2,6 +2,8 @@
 #include "platform/KogError.h"
 #include "platform/db/TQuery.h"
 
+#include <QDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -98,6 +100,71 @@ TEST_F(Engine, ConnectionErrorsNameNoHostUserOrPassword)
             const QString m = e.message();
             EXPECT_FALSE(m.contains(host) || m.contains("localhost") || m.contains("127.0.0.1")) << m.toStdString();
             EXPECT_FALSE(m.contains(c.user)) << m.toStdString();
+            EXPECT_FALSE(m.contains("pw_S3cret")) << m.toStdString();
+        }
+    }
+}
+
+// Only a connection string's password value is scrubbed: ordinary words stay
+// whole, whatever the password, so the text neither lies nor gives it away.
+TEST(EngineScrub, OnlyTheConnectionStringsPasswordGoes)
+{
+    struct Case {
+        QString password, message, kept, gone;
+    } cases[] = {
+        {"a", "connection to server failed: FATAL: password authentication failed", "password authentication failed", ""},
+        {"kog", "FATAL: role \"kog\" does not exist", "does not exist", ""},
+        {"a", "missing \"=\" after \"x\" in connection info string host=h password=a dbname=d", "password=*** dbname=d",
+         "password=a"},
+        {"it's", "invalid connection option: host='h' password='it\\'s secret' port=1", "password=*** port=1",
+         "secret"},
+        {"pw", "bad PASSWORD = pw", "PASSWORD = ***", " pw"},
+    };
+    for (const char* engine : {"sqlite", "postgresql"}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE((QString(engine) + ": " + c.message).toStdString());
+            const DbTarget t{"dbhost", "D", "kog", c.password};
+            const QString s = DbEngine::byName(engine).scrubError(c.message, t);
+            EXPECT_TRUE(s.contains(c.kept)) << s.toStdString();
+            if (!c.gone.isEmpty())
+                EXPECT_FALSE(s.contains(c.gone)) << s.toStdString();
+            else
+                EXPECT_FALSE(s.contains("***")) << s.toStdString();
+        }
+    }
+}
+
+// The embedded engine fails too (no server folder, a database file that cannot
+// be opened or is not a database): the message says what failed, and names
+// neither the data folder nor the password.
+TEST_F(Engine, EmbeddedConnectionErrorsSayWhatFailedAndNameNoFolder)
+{
+    if (server.isPostgres())
+        GTEST_SKIP() << "the shared server's failures are the case above";
+    const QString folder = server.settings().dataDir + "/" + server.serverName();
+    ASSERT_TRUE(QDir().mkpath(folder + "/FOLDERDB.sqlite"));
+    QFile garbage(folder + "/GARBAGEDB.sqlite");
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(4096, 'x'));
+    garbage.close();
+    struct Case {
+        QString server, database, says;
+    } cases[] = {
+        {"NOSUCHSERVER", dbName, "not found"},
+        {server.serverName(), "FOLDERDB", "unable to open database file"},
+        {server.serverName(), "GARBAGEDB", "file is not a database"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.database.toStdString());
+        TDatabase bad("BADCONN");
+        bad.Params = {"DATABASE NAME=" + c.database, "SERVER NAME=" + c.server, "PASSWORD=pw_S3cret"};
+        try {
+            bad.Open();
+            ADD_FAILURE() << "connected";
+        } catch (const KogError& e) {
+            const QString m = e.message();
+            EXPECT_TRUE(m.contains(c.says, Qt::CaseInsensitive)) << m.toStdString();
+            EXPECT_FALSE(m.contains(server.settings().dataDir)) << m.toStdString();
             EXPECT_FALSE(m.contains("pw_S3cret")) << m.toStdString();
         }
     }

@@ -2,6 +2,8 @@
 #include "platform/db/TQuery.h"
 #include "tools/Admin.h"
 
+#include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,7 +18,7 @@ protected:
     void dropFixed()
     {
         DbTarget t{server.serverName(), QString(), server.settings().dbUser, server.settings().dbPassword};
-        for (const char* n : {"KOG_CONFIG", "DEMO", "SHOP_B"})
+        for (const char* n : {"KOG_CONFIG", "DEMO", "SHOP_B", "SHOP_C", "USER", "ABC1"})
             DbEngine::current().dropDatabase(t, n);
     }
 
@@ -29,6 +31,47 @@ protected:
         args.prepend("kogpos-admin");
         QTextStream o(&out), e(&err);
         return AdminMain(args, o, e);
+    }
+
+    // The installation's settings of this test's server, for the processes.
+    QProcessEnvironment processEnvironment(const QString& user = QString()) const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("KOGPOS_MODAL_ECHO", "1");
+        env.insert("KOGPOS_ENGINE", server.settings().engine);
+        env.insert("KOGPOS_DATA_DIR", server.settings().dataDir);
+        env.insert("KOGPOS_DB_USER", user.isEmpty() ? server.settings().dbUser : user);
+        env.insert("KOGPOS_DB_PASSWORD", server.settings().dbPassword);
+        return env;
+    }
+
+    // Runs a program as a process in the work folder; its output goes to out and err.
+    int runProcess(const QString& program, const QStringList& args, const QProcessEnvironment& env)
+    {
+        QProcess p;
+        p.setWorkingDirectory(work.path());
+        p.setProcessEnvironment(env);
+        p.start(program, args);
+        EXPECT_TRUE(p.waitForFinished(60000)) << args.join(' ').toStdString();
+        out = QString::fromUtf8(p.readAllStandardOutput());
+        err = QString::fromUtf8(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+    // The admin command as the installer runs it, on this test's server.
+    int admin(const QStringList& args, const QString& user = QString(), const QString& serverName = QString())
+    {
+        return runProcess(KOGPOS_ADMIN_BINARY,
+                          QStringList{"--server", serverName.isEmpty() ? server.serverName() : serverName} + args,
+                          processEnvironment(user));
+    }
+
+    bool hasTable(const QString& database, const QString& table)
+    {
+        TDatabase db("ADMINCHECK");
+        db.Params = server.paramsFor(database);
+        return db.Engine().tableExists(db.Sql(), table);
     }
 
     int count(const QString& database, const QString& table)
@@ -48,6 +91,7 @@ protected:
     }
 
     TestServer server;
+    QTemporaryDir work;
     QString out, err;
 };
 
@@ -109,6 +153,126 @@ TEST_F(AdminCommand, BadNamesAndMissingPlacesAreRefusedAndCreateNothing)
     }
     ASSERT_EQ(run({"list"}), 0) << err.toStdString();
     EXPECT_EQ(out, before);
+}
+
+// The server's own databases are never a company's: a schema written into
+// "template1" would be copied into every database made after it.
+TEST_F(AdminCommand, TheServersOwnDatabasesAreRefused)
+{
+    ASSERT_EQ(admin({"demo"}), 0) << err.toStdString();
+    ASSERT_EQ(admin({"list"}), 0) << err.toStdString();
+    const QString before = out;
+    const QStringList cases[] = {
+        {"upgrade", "master"}, {"upgrade", "MASTER"},  {"upgrade", "postgres"},      {"upgrade", "template1"},
+        {"upgrade", "template0"}, {"create-company", "postgres"}, {"create-company", "Template1"},
+    };
+    for (const QStringList& c : cases) {
+        SCOPED_TRACE(c.join(' ').toStdString());
+        EXPECT_EQ(admin(c), 1);
+        EXPECT_TRUE(err.contains("the database server's own databases")) << err.toStdString();
+    }
+    EXPECT_EQ(admin({"create-company", "KOG_CONFIG_FIP"}), 1);
+    EXPECT_TRUE(err.contains("configuration database")) << err.toStdString();
+    ASSERT_EQ(admin({"list"}), 0) << err.toStdString();
+    EXPECT_EQ(out, before);
+    if (server.isPostgres())
+        for (const char* own : {"postgres", "template1"})
+            EXPECT_FALSE(hasTable(own, "Config")) << own;
+}
+
+// One rule for both engines: a letter first, at most 63 letters, digits and
+// underscores; a word the server reserves is a name like any other.
+TEST_F(AdminCommand, DatabaseNamesFollowOneRuleOnBothEngines)
+{
+    ASSERT_EQ(admin({"demo"}), 0) << err.toStdString();
+    struct Case {
+        QString name;
+        int exitCode;
+    } cases[] = {
+        {"1abc", 1},
+        {"_abc", 1},
+        {"KOG2\n", 1},
+        {QString(64, u'A'), 1},
+        {"USER", 0},
+        {"abc1", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        EXPECT_EQ(admin({"create-company", c.name}), c.exitCode) << err.toStdString();
+        if (c.exitCode != 0)
+            EXPECT_TRUE(err.contains("Invalid database name")) << err.toStdString();
+    }
+    ASSERT_EQ(admin({"list"}), 0) << err.toStdString();
+    const QStringList names = out.split('\n', Qt::SkipEmptyParts);
+    EXPECT_TRUE(names.contains("USER") && names.contains("ABC1")) << out.toStdString();
+    EXPECT_EQ(names.filter("KOG2").size(), 0) << out.toStdString();
+    if (!server.isPostgres())
+        EXPECT_EQ(QDir(server.settings().dataDir + "/" + server.serverName()).entryList({"KOG2*"}).size(), 0);
+    EXPECT_EQ(admin({"upgrade", "user"}), 0) << err.toStdString();
+}
+
+// A company made by the admin command is listed in the configuration database
+// under its names, so the program starts on it.
+TEST_F(AdminCommand, CreatedCompanyIsListedAndTheProgramStartsOnIt)
+{
+    EXPECT_EQ(admin({"create-company", "SHOP_C"}, {}, {}), 1) << "no configuration database yet";
+    EXPECT_TRUE(err.contains("create-config")) << err.toStdString();
+    ASSERT_EQ(admin({"demo"}), 0) << err.toStdString();
+    ASSERT_EQ(admin({"create-company", "SHOP_C", "--thai-name", QString::fromUtf8("ร้านซี"), "--english-name",
+                     "Shop C"}),
+              0)
+        << err.toStdString();
+    EXPECT_TRUE(out.contains("listed it in KOG_CONFIG")) << out.toStdString();
+    {
+        TDatabase cfg("ADMINCHECK");
+        cfg.Params = server.paramsFor("KOG_CONFIG");
+        TQuery q("ADMINCHECK", {"SELECT c.NameThai, c.NameEng, cc.POS1_PriceType FROM DatabaseList d",
+                                "JOIN COMPANY c ON c.Id = d.Company JOIN CompanyConfig cc ON cc.Company = c.Id",
+                                "WHERE d.DatabaseName = 'SHOP_C'"});
+        q.Open();
+        ASSERT_EQ(q.RecordCount(), 1);
+        EXPECT_EQ(q.FieldByName("NameThai").AsString(), QString::fromUtf8("ร้านซี"));
+        EXPECT_EQ(q.FieldByName("NameEng").AsString(), "Shop C");
+    }
+
+    // Mode 9 opens no form, so the started program ends by itself once it has
+    // checked the rights and found the company.
+    QFile dat(work.filePath("Server.Dat"));
+    ASSERT_TRUE(dat.open(QIODevice::WriteOnly));
+    dat.write(server.serverName().toUtf8() + "\r\n");
+    dat.close();
+    for (const char* name : {"SHOP_C", "shop_c "}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(runProcess(KOGPOS_BINARY, {"7", "12", name, "x", "9", "14/12/2026"}, processEnvironment()), 0);
+        EXPECT_FALSE(err.contains("Not Found Database")) << err.toStdString();
+    }
+    EXPECT_EQ(runProcess(KOGPOS_BINARY, {"7", "12", "SHOP_D", "x", "9", "14/12/2026"}, processEnvironment()), 1);
+    EXPECT_TRUE(err.contains("Not Found Database : SHOP_D")) << err.toStdString();
+}
+
+// A server that cannot be used says why, as the program does, instead of
+// sending the installer to make a server that is there.
+TEST_F(AdminCommand, UnusableServerShowsTheRealCause)
+{
+    if (!server.isPostgres()) {
+        EXPECT_EQ(admin({"list"}, {}, "NOSUCH_FOLDER"), 1);
+        EXPECT_TRUE(err.contains("not found; run create-server first")) << err.toStdString();
+        return;
+    }
+    const QString host = server.serverName().section(':', 0, 0);
+    struct Case {
+        QString server, user, cause;
+    } cases[] = {
+        {host + ":1", {}, "refused"},                         // nobody listens
+        {server.serverName(), "nosuch_user_x", "does not exist"}, // unknown role
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cause.toStdString());
+        EXPECT_EQ(admin({"list"}, c.user, c.server), 1);
+        EXPECT_TRUE(err.contains("Cannot connect to server")) << err.toStdString();
+        EXPECT_TRUE(err.contains(c.cause)) << err.toStdString();
+        EXPECT_FALSE(err.contains("create-server")) << err.toStdString();
+    }
 }
 
 } // namespace
