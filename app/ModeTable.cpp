@@ -1,5 +1,6 @@
 #include "app/ModeTable.h"
 #include "pos/Fr_CancelPOS.h"
+#include "pos/Fr_PosMachineNo.h"
 
 #include <functional>
 #include <map>
@@ -10,6 +11,7 @@ namespace {
 const std::map<int, std::function<QWidget*()>>& modes()
 {
     static const std::map<int, std::function<QWidget*()>> table = {
+        {2, [] { return FrPosMachineNo = new TFrPosMachineNo(); }},
         {3, [] { return new TFrCancelPos(); }},
     };
     return table;

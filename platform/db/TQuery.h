@@ -5,7 +5,10 @@
 #include "platform/db/TUpdateSQL.h"
 
 #include <QStringList>
+#include <memory>
 
+class DbEngine;
+class QSqlQuery;
 class TDatabase;
 
 // A statement kept as a list of lines (callers may replace a line by its index
@@ -14,9 +17,9 @@ class TDatabase;
 class TQuery : public TDataSet {
     Q_OBJECT
 public:
-    explicit TQuery(QObject* parent = nullptr) : TDataSet(parent) {}
-    TQuery(const QString& alias, const QStringList& sql, QObject* parent = nullptr)
-        : TDataSet(parent), DatabaseName(alias), SQL(sql) {}
+    explicit TQuery(QObject* parent = nullptr);
+    TQuery(const QString& alias, const QStringList& sql, QObject* parent = nullptr);
+    ~TQuery() override;
 
     QString DatabaseName;
     QStringList SQL;
@@ -36,6 +39,16 @@ public:
 
     TDatabase& Database() const;
 
+    // Rows that Open fetches; -1 fetches them all. With a positive count Open
+    // stops there and FetchMore brings the following rows, so a long list shows
+    // its first rows at once. The statement stays open until its last row is in
+    // or the query closes; navigation and counts cover the rows fetched so far.
+    int PacketRecords = -1;
+    // Fetches up to count further rows (-1: all that remain); the number added.
+    int FetchMore(int count);
+    bool FetchComplete() const { return !m_cursor; }
+    void Close() override;
+
 protected:
     void DoOpen() override;
     void DoPostRow(Row& r) override;
@@ -43,10 +56,15 @@ protected:
 
 private:
     void SyncParams();
+    void bindParams(QSqlQuery& q, const DbEngine& engine);
+    void loadFields(QSqlQuery& q);
+    int fetchRows(QSqlQuery& q, int count);
     void ApplyRow(const Row& r, TUpdateStatus status);
     QString m_parsedText;
     ParsedSql m_parsed;
     TParams m_params;
     int m_rowsAffected = 0;
     qint64 m_lastInsertId = 0;
+    std::unique_ptr<QSqlQuery> m_cursor; // the statement of a list fetched in packets
+    std::vector<bool> m_typed;
 };

@@ -1,5 +1,6 @@
 #include "platform/ui/TAction.h"
 
+#include <QBoxLayout>
 #include <QKeyEvent>
 #include <QToolButton>
 
@@ -55,5 +56,13 @@ QToolButton* TActionList::MakeButton(TAction* action, QWidget* parent, const QSt
     b->setFocusPolicy(Qt::NoFocus);
     if (action)
         b->setDefaultAction(action);
+    return b;
+}
+
+QToolButton* TActionList::AddToolButton(TAction* action, QBoxLayout* row, const QString& name)
+{
+    QToolButton* b = MakeButton(action, row->parentWidget(), name);
+    b->setFixedSize(54, 36);
+    row->addWidget(b);
     return b;
 }

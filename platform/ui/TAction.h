@@ -5,6 +5,7 @@
 #include <QList>
 #include <functional>
 
+class QBoxLayout;
 class QKeyEvent;
 class QToolButton;
 class QWidget;
@@ -43,4 +44,6 @@ public:
     bool IsShortCut(const QKeyEvent& e);
     // A flat tool-bar button showing the action's caption, hint and image.
     QToolButton* MakeButton(TAction* action, QWidget* parent, const QString& name);
+    // MakeButton at the forms' tool-bar size (54 x 36), added to the bar's row.
+    QToolButton* AddToolButton(TAction* action, QBoxLayout* row, const QString& name);
 };
