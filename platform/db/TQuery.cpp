@@ -49,6 +49,19 @@ TDatabase& TQuery::Database() const
     return TDatabase::ByAlias(DatabaseName);
 }
 
+template <class Fn>
+auto TQuery::Named(Fn&& fn) const
+{
+    // Engine errors name the query, so a failing one among many is found.
+    try {
+        return fn();
+    } catch (const KogError& e) {
+        if (Name.isEmpty() || e.message().startsWith(Name + ": "))
+            throw;
+        throw KogError(Name + ": " + e.message());
+    }
+}
+
 void TQuery::SyncParams()
 {
     const QString text = SQL.join('\n');
@@ -103,6 +116,11 @@ int TQuery::fetchRows(QSqlQuery& q, int count)
 }
 
 void TQuery::DoOpen()
+{
+    Named([this] { OpenRows(); });
+}
+
+void TQuery::OpenRows()
 {
     SyncParams();
     m_cursor.reset();
@@ -174,10 +192,12 @@ void TQuery::Close()
 void TQuery::ExecSQL()
 {
     SyncParams();
-    QSqlQuery q = execWithParams(Database(), m_parsedText, [this](const QString& n) {
-        return m_params.ParamByName(n).Value;
+    Named([this] {
+        QSqlQuery q = execWithParams(Database(), m_parsedText, [this](const QString& n) {
+            return m_params.ParamByName(n).Value;
+        });
+        m_rowsAffected = q.numRowsAffected();
     });
-    m_rowsAffected = q.numRowsAffected();
 }
 
 void TQuery::ApplyRow(const Row& r, TUpdateStatus status)
@@ -191,13 +211,15 @@ void TQuery::ApplyRow(const Row& r, TUpdateStatus status)
     if (sql.trimmed().isEmpty())
         return;
     TDatabase& db = Database();
-    execWithParams(db, sql, [&](const QString& name) -> QVariant {
-        const bool old = name.startsWith("OLD_", Qt::CaseInsensitive);
-        const QString field = old ? name.mid(4) : name;
-        TField* f = FindField(field);
-        if (!f)
-            throw KogError(QString("%1: Field '%2' not found for the update statement").arg(Name, field));
-        return old ? r.old.at(f->Index()) : r.values.at(f->Index());
+    Named([&] {
+        execWithParams(db, sql, [&](const QString& name) -> QVariant {
+            const bool old = name.startsWith("OLD_", Qt::CaseInsensitive);
+            const QString field = old ? name.mid(4) : name;
+            TField* f = FindField(field);
+            if (!f)
+                throw KogError(QString("%1: Field '%2' not found for the update statement").arg(Name, field));
+            return old ? r.old.at(f->Index()) : r.values.at(f->Index());
+        });
     });
     if (status == TUpdateStatus::usInserted)
         m_lastInsertId = db.LastInsertId();

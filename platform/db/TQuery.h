@@ -13,7 +13,8 @@ class TDatabase;
 
 // A statement kept as a list of lines (callers may replace a line by its index
 // before opening), run on the connection named by DatabaseName, with parameters
-// by name. Open fetches every row.
+// by name. Open fetches every row. Errors of the engine start with the query's
+// Name ("QChkProduct: no such column ...") when it has one.
 class TQuery : public TDataSet {
     Q_OBJECT
 public:
@@ -55,6 +56,9 @@ protected:
     void DoDeleteRow(Row& r) override;
 
 private:
+    void OpenRows();
+    template <class Fn>
+    auto Named(Fn&& fn) const;
     void SyncParams();
     void bindParams(QSqlQuery& q, const DbEngine& engine);
     void loadFields(QSqlQuery& q);

@@ -25,7 +25,8 @@ public:
 
     void SetCaption(const QString& c) { setText(c); }
     void SetHint(const QString& h) { setToolTip(h); setStatusTip(h); }
-    // Runs the handler; false when there is none or the action is disabled.
+    // Runs the handler; false when there is none, the action is disabled, or the
+    // input being typed in a grid cell was refused by its check (CommitPendingEdit).
     bool Execute(QObject* sender = nullptr);
 };
 
