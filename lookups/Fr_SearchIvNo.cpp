@@ -105,6 +105,7 @@ TFrSearchIvNo::TFrSearchIvNo(QWidget* parent) : TFrSearch(parent)
     QGetSubtype->Name = "QGetSubtype";
 
     QSearch->DatabaseName = "DMDATA";
+    QSearch->AfterOpen = [this](TDataSet& ds) { QSearchAfterOpen(ds); };
     OnShow = [this](QObject* s) { FormShow(s); };
 }
 
@@ -152,6 +153,14 @@ void TFrSearchIvNo::FormShow(QObject* Sender)
     }
     QGetSubtype->Close();
     GetType->setCurrentIndex(-1);
+}
+
+void TFrSearchIvNo::QSearchAfterOpen(TDataSet& DataSet)
+{
+    if (TField* total = DataSet.FindField("Total")) {
+        total->DisplayFormat = "#,##0.00";
+        total->EditFormat = "###0.00";
+    }
 }
 
 void TFrSearchIvNo::FaGetCustomer1CustomerKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)

@@ -30,5 +30,6 @@ public:
     QStringList EnglishTitles;
 
     void FormShow(QObject* Sender);
+    void QSearchAfterOpen(TDataSet& DataSet);
     void FaGetCustomer1CustomerKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
 };

@@ -4,6 +4,7 @@
 #include "core/U_Utility.h"
 #include "lookups/Fa_Lookup.h"
 #include "lookups/Fr_Search.h"
+#include "platform/db/TDbTransaction.h"
 #include "platform/ui/Modal.h"
 
 #include <QFontDatabase>
@@ -283,27 +284,17 @@ void TFrCancelPos::AcDelExecute(QObject*)
     }
 
     const QString number = QPosHd->FieldByName("PosNo").AsString();
-    TDatabase& db = *DM->DMdata;
     bool cancelled = false;
-    db.StartTransaction();
-    try {
+    {
+        TDbTransaction tr(*DM->DMdata);
         QCancel->ParamByName("DelRemark").setAsString(reason);
         QCancel->ParamByName("Id").setAsInteger(id);
         QCancel->ExecSQL();
         cancelled = QCancel->RowsAffected() == 1;
         if (cancelled) {
             DM->AddUserLog(3, id, number);
-            db.Commit();
-        } else {
-            db.Rollback();
+            tr.Commit();
         }
-    } catch (...) {
-        // The first error is the one to report, also when the rollback fails.
-        try {
-            db.Rollback();
-        } catch (...) {
-        }
-        throw;
     }
     if (!cancelled)
         Modal::MessageDlg(refused, MsgIcon::Warning, mbOK);

@@ -141,6 +141,7 @@ TEST_F(DocSearch, ShowsAndSearchesInBothLanguages)
         search(dlg, "0201");
         EXPECT_EQ(column(dlg, 0), QStringList{"PP0201"});
         EXPECT_EQ(column(dlg, 4), QStringList{QString::fromUtf8("ร้านสอง")});
+        EXPECT_EQ(column(dlg, 5), QStringList{"1,234.50"});
         EXPECT_EQ(column(dlg, 7), QStringList{"Somchai"});
     }
 }
