@@ -258,6 +258,12 @@ void TFrCancelPos::AcDelExecute(QObject*)
         Modal::MessageDlg(QString::fromUtf8("ท่านไม่มีสิทธิ์ยกเลิกบิลขายสด"), MsgIcon::Warning, mbOK);
         return;
     }
+    // F8 does not leave the number: a number typed since the bill was shown is looked up first.
+    if (PosNo->text().trimmed() != DBEdit1->text().trimmed()) {
+        PosNoExit(PosNo);
+        if (!AcDel->isEnabled())
+            return;
+    }
     const int id = QNull->FieldByName("PosId").AsInteger();
     const QString refused = QString::fromUtf8("บิลนี้ถูกยกเลิกหรือผ่านรายการไปแล้ว");
     OpenBill(id);

@@ -228,6 +228,28 @@ TEST_F(CancelPos, CancellingAsksUntilAReasonIsGivenAndStoresItAsTyped)
     EXPECT_EQ(form->QNull->FieldByName("PosId").AsInteger(), idOf("    1001", "S"));
 }
 
+TEST_F(CancelPos, F8CancelsTheBillOfTheNumberStandingInTheField)
+{
+    enterNumber("2001");
+    ModalRecorder rec;
+    form->PosNo->selectAll();
+    QTest::keyClicks(form->PosNo, "1002"); // posted; the field is not left
+    QTest::keyClick(form->PosNo, Qt::Key_F8);
+    EXPECT_TRUE(rec.requests.empty());
+    EXPECT_FALSE(form->AcDel->isEnabled());
+    EXPECT_EQ(form->DBEdit1->text(), "");
+
+    enterNumber("2001");
+    form->PosNo->selectAll();
+    QTest::keyClicks(form->PosNo, "3001");
+    form->PosNo->selectAll();
+    QTest::keyClicks(form->PosNo, "2001"); // typed again, still the bill shown
+    rec.answer(mrYes);
+    rec.answerInput("typo");
+    QTest::keyClick(form->PosNo, Qt::Key_F8);
+    EXPECT_EQ(flags("    2001", "S"), "Ytypo");
+}
+
 TEST_F(CancelPos, TheDeleteRightIsCheckedWhenCancelling)
 {
     enterNumber("2001");
