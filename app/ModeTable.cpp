@@ -1,4 +1,5 @@
 #include "app/ModeTable.h"
+#include "pos/Fr_CancelPOS.h"
 #include "pos/Fr_POS.h"
 #include "pos/Fr_PosMachineNo.h"
 #include "pos/Fr_PosShiftNo.h"
@@ -25,6 +26,7 @@ const std::map<int, std::function<QWidget*()>>& modes()
     static const std::map<int, std::function<QWidget*()>> table = {
         {1, [] { return saleForm(FrPos, "P", true); }},
         {2, [] { return FrPosMachineNo = new TFrPosMachineNo(); }},
+        {3, [] { return new TFrCancelPos(); }},
         {11, [] { return saleForm(FrPosService, "S", false); }},
         {21, [] { return saleForm(FrPosMisc, "M", false); }},
         {22, [] { return saleForm(FrPos, "P", false); }},

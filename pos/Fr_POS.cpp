@@ -10,6 +10,7 @@
 #include "lookups/Fa_GetTaxCode.h"
 #include "lookups/Fa_GetWarehouse.h"
 #include "lookups/Fa_Lookup.h"
+#include "lookups/Fr_SearchPosNo.h"
 #include "platform/ui/CharCase.h"
 #include "platform/ui/TColor.h"
 #include "platform/ui/TDBEdit.h"
@@ -121,6 +122,11 @@ TFrPos::TFrPos(QWidget* parent) : TFrForm(parent)
 
 TFrPos::~TFrPos()
 {
+    // The kept bill search goes with the form that made it.
+    if (FrSearchPos && FrSearchPos->parent() == this) {
+        delete FrSearchPos;
+        FrSearchPos = nullptr;
+    }
     if (FrPos == this)
         FrPos = nullptr;
     if (FrPosService == this)

@@ -14,7 +14,7 @@
 #include "platform/ui/EditEvents.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/TDBEdit.h"
-#include "pos/Fr_POS_Pending.h"
+#include "lookups/Fr_SearchPosNo.h"
 #include "pos/Fr_PosShiftNo.h"
 
 #include <QDialog>
@@ -266,7 +266,6 @@ void TFrPos::PosNoKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 
 void TFrPos::BSearchPosNoClick(QObject*)
 {
-#ifdef KOG_BILL_SEARCH
     if (!FrSearchPos)
         FrSearchPos = new TFrSearchPos(this);
     FrSearchPos->PurgeTable = "PosHd";
@@ -276,7 +275,6 @@ void TFrPos::BSearchPosNoClick(QObject*)
         return;
     PosNo->setText(FrSearchPos->ResultCode);
     PosNo->setFocus();
-#endif
 }
 
 void TFrPos::FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)

@@ -6,6 +6,7 @@
 #include "lookups/Fa_GetWarehouse.h"
 #include "platform/ui/TDBEdit.h"
 #include "platform/ui/TFormPlacement.h"
+#include "lookups/Fr_SearchPosNo.h"
 #include "pos/Fr_PosShiftNo.h"
 #include "pos/ShiftMoneyGrid.h"
 
@@ -523,4 +524,48 @@ TEST_F(SaleForm, TheShiftConfirmedInTheDialogGivesTheNewBillItsDateAndTerminal)
     EXPECT_EQ(hd(*f, "PosDate").toDateTime(), SaleFixture::at(2026, 12, 15));
     EXPECT_EQ(hd(*f, "Warehouse").toInt(), 2);
     EXPECT_EQ(hd(*f, "Salesman").toInt(), 2);
+}
+
+TEST_F(SaleForm, BillSearchOfTheFormsKindFillsTheNumberAndRefusesACancelledBill)
+{
+    // Picks the first bill listed for the typed last digits; a refused pick ends with Esc.
+    const auto pick = [](const char* typed, QStringList* seen, QString* filter) {
+        return [=](QDialog* d) {
+            auto* s = static_cast<TFrSearchPos*>(d);
+            *seen = {s->PurgeTable, s->KeyField, s->TypeFilter};
+            s->show();
+            QApplication::setActiveWindow(s);
+            (void)QTest::qWaitForWindowActive(s);
+            s->Code->setFocus();
+            QTest::keyClicks(s->Code, typed);
+            QTest::keyClick(s->Code, Qt::Key_Return);
+            *filter = QString::number(s->QSearch->RecordCount());
+            QTest::keyClick(s->DgSearch, Qt::Key_Return);
+            if (s->isVisible())
+                QTest::keyClick(s->DgSearch, Qt::Key_Escape);
+            return s->result();
+        };
+    };
+    auto f = fx.show<TFrPos>("P");
+    QStringList seen;
+    QString listed;
+
+    fx.modal.operate(pick("0002", &seen, &listed)); // the cancelled bill
+    f->PosNo->setFocus();
+    QTest::keyClick(f->PosNo, Qt::Key_F5);
+    EXPECT_EQ(seen, (QStringList{"PosHd", "PosNo", "P"}));
+    EXPECT_EQ(listed, "1");
+    EXPECT_TRUE(fx.modal.saw(QString::fromUtf8("เอกสารถูกยกเลิกแล้ว")));
+    EXPECT_EQ(f->PosNo->text(), "");
+
+    fx.modal.operate(pick("1", &seen, &listed)); // PP26000001 and not the services bill
+    f->BSearchPosNo->click();
+    QApplication::setActiveWindow(f.get()); // back from the dialog, as after its modal loop
+    (void)QTest::qWaitForWindowActive(f.get());
+    EXPECT_EQ(listed, "1");
+    EXPECT_EQ(f->PosNo->text(), "PP26000001");
+    EXPECT_TRUE(f->PosNo->hasFocus());
+    QTest::keyClick(f->PosNo, Qt::Key_Return);
+    EXPECT_FALSE(IsNewBill);
+    EXPECT_EQ(hd(*f, "Id").toInt(), 1);
 }
