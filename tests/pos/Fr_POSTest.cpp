@@ -88,6 +88,7 @@ TEST_F(SaleForm, KindsCaptionsColumnsAndEveryStoredLine)
         EXPECT_EQ(f->windowTitle(), QString::fromUtf8("ขายสินค้าหน้าร้าน (MFG18.06.14)"));
         EXPECT_EQ(QCoreApplication::applicationName(), f->windowTitle());
         EXPECT_EQ(f->StatusPanels[0]->text(), QString::fromUtf8("บริษัท ทดสอบ จำกัด"));
+        EXPECT_EQ(f->LRate->text(), QString::fromUtf8("อัตราแลกเปลียน / บาท"));
         EXPECT_EQ(f->FaGetWarehouse1->isVisible(), c.warehouseFrame);
 
         SaleFixture::enterBillNo(*f, c.billNo);
