@@ -14,11 +14,9 @@
 #include "pos/Fr_Form.h"
 #include "pos/Fr_POS_State.h"
 
-#include <QAction>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -86,8 +84,6 @@ public:
     // The in-grid editors by name, with their enter and exit handlers; the
     // column set of the current line declares them for its fields (SetGrid).
     QHash<QString, TCellEditor> DgDtEditors;
-    QMenu* PopDetail;
-    QAction* N1;
     QLabel *Label11, *Label12, *Label13, *Label7;
     TDBEdit *DiscName1, *DiscName2, *DiscName3;
     TDBEdit *DiscRate1, *DiscRate2, *DiscRate3;
@@ -110,10 +106,10 @@ public:
     // Data, all on the company connection
     TQuery* QHd;
     TDataSet* DHd; // the header's data source: QHd itself
-    TUpdateSQL UHd;
+    TUpdateSQL UHd; // QHd's update object; its statements come with the save
     TQuery* QDt;
     TDataSet* DDt; // the lines' data source: QDt itself
-    TUpdateSQL UDt;
+    TUpdateSQL UDt; // QDt's update object; its statements come with the save
     TQuery* QCreditcard;
     TDataSet* DCreditCard;
     TQuery* QMachineNo;

@@ -5,19 +5,10 @@
 #include "core/Dm_Product.h"
 #include "core/U_DM.h"
 #include "core/U_Utility.h"
-#include "lookups/Fa_GetDate.h"
-#include "lookups/Fa_GetDepartment.h"
-#include "lookups/Fa_GetRemark.h"
-#include "lookups/Fa_GetSalesman.h"
-#include "lookups/Fa_GetTaxCode.h"
-#include "lookups/Fa_GetWarehouse.h"
+#include "lookups/Fr_SearchPosNo.h"
 #include "platform/ui/EditEvents.h"
 #include "platform/ui/Modal.h"
-#include "platform/ui/TDBEdit.h"
-#include "lookups/Fr_SearchPosNo.h"
 #include "pos/Fr_PosShiftNo.h"
-
-#include <QDialog>
 
 namespace {
 QString th(const char* s)

@@ -570,3 +570,22 @@ TEST_F(SaleForm, BillSearchOfTheFormsKindFillsTheNumberAndRefusesACancelledBill)
     EXPECT_FALSE(IsNewBill);
     EXPECT_EQ(hd(*f, "Id").toInt(), 1);
 }
+
+TEST_F(SaleForm, F3FromTheLineGridStartsOver)
+{
+    for (const char* billNo : {"PP26000001", ""}) {
+        SCOPED_TRACE(billNo);
+        auto f = fx.show<TFrPos>("P");
+        SaleFixture::enterBillNo(*f, billNo);
+        f->FaGetCustomer1->Customer->setText("C001");
+        f->DgDt->setFocus(); // a new bill's empty line is being edited
+        ASSERT_TRUE(f->DgDt->isAncestorOf(QApplication::focusWidget()) || f->DgDt->hasFocus());
+        fx.modal.requests.clear();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+        QApplication::processEvents();
+        EXPECT_FALSE(f->QHd->Active());
+        EXPECT_FALSE(f->QDt->Active());
+        EXPECT_TRUE(f->PosNo->hasFocus());
+        EXPECT_EQ(fx.modal.texts(), QStringList());
+    }
+}
