@@ -2,11 +2,11 @@
 #include "platform/KogError.h"
 #include "platform/ui/TDBDateEdit.h"
 #include "platform/ui/TDBEdit.h"
+#include "platform/ui/TDBEditGrid.h"
 #include "platform/ui/TKIdLookup.h"
 #include "pos/Fr_POS_State.h"
 #include "pos/Fr_PosShiftNo.h"
 #include "pos/Fr_SearchPosMachineNo.h"
-#include "pos/ShiftMoneyGrid.h"
 #include "schema/Schema.h"
 #include "tests/core/CompanyFixture.h"
 
@@ -79,9 +79,10 @@ struct ShiftDialogTest : ::testing::Test {
     // Counts typed into the grid from its first line, each followed by Enter.
     void countLines(const QStringList& counts)
     {
-        ASSERT_TRUE(dlg->DgShiftMoney->hasFocus());
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus == dlg->DgShiftMoney || dlg->DgShiftMoney->isAncestorOf(focus)); // the grid or its editor
         for (const QString& c : counts) {
-            for (QChar ch : c) // each key to whatever has the focus: the grid, then its editor
+            for (QChar ch : c) // each key to whatever has the focus
                 QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
             key(Qt::Key_Return);
         }
@@ -277,14 +278,12 @@ TEST_F(ShiftDialogTest, CountsAreWholeAndNeverNegativeAndOnlyCountsAreTyped)
 {
     open();
     enterShift("POS01", "1");
-    countLines({"-3"}); // the minus is not taken
+    countLines({"-3", "two"}); // neither the minus nor letters are taken
     EXPECT_EQ(column(1).at(0), "3");
-    auto* grid = dlg->DgShiftMoney;
-    EXPECT_FALSE(grid->model()->setData(grid->model()->index(1, 1), "-2"));
-    EXPECT_FALSE(grid->model()->setData(grid->model()->index(1, 1), "two"));
     EXPECT_EQ(column(1).at(1), "0");
+    auto* grid = dlg->DgShiftMoney;
     QTest::keyClick(grid, Qt::Key_Left); // another column leads back to the count
-    EXPECT_EQ(grid->currentIndex().column(), TShiftMoneyGrid::ColQuantity);
+    EXPECT_EQ(grid->currentIndex().column(), grid->ColumnOfField("Quantity"));
     QTest::keyClick(grid, Qt::Key_Down);
     QTest::keyClick(grid, Qt::Key_Down);
     QTest::keyClick(grid, Qt::Key_Down); // past the last line: no new line
@@ -292,6 +291,13 @@ TEST_F(ShiftDialogTest, CountsAreWholeAndNeverNegativeAndOnlyCountsAreTyped)
     EXPECT_EQ(grid->model()->rowCount(), 4);
     EXPECT_EQ(dlg->QPosShiftMoney->RecordCount(), 4);
     EXPECT_EQ(dlg->Total->text(), "3,000.00");
+
+    // A count typed away is no notes, not an empty line.
+    dlg->QPosShiftMoney->First();
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Return);
+    EXPECT_EQ(column(1).at(0), "0");
+    EXPECT_EQ(dlg->Total->text(), "0.00");
 }
 
 TEST_F(ShiftDialogTest, EscCancelsAndHandsNothingOver)
