@@ -1,5 +1,6 @@
 #include "lookups/U_SearchProduct.h"
 #include "core/U_DM.h"
+#include "lookups/AttrRange.h"
 #include "platform/ui/CharCase.h"
 #include "platform/ui/Modal.h"
 
@@ -32,11 +33,9 @@ TF_SearchProduct::TF_SearchProduct(QWidget* parent) : QDialog(parent)
     SearchMethod->setObjectName("SearchMethod");
     SearchMethod->addItems({QString::fromUtf8("ขึ้นต้นด้วย"), QString::fromUtf8("ประกอบด้วย")});
     GroupBox1 = new QGroupBox(QString::fromUtf8("คุณสมบัติสินค้า"), this);
-    AttrFrameHost = new QWidget(GroupBox1);
-    AttrFrameHost->setObjectName("AttrFrameHost");
-    new QVBoxLayout(AttrFrameHost);
-    AttrFrameHost->layout()->setContentsMargins(0, 0, 0, 0);
-    (new QVBoxLayout(GroupBox1))->addWidget(AttrFrameHost);
+    FaSelectProdAttr1 = new TFaSelectProdAttr(GroupBox1);
+    FaSelectProdAttr1->setObjectName("FaSelectProdAttr1");
+    (new QVBoxLayout(GroupBox1))->addWidget(FaSelectProdAttr1);
     BtSearch = new QPushButton(QString::fromUtf8("ค้นหา"), this);
     BtSearch->setFocusPolicy(Qt::ClickFocus);
     BtOK = new QPushButton(QString::fromUtf8("เลือก"), this);
@@ -80,6 +79,8 @@ TF_SearchProduct::TF_SearchProduct(QWidget* parent) : QDialog(parent)
     connect(BtCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     ListData->OnDblClick = [this](QObject* s) { BtOKClick(s); };
     ListData->OnTitleBtnClick = [this](TField* f) { ListDataTitleClick(f); };
+    FaSelectProdAttr1->OnGridEnter = [this](QObject* s) { FaSelectProdAttr1DgSelectProdAttrEnter(s); };
+    FaSelectProdAttr1->OnGridExit = [this](QObject* s) { FaSelectProdAttr1DgSelectProdAttrExit(s); };
 }
 
 void TF_SearchProduct::showEvent(QShowEvent* e)
@@ -91,8 +92,8 @@ void TF_SearchProduct::showEvent(QShowEvent* e)
 
 void TF_SearchProduct::FormShow(QObject*)
 {
-    ProdAttr.Close();
-    ProdAttr.Open("P");
+    FaSelectProdAttr1->QProdAttrGroup->Close();
+    FaSelectProdAttr1->QProdAttrGroup->Open();
     SortIndex = 0;
     SearchMethod->setCurrentIndex(1);
     ResultCode.clear();
@@ -116,16 +117,15 @@ void TF_SearchProduct::BtSearchClick(QObject*)
     QStringList sql{"SELECT P.Id, P.Code, P.ThaiName FROM Product P",
                     "WHERE UPPER(P.Code) LIKE UPPER(:GetCode) AND UPPER(COALESCE(P.ThaiName, '')) LIKE UPPER(:GetName)",
                     "  AND COALESCE(P.Blocked, 'N') <> 'Y' AND P.ProductType <> 'P'"};
-    const QList<TSqlCondition> attrs = ProdAttr.Current();
-    for (const TSqlCondition& c : attrs)
-        sql << "  AND (" + c.Text + ")";
+    const TBoundCondition attrs =
+        AttrRangeCondition(AttrRangesOf(*FaSelectProdAttr1->QProdAttrGroup), "ProductAttribute", "Product", "P.Id");
+    if (!attrs.IsEmpty())
+        sql << "  AND " + attrs.Sql;
     sql << (SortIndex == 0 ? "ORDER BY P.Code" : "ORDER BY P.ThaiName");
     Query1->SQL = sql;
     Query1->ParamByName("GetCode").setAsString(code + "%");
     Query1->ParamByName("GetName").setAsString(SearchMethod->currentIndex() == 0 ? name + "%" : "%" + name + "%");
-    for (const TSqlCondition& c : attrs)
-        for (auto it = c.Params.cbegin(); it != c.Params.cend(); ++it)
-            Query1->ParamByName(it.key()).setValue(it.value());
+    attrs.BindTo(*Query1);
     Query1->Open();
     if (!Query1->IsEmpty())
         ListData->setFocus();
@@ -165,13 +165,15 @@ void TF_SearchProduct::ListDataTitleClick(TField* Field)
     BtSearchClick(ListData);
 }
 
-void TF_SearchProduct::FaSelectProdAttr1DgSelectProdAttrEnter(QObject*)
+void TF_SearchProduct::FaSelectProdAttr1DgSelectProdAttrEnter(QObject* Sender)
 {
     // Enter in the attribute grid moves between its cells, not to a search.
     KeyPreview->Enabled = false;
+    FaSelectProdAttr1->DgSelectProdAttrEnter(Sender);
 }
 
-void TF_SearchProduct::FaSelectProdAttr1DgSelectProdAttrExit(QObject*)
+void TF_SearchProduct::FaSelectProdAttr1DgSelectProdAttrExit(QObject* Sender)
 {
     KeyPreview->Enabled = true;
+    FaSelectProdAttr1->DgSelectProdAttrExit(Sender);
 }

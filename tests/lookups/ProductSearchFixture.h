@@ -2,6 +2,7 @@
 #include "ModalRecorder.h"
 #include "SearchFixture.h"
 #include "core/U_DM.h"
+#include "lookups/AttrRangeFrame.h"
 #include "lookups/Fr_Search.h"
 #include "lookups/U_SearchMisc.h"
 #include "schema/Schema.h"
@@ -31,6 +32,17 @@ inline void ClickTitle(TDBGrid* g, int section)
 {
     QHeaderView* h = g->horizontalHeader();
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(section) + 5, h->height() / 2));
+}
+
+// Types a range into the first row of an attribute frame with real keys, each
+// code followed by Enter (from-code, then to-code).
+inline void TypeAttrRange(TAttrRangeFrame* fa, const QString& from, const QString& to)
+{
+    fa->Grid()->setFocus();
+    for (const QString& code : {from, to}) {
+        QTest::keyClicks(QApplication::focusWidget(), code);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
 }
 
 // The company data module on the search database, with its configuration row,
