@@ -1,4 +1,5 @@
 #include "lookups/Fr_SearchBarCode.h"
+#include "lookups/ListKeys.h"
 #include "core/U_DM.h"
 #include "lookups/ProductSearchStatement.h"
 #include "platform/ui/Modal.h"
@@ -165,16 +166,7 @@ void TFrSearchBarCode::DgSearchTitleClick(TField* Field)
 
 void TFrSearchBarCode::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 {
-    if (IsEnterKey(Key)) {
-        Key = 0;
-        if (QApplication::focusWidget() == DgSearch)
-            done(mrOk);
-        else
-            BtSearchClick(this);
-    } else if (Key == Qt::Key_Escape) {
-        Key = 0;
-        done(mrCancel);
-    }
+    ChooseOrSearchOnEnter(this, DgSearch, Key, [this] { BtSearchClick(this); });
 }
 
 void TFrSearchBarCode::done(int r)

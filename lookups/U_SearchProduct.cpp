@@ -1,4 +1,5 @@
 #include "lookups/U_SearchProduct.h"
+#include "lookups/ListKeys.h"
 #include "core/U_DM.h"
 #include "lookups/AttrRange.h"
 #include "platform/ui/CharCase.h"
@@ -141,16 +142,7 @@ void TF_SearchProduct::BtOKClick(QObject*)
 
 void TF_SearchProduct::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 {
-    if (IsEnterKey(Key)) {
-        if (QApplication::focusWidget() == ListData)
-            BtOKClick(ListData);
-        else
-            BtSearchClick(this);
-        Key = 0;
-    } else if (Key == Qt::Key_Escape) {
-        Key = 0;
-        done(mrCancel);
-    }
+    ChooseOrSearchOnEnter(this, ListData, Key, [this] { BtSearchClick(this); }, [this] { BtOKClick(ListData); });
 }
 
 void TF_SearchProduct::FormKeyPress(QObject*, QChar& Key)

@@ -50,7 +50,7 @@ inline void TypeAttrRange(TAttrRangeFrame* fa, const QString& from, const QStrin
 // a miscellaneous item, a raw material, a tool and a product without a name.
 struct ProductSearchTest : ::testing::Test {
     SearchFixture fx;
-    std::unique_ptr<TDM> dm;
+    TDM* dm = nullptr; // owned by fx
     ModalRecorder modal;
 
     void SetUp() override
@@ -84,20 +84,13 @@ struct ProductSearchTest : ::testing::Test {
         };
         for (const char* r : rows)
             fx.exec(QString::fromUtf8(r));
-        dm = std::make_unique<TDM>();
-        DM = dm.get();
-        dm->DMdata->BeforeConnect = nullptr;
-        dm->DMdata->AfterConnect = nullptr;
-        dm->DMdata->Params = fx.server.paramsFor(fx.name);
-        dm->OpenConfig();
+        dm = fx.openCompany();
         fx.config->ThaiLanguage = true;
     }
     void TearDown() override
     {
         delete F_SearchMisc;
         F_SearchMisc = nullptr;
-        DM = nullptr;
-        dm.reset();
     }
     // A configuration value as the program reads it for the rest of the test.
     void config(const char* column, const QVariant& value)

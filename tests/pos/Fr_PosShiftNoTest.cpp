@@ -1,4 +1,5 @@
 #include "ModalRecorder.h"
+#include "Widgets.h"
 #include "platform/KogError.h"
 #include "platform/ui/TDBDateEdit.h"
 #include "platform/ui/TDBEdit.h"
@@ -24,9 +25,7 @@ const QString kClosed = QString::fromUtf8("กะนี้ปิดแล้ว"
 
 void showActive(QWidget* w)
 {
-    w->show();
-    QApplication::setActiveWindow(w);
-    (void)QTest::qWaitForWindowActive(w);
+    ShowActive(w);
     QApplication::processEvents();
 }
 
