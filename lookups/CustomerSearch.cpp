@@ -152,7 +152,7 @@ void TCustomerSearch::FormShow(QObject*)
     QNull->Edit();
     QSearch->Close();
     CustomerName->setFocus();
-    const bool showLast = DM && DM->QConfig->Active() && DM->QConfig->FieldByName("ShowLastSearch").AsString() == "Y";
+    const bool showLast = DM && DM->ShowLastSearch();
     CustomerName->setText(showLast ? DM->LastCustomerSearch : QString());
 }
 

@@ -17,11 +17,6 @@ namespace {
 // The order of the searches, shared by the unit's dialogs for the whole run:
 // 0 bar code, 1 product code, 2 name.
 int SortIndex = 0;
-
-QString configText(const char* column)
-{
-    return DM && DM->QConfig->Active() ? DM->QConfig->FieldByName(column).AsString() : QString();
-}
 } // namespace
 
 TFrSearchBarCode::TFrSearchBarCode(QWidget* parent) : QDialog(parent)
@@ -117,7 +112,7 @@ void TFrSearchBarCode::FormShow(QObject*)
     const int method = DM && DM->QConfig->Active() ? DM->QConfig->FieldByName("SearchProductMethod").AsInteger() : 0;
     SearchMethod->setCurrentIndex(std::clamp(method, 0, 1));
     QSearch->Close();
-    if (DM && configText("ShowLastSearch") == "Y")
+    if (DM && DM->ShowLastSearch())
         Name->setText(DM->LastProductSearch);
     Name->setFocus();
 }

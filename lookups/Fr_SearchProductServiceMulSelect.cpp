@@ -362,7 +362,7 @@ void TFrSearchProductServiceMulSelect::FormShow(QObject* Sender)
 
 void TFrSearchProductServiceMulSelect::offerLastSearch()
 {
-    const bool offer = DM && configText("ShowLastSearch") == "Y";
+    const bool offer = DM && DM->ShowLastSearch();
     ProductName->setText(offer ? DM->LastProductSearch : QString());
     Code->setText(offer ? DM->LastProductCodeSearch : QString());
 }

@@ -99,7 +99,7 @@ void TF_SearchProduct::FormShow(QObject*)
     SearchMethod->setCurrentIndex(1);
     ResultCode.clear();
     ProductCode->clear();
-    const bool offer = DM && DM->QConfig->Active() && DM->QConfig->FieldByName("ShowLastSearch").AsString() == "Y";
+    const bool offer = DM && DM->ShowLastSearch();
     ProductName->setText(offer ? DM->LastProductSearch : QString());
     ProductName->setFocus();
 }
