@@ -311,6 +311,23 @@ TEST_F(ShiftDialogTest, EscCancelsAndHandsNothingOver)
     EXPECT_EQ(db("SELECT COUNT(*) FROM PosShiftNo").toInt(), 0);
 }
 
+TEST_F(ShiftDialogTest, InTheGridEscFirstDropsTheCountBeingTypedAndTabLeavesIt)
+{
+    open();
+    enterShift("POS01", "1");
+    QTest::keyClick(QApplication::focusWidget(), '5');
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(dlg->QuantityEditor->text(), "0");
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(dlg->BtOk->hasFocus());
+    dlg->DgShiftMoney->setFocus();
+    key(Qt::Key_Escape);
+    EXPECT_EQ(dlg->result(), int(mrCancel));
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(::ShiftId, -1);
+}
+
 TEST_F(ShiftDialogTest, TheTerminalSearchIsKeptAndFillsTheTerminalCode)
 {
     open();
