@@ -24,7 +24,7 @@ namespace {
 // A host form with a bill header in insert state and an edit to move the focus to.
 struct FrameTest : ::testing::Test {
     SearchFixture fx;
-    std::unique_ptr<TDM> dm;
+    TDM* dm = nullptr; // owned by fx
     QWidget form;
     QLineEdit* other = nullptr;
     TQuery* hd = nullptr;
@@ -33,12 +33,7 @@ struct FrameTest : ::testing::Test {
     {
         Schema::RegisterProcedures();
         fx.exec("INSERT INTO Config (RunYear, CheckUserWarehouseFlag) VALUES (2024, 'N')");
-        dm = std::make_unique<TDM>();
-        DM = dm.get();
-        dm->DMdata->BeforeConnect = nullptr;
-        dm->DMdata->AfterConnect = nullptr;
-        dm->DMdata->Params = fx.server.paramsFor(fx.name);
-        dm->OpenConfig();
+        dm = fx.openCompany();
         fx.config->ThaiLanguage = true;
         hd = new TQuery("DMDATA",
                         {"SELECT Id, PosNo, PosDate, Department, Salesman, Warehouse, TaxCode, TaxRate, CompanyBank,",
@@ -57,8 +52,6 @@ struct FrameTest : ::testing::Test {
             delete *kept;
             *kept = nullptr;
         }
-        DM = nullptr;
-        dm.reset();
     }
     template <class W> W* add(W* w)
     {
