@@ -1,4 +1,5 @@
 #include "app/ModeTable.h"
+#include "pos/Fr_PosFullTran2.h"
 #include "pos/Fr_PosMachineNo.h"
 
 #include <functional>
@@ -11,6 +12,16 @@ const std::map<int, std::function<QWidget*()>>& modes()
 {
     static const std::map<int, std::function<QWidget*()>> table = {
         {2, [] { return FrPosMachineNo = new TFrPosMachineNo(); }},
+        {4, [] {
+             FrPosFullTran = new TFrPosFullTran();
+             FrPosFullTran->DocCode = "POS-X1";
+             return FrPosFullTran;
+         }},
+        {5, [] {
+             FrPosFullTran2 = new TFrPosFullTran2();
+             FrPosFullTran2->DocCode = "POS-X2";
+             return FrPosFullTran2;
+         }},
     };
     return table;
 }

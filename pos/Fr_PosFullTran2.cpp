@@ -1,0 +1,36 @@
+#include "pos/Fr_PosFullTran2.h"
+#include "lookups/Fr_SearchCustomerPosHeader.h"
+#include "platform/ui/Modal.h"
+
+TFrPosFullTran2* FrPosFullTran2 = nullptr;
+
+TFrPosFullTran2::TFrPosFullTran2(QWidget* parent) : TFrPosFullTran(parent)
+{
+    setObjectName("FrPosFullTran2");
+    UseTables({"PosHeader", "PosDetail", "PosHeader", false});
+    OnSearchShotNo = [this](QObject* s) { BSearchShotNoClick(s); };
+    OnSearchName = [this](QObject* s) { BSearchNameClick(s); };
+}
+
+TFrPosFullTran2::~TFrPosFullTran2()
+{
+    if (FrPosFullTran2 == this)
+        FrPosFullTran2 = nullptr;
+}
+
+void TFrPosFullTran2::BSearchShotNoClick(QObject*)
+{
+    // The search over PosHeader is not in yet: nothing is chosen.
+}
+
+void TFrPosFullTran2::BSearchNameClick(QObject*)
+{
+    if (!BillLoaded())
+        return;
+    if (!FrSearchCustomerPosHeader)
+        FrSearchCustomerPosHeader = new TFrSearchCustomerPosHeader(this);
+    FrSearchCustomerPosHeader->PurgeTable.clear();
+    FrSearchCustomerPosHeader->KeyField = "CustomerName";
+    if (Modal::ShowModal(FrSearchCustomerPosHeader) == mrOk)
+        CopyBuyer(*FrSearchCustomerPosHeader);
+}
