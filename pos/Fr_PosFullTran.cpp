@@ -5,6 +5,7 @@
 #include "lookups/Fa_GetProvince.h"
 #include "lookups/Fa_Lookup.h"
 #include "lookups/Fr_SearchCustomerPosHd.h"
+#include "lookups/Fr_SearchPosNo.h"
 #include "platform/ui/EditEvents.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/TColor.h"
@@ -374,7 +375,18 @@ void TFrPosFullTran::CustomerNameKeyDown(QObject*, int& Key, Qt::KeyboardModifie
 
 void TFrPosFullTran::BSearchShotNoClick(QObject*)
 {
-    // The cash-bill search is not in yet: nothing is chosen.
+    TFrSearchPos search(this);
+    search.KeyField = "PosNo";
+    search.TypeFilter = "P";
+    if (Modal::ShowModal(&search) == mrOk)
+        TakeSearchedNumber(search.ResultCode);
+}
+
+void TFrPosFullTran::TakeSearchedNumber(const QString& number)
+{
+    // Leaving the edit afterwards loads the bill.
+    EdShotNo->setText(number);
+    EdShotNo->setFocus();
 }
 
 void TFrPosFullTran::EdShotNoExit(QObject*)

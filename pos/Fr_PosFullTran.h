@@ -88,6 +88,8 @@ protected:
     void UseTables(const TFullTaxTables& Tables);
     // Copies the chosen buyer of the search into the bill.
     void CopyBuyer(const TFrSearchCustomerPosHd& Search);
+    // A number chosen in a bill search goes into the number edit.
+    void TakeSearchedNumber(const QString& number);
     bool BillLoaded() const;
 
 private:

@@ -1,5 +1,6 @@
 #include "pos/Fr_PosFullTran2.h"
 #include "lookups/Fr_SearchCustomerPosHeader.h"
+#include "lookups/Fr_SearchPosHeader.h"
 #include "platform/ui/Modal.h"
 
 TFrPosFullTran2* FrPosFullTran2 = nullptr;
@@ -20,7 +21,9 @@ TFrPosFullTran2::~TFrPosFullTran2()
 
 void TFrPosFullTran2::BSearchShotNoClick(QObject*)
 {
-    // The search over PosHeader is not in yet: nothing is chosen.
+    TFrSearchPosHeader search(this);
+    if (Modal::ShowModal(&search) == mrOk)
+        TakeSearchedNumber(search.ResultCode);
 }
 
 void TFrPosFullTran2::BSearchNameClick(QObject*)

@@ -1,5 +1,6 @@
 #include "FullTaxFixture.h"
 #include "lookups/Fa_GetProvince.h"
+#include "lookups/Fr_SearchIvNo.h"
 #include "platform/KogError.h"
 #include "platform/ui/TDBCheckBox.h"
 #include "platform/ui/TDBGrid.h"
@@ -177,6 +178,47 @@ TEST_P(FullTaxTest, BranchDataComesFromTheBuyersNewestBillAndTheHeadOfficeBoxCle
     load("NEW2");
     EXPECT_FALSE(form->BranchHead->isChecked());
     EXPECT_EQ(form->BranchCode->text(), "");
+}
+
+TEST_P(FullTaxTest, TheBillSearchHandsItsNumberToTheEditWhichLoadsItWhenLeft)
+{
+    f.exec("INSERT INTO Salesman (Id, Code, Name, Status) VALUES (1, 'S1', 'Somchai', 'Y')");
+    bill("PP26000077", QDate(2026, 6, 1), 1, {{"Salesman", 1}});
+    bill("PS26000077", QDate(2026, 6, 2), 1, {{"Salesman", 1}, {"PosType", "S"}});
+    QString kind, typeFilter;
+    QStringList listed;
+    rec.operate([&](QDialog* d) {
+        auto* dlg = static_cast<TFrSearchIvNo*>(d);
+        dlg->show();
+        QApplication::setActiveWindow(dlg);
+        kind = dlg->metaObject()->className();
+        typeFilter = dlg->TypeFilter;
+        dlg->Code->setText("77");
+        dlg->BtSearch->click();
+        for (int r = 0; r < dlg->DgSearch->model()->rowCount(); ++r)
+            listed << dlg->DgSearch->CellText(r, 0).trimmed();
+        dlg->QSearch->Locate("PosNo", {"PP26000077"});
+        dlg->BtOk->click();
+        return d->result();
+    });
+    QTest::keyClick(form->EdShotNo, Qt::Key_F5);
+    ASSERT_EQ(rec.requests.size(), 1u);
+    if (m().mode == 4) {
+        EXPECT_EQ(kind, "TFrSearchPos");
+        EXPECT_EQ(typeFilter, "P");
+        EXPECT_EQ(listed, QStringList{"PP26000077"}); // cash bills of goods only
+    } else {
+        EXPECT_EQ(kind, "TFrSearchPosHeader");
+        EXPECT_EQ(listed, (QStringList{"PS26000077", "PP26000077"}));
+    }
+    EXPECT_EQ(form->EdShotNo->text(), "PP26000077");
+    QApplication::setActiveWindow(form.get()); // as when the modal search closes
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_TRUE(form->EdShotNo->hasFocus());
+    EXPECT_FALSE(form->AcPrint->isEnabled());
+    key(Qt::Key_Return);
+    EXPECT_TRUE(form->AcPrint->isEnabled());
+    EXPECT_EQ(form->PosDate->text(), "01/06/2026");
 }
 
 TEST_P(FullTaxTest, NumbersThatLoadNothing)
