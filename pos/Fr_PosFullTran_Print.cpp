@@ -1,14 +1,13 @@
+#include "pos/Fr_PosFullTran.h"
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
 #include "core/U_Utility.h"
 #include "platform/db/TDbTransaction.h"
 #include "platform/ui/EditEvents.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/TDBCheckBox.h"
 #include "platform/ui/TDBEdit.h"
 #include "pos/Fr_DocPrintForm.h"
-#include "pos/Fr_PosFullTran.h"
-
-#include "platform/ui/TDBCheckBox.h"
 
 QString TFrPosFullTran::FullTaxSeries(const QString& DocCode, bool Monthly, const QDate& BillDate)
 {

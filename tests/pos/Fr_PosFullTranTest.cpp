@@ -2,9 +2,15 @@
 #include "lookups/Fa_GetProvince.h"
 #include "lookups/Fr_SearchIvNo.h"
 #include "platform/KogError.h"
+#include "platform/settings/Settings.h"
 #include "platform/ui/TDBCheckBox.h"
 #include "platform/ui/TDBGrid.h"
 #include "platform/ui/TKIdLookup.h"
+#include "tests/workers/WorkerPool.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -321,6 +327,47 @@ TEST_P(FullTaxTest, ABillNumberedMeanwhileKeepsTheOtherClerksNumber)
     EXPECT_EQ(column(id, "ShipPhone").toString(), "02-000-0000");
     EXPECT_TRUE(printDialogShown());
     expectEmpty();
+}
+
+// Two clerks have loaded the same bill and print it at the same moment from
+// their own connections: the bill gets one number, drawn once.
+TEST_P(FullTaxTest, TwoClerksPrintingTheSameBillAtOnceGiveItOneNumber)
+{
+    const int id = bill("PP26000123", QDate(2026, 7, 1));
+    form.reset(); // the clerks are the workers
+    QTemporaryDir dir;
+    const QString go = dir.filePath("go");
+    const Settings& s = f.dbs.server.settings();
+    std::vector<std::unique_ptr<QProcess>> clerks;
+    const QStringList phones = {"02-000-0001", "02-000-0002"};
+    for (const QString& phone : phones) {
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(workerEnvironment(s.engine, s.dataDir, s.dbUser, s.dbPassword));
+        p->start(KOG_FULLTAX_WORKER,
+                 {f.dbs.server.serverName(), "DEMO", QString::number(m().mode), "PP26000123", phone, go});
+        clerks.push_back(std::move(p));
+    }
+    QStringList outs(2);
+    for (int i = 0; i < 2; ++i) {
+        QElapsedTimer t;
+        t.start();
+        while (!outs[i].contains("READY") && t.elapsed() < 30000) {
+            clerks[i]->waitForReadyRead(100);
+            outs[i] += QString::fromUtf8(clerks[i]->readAllStandardOutput());
+        }
+        ASSERT_TRUE(outs[i].contains("READY")) << clerks[i]->readAllStandardError().toStdString();
+    }
+    QFile(go).open(QIODevice::WriteOnly);
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(clerks[i]->waitForFinished(60000));
+        outs[i] += QString::fromUtf8(clerks[i]->readAllStandardOutput());
+        EXPECT_EQ(clerks[i]->exitCode(), 0) << clerks[i]->readAllStandardError().toStdString();
+        EXPECT_TRUE(outs[i].contains("DONE")) << outs[i].toStdString();
+        EXPECT_FALSE(outs[i].contains("ERROR")) << outs[i].toStdString();
+    }
+    EXPECT_EQ(column(id, "FullTaxNo").toString(), QString(m().prefix) + "000001");
+    EXPECT_EQ(lastNo(m().docCode, 2026), 1);
+    EXPECT_TRUE(phones.contains(column(id, "ShipPhone").toString()));
 }
 
 TEST_P(FullTaxTest, TheSchemaStepAddsMissingColumnsOncePerStart)
