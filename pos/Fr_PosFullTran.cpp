@@ -110,7 +110,7 @@ TFrPosFullTran::TFrPosFullTran(QWidget* parent) : TFrForm(parent)
 
     QWidget* body = ClientPanel;
     QFont readable = body->font();
-    readable.setPointSize(readable.pointSize() + 1);
+    readable.setPointSize(readable.pointSize() + 2);
     body->setFont(readable);
 
     Label1 = newLabel(body, "Label1", "ใบกำกับภาษีอย่างย่อ เลขที่     ");
@@ -173,6 +173,7 @@ TFrPosFullTran::TFrPosFullTran(QWidget* parent) : TFrForm(parent)
     BranchCode->setFixedWidth(QFontMetrics(readable).horizontalAdvance(QString(7, '0')) + 12);
     auto row = [](std::initializer_list<QWidget*> ws, bool stretch) {
         auto* h = new QHBoxLayout;
+        h->setSpacing(6);
         for (QWidget* w : ws)
             h->addWidget(w);
         if (stretch)
@@ -182,6 +183,7 @@ TFrPosFullTran::TFrPosFullTran(QWidget* parent) : TFrForm(parent)
     auto* g = new QGridLayout(body);
     g->setContentsMargins(12, 8, 12, 8);
     g->setVerticalSpacing(4);
+    g->setHorizontalSpacing(6);
     g->addWidget(Label1, 0, 0);
     auto* top = row({EdShotNo, BSearchShotNo}, false);
     top->addSpacing(24);
