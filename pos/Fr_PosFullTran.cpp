@@ -504,14 +504,7 @@ bool TFrPosFullTran::IsCombinedInvoice(const QString& fullTaxNo)
 
 void TFrPosFullTran::BSearchNameClick(QObject*)
 {
-    if (!BillLoaded())
-        return;
-    if (!FrSearchCustomerPosHd)
-        FrSearchCustomerPosHd = new TFrSearchCustomerPosHd(this);
-    FrSearchCustomerPosHd->PurgeTable.clear();
-    FrSearchCustomerPosHd->KeyField = "CustomerName";
-    if (Modal::ShowModal(FrSearchCustomerPosHd) == mrOk)
-        CopyBuyer(*FrSearchCustomerPosHd);
+    SearchBuyer(FrSearchCustomerPosHd);
 }
 
 void TFrPosFullTran::CopyBuyer(const TFrSearchCustomerPosHd& Search)

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/TQuery.h"
+#include "platform/ui/Modal.h"
 #include "pos/Fr_Form.h"
 
 #include <QDate>
@@ -86,7 +87,20 @@ public:
 protected:
     // Builds every statement over the given tables; the descendant calls it again.
     void UseTables(const TFullTaxTables& Tables);
-    // Copies the chosen buyer of the search into the bill.
+    // Opens the buyer search kept in Global (made on first use) and copies the
+    // chosen buyer into the bill.
+    template <class TSearch>
+    void SearchBuyer(TSearch*& Global)
+    {
+        if (!BillLoaded())
+            return;
+        if (!Global)
+            Global = new TSearch(this);
+        Global->PurgeTable.clear();
+        Global->KeyField = "CustomerName";
+        if (Modal::ShowModal(Global) == mrOk)
+            CopyBuyer(*Global);
+    }
     void CopyBuyer(const TFrSearchCustomerPosHd& Search);
     // A number chosen in a bill search goes into the number edit.
     void TakeSearchedNumber(const QString& number);

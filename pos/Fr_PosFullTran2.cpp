@@ -28,12 +28,5 @@ void TFrPosFullTran2::BSearchShotNoClick(QObject*)
 
 void TFrPosFullTran2::BSearchNameClick(QObject*)
 {
-    if (!BillLoaded())
-        return;
-    if (!FrSearchCustomerPosHeader)
-        FrSearchCustomerPosHeader = new TFrSearchCustomerPosHeader(this);
-    FrSearchCustomerPosHeader->PurgeTable.clear();
-    FrSearchCustomerPosHeader->KeyField = "CustomerName";
-    if (Modal::ShowModal(FrSearchCustomerPosHeader) == mrOk)
-        CopyBuyer(*FrSearchCustomerPosHeader);
+    SearchBuyer(FrSearchCustomerPosHeader);
 }
