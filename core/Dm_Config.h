@@ -42,7 +42,7 @@ public:
     int Pos1_PriceType = 0;
     bool CustomerFlagYip = false;
 
-    QString ReadServerName();
+    static QString ReadServerName();
     void DmCfgBeforeConnect(TDatabase& db);
     void DmCfgAfterConnect(TDatabase& db);
     void CheckRight(int menuId, int userId);

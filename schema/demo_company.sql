@@ -308,6 +308,7 @@ INSERT INTO Coin (Id, Description, Fraction) VALUES
 INSERT INTO SystemForm (FormOrderNo, FormCode, FormDesc, FrfName, SpName, DocCode, DocParaName, ShowPrintPreview) VALUES
   (1, 'POS-P', 'ใบเสร็จรับเงิน / ใบกำกับภาษีอย่างย่อ', 'Form_POS_Receipt.frf', '', 'POS-P', '', 'Y'),
   (2, 'POS-P', 'ใบส่งของ', 'Form_POS_Delivery.frf', '', 'POS-P', '', 'N'),
+  (3, 'POS-P', 'ใบเสร็จรับเงิน A5 (ไลบรารีพิมพ์ฟอร์ม)', 'Form_POS_Bill.fr3', '', 'POS-P', '', 'N'),
   (1, 'POS-S', 'ใบเสร็จรับเงิน ค่าบริการ', 'Form_POS_Receipt.frf', '', 'POS-S', '', 'Y'),
   (1, 'POS-M', 'ใบเสร็จรับเงิน เบ็ดเตล็ด', 'Form_POS_Receipt.frf', '', 'POS-M', '', 'Y'),
   (1, 'POS-X1', 'ใบกำกับภาษีเต็มรูป', 'Form_POS_FullTax.frf', '', 'POS-X1', '', 'Y'),

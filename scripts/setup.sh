@@ -8,6 +8,7 @@ PACKAGES=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6serialport6-dev libgl-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libcups2-dev cups-daemon
+  fonts-thai-tlwg poppler-utils
   postgresql
   fonts-thai-tlwg
 )

@@ -10,6 +10,7 @@ run="$root/demo-run"
 mkdir -p "$run"
 cd "$run"
 export KOGPOS_DATA_DIR="${KOGPOS_DATA_DIR:-$run/data}"
+export KOGPOS_PRINTFORM_LIBRARY="${KOGPOS_PRINTFORM_LIBRARY:-$root/build/libkogprintform.so}"
 [ -f Server.Dat ] || echo "KOG" > Server.Dat
 if ! "$root/build/kogpos-admin" list 2>/dev/null | grep -qx KOG_CONFIG; then
   "$root/build/kogpos-admin" demo

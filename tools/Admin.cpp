@@ -3,11 +3,16 @@
 #include "platform/db/DbEngine.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TQuery.h"
+#include "platform/report/LayoutFolder.h"
 #include "platform/settings/ServerFile.h"
 #include "platform/settings/Settings.h"
 #include "schema/Schema.h"
 
+#include <QDir>
+#include <QFile>
 #include <optional>
+
+#include "ShippedLayouts.inc"
 
 namespace {
 
@@ -18,7 +23,8 @@ const char* const kUsage =
     "  create-company NAME [--thai-name TEXT] [--english-name TEXT] [--demo]\n"
     "                              create a company database and list it in the configuration\n"
     "                              database (its names default to NAME)\n"
-    "  demo                        create server, configuration and company DEMO with demo data\n"
+    "  demo                        create server, configuration and company DEMO with demo data,\n"
+    "                              and install the shipped report layouts into the layout folder\n"
     "  list                        list the server's databases\n"
     "  upgrade NAME                bring a database's schema up to date\n"
     "The server name comes from --server, else the first line of Server.Dat, else KOG.\n";
@@ -50,6 +56,24 @@ std::optional<QString> takeOption(QStringList& args, const QString& option)
     const QString value = args.at(at + 1);
     args.remove(at, 2);
     return value;
+}
+
+// Writes the shipped report layouts into the layout folder; a file already
+// there is kept, so a shop's own changes survive. Returns the files written.
+QStringList installLayouts(const QString& folder)
+{
+    if (!QDir().mkpath(folder))
+        throw KogError(QString("The layout folder %1 cannot be created.").arg(folder));
+    QStringList written;
+    for (const auto& l : kShippedLayouts) {
+        QFile f(QDir(folder).filePath(QString::fromUtf8(l.name)));
+        if (f.exists())
+            continue;
+        if (!f.open(QIODevice::WriteOnly) || f.write(reinterpret_cast<const char*>(l.data), qint64(l.size)) != qint64(l.size))
+            throw KogError(QString("The layout %1 cannot be written: %2").arg(f.fileName(), f.errorString()));
+        written << QString::fromUtf8(l.name);
+    }
+    return written;
 }
 
 class Admin {
@@ -237,6 +261,9 @@ int AdminMain(const QStringList& argsIn, QTextStream& out, QTextStream& err)
             admin.createDatabase("KOG_CONFIG", Schema::Kind::Config, true);
             admin.createDatabase("DEMO", Schema::Kind::Company, true);
             out << "Created KOG_CONFIG and DEMO with demo data on server \"" << server << "\".\n";
+            const QString folder = LayoutFolder();
+            const QStringList layouts = installLayouts(folder);
+            out << "Installed " << layouts.size() << " report layouts into " << folder << ".\n";
         } else if (cmd == "list" && args.isEmpty()) {
             for (const QString& n : admin.list())
                 out << n << "\n";

@@ -6,6 +6,8 @@ TestServer::TestServer()
 {
     m_settings = Settings::defaults();
     m_settings.dataDir = m_dir.path();
+    // Layouts a test installs or writes stay in its own folder.
+    m_settings.layoutDir = m_dir.filePath("layouts");
     const QString pg = qEnvironmentVariable("KOGPOS_TEST_PG");
     if (!pg.isEmpty()) {
         m_settings.engine = "postgresql";

@@ -1,7 +1,9 @@
 #include "TestServer.h"
 #include "platform/db/TQuery.h"
+#include "platform/report/LayoutFolder.h"
 #include "tools/Admin.h"
 
+#include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -116,6 +118,30 @@ TEST_F(AdminCommand, DemoFromScratchThenSecondRunRefusedWithNothingChanged)
     const QStringList names = out.split('\n', Qt::SkipEmptyParts);
     EXPECT_TRUE(names.contains("KOG_CONFIG") && names.contains("DEMO") && names.contains("master"))
         << out.toStdString();
+}
+
+TEST_F(AdminCommand, DemoInstallsALayoutForEveryDemoFormAndKeepsAShopsOwn)
+{
+    const QDir folder(LayoutFolder());
+    ASSERT_TRUE(QDir().mkpath(folder.path()));
+    QFile own(folder.filePath("Form_GLAuto.frf"));
+    ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+    own.write("mine");
+    own.close();
+
+    ASSERT_EQ(run({"demo"}), 0) << err.toStdString();
+    EXPECT_TRUE(out.contains("report layouts into " + folder.path())) << out.toStdString();
+    TDatabase db("ADMINCHECK");
+    db.Params = server.paramsFor("DEMO");
+    TQuery forms("ADMINCHECK", {"SELECT DISTINCT FrfName FROM SystemForm"});
+    forms.Open();
+    ASSERT_GE(forms.RecordCount(), 5);
+    for (forms.First(); !forms.Eof(); forms.Next()) {
+        const QString name = forms.FieldByName("FrfName").AsString();
+        EXPECT_TRUE(QFile::exists(LayoutFilePath(name))) << name.toStdString();
+    }
+    ASSERT_TRUE(own.open(QIODevice::ReadOnly));
+    EXPECT_EQ(own.readAll(), "mine");
 }
 
 TEST_F(AdminCommand, UpgradeTwiceChangesNothing)

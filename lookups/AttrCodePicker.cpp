@@ -1,0 +1,114 @@
+#include "lookups/AttrCodePicker.h"
+#include "platform/ui/Modal.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+TAttrCodePicker::TAttrCodePicker(QWidget* parent, const Kind& kind) : QDialog(parent), m_kind(kind)
+{
+    setWindowTitle(kind.caption);
+    Label1 = new QLabel(QString::fromUtf8("รายละเอียด"), this);
+    Description = new QLineEdit(this);
+    Description->setObjectName("Description");
+    FullWord = new QCheckBox(QString::fromUtf8("หาเต็มคำ"), this);
+    FullWord->setObjectName("FullWord");
+    FullWord->setFocusPolicy(Qt::ClickFocus);
+    BtOk = new QPushButton(QString::fromUtf8("เลือก"), this);
+    BtCancel = new QPushButton(QString::fromUtf8("ไม่เลือก"), this);
+    for (QPushButton* b : {BtOk, BtCancel})
+        b->setAutoDefault(false);
+    Query1 = new TQuery(this);
+    Query1->DatabaseName = "DMDATA";
+    Query1->Name = "Query1";
+    ListData = new TDBGrid(this);
+    ListData->setObjectName("ListData");
+    ListData->SetDataSet(Query1);
+    ListData->AddColumn("DESCRIPTION", 260, QString::fromUtf8("รายละเอียด"));
+    ListData->AddColumn("CODE", 100, QString::fromUtf8("รหัส"));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(Label1);
+    top->addWidget(Description, 1);
+    top->addWidget(FullWord);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(BtOk);
+    bottom->addWidget(BtCancel);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(top);
+    v->addWidget(ListData, 1);
+    v->addLayout(bottom);
+    resize(440, 380);
+
+    KeyPreview = new TKeyPreview(this);
+    KeyPreview->OnKeyDown = [this](QObject* s, int& k, Qt::KeyboardModifiers m) { FormKeyDown(s, k, m); };
+    connect(BtOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+    connect(BtCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    ListData->OnDblClick = [this](QObject*) { done(mrOk); };
+    if (kind.searchAsYouType)
+        connect(Description, &QLineEdit::textEdited, this, [this] { RunSQL(); });
+}
+
+void TAttrCodePicker::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        FormShow(this);
+}
+
+void TAttrCodePicker::FormShow(QObject*)
+{
+    FullWord->setChecked(false);
+    Description->clear();
+    Query1->Close();
+    RunSQL();
+    if (m_kind.searchAsYouType && !Query1->IsEmpty())
+        ListData->setFocus();
+    else
+        Description->setFocus();
+}
+
+void TAttrCodePicker::RunSQL()
+{
+    Query1->Close();
+    Query1->SQL = {QString("SELECT Id, Code, Description FROM %1 WHERE %2 = :GroupId").arg(m_kind.table, m_kind.groupColumn)};
+    const QString text = Description->text().trimmed();
+    if (!text.isEmpty()) {
+        const QString op = FullWord->isChecked() ? "=" : "LIKE";
+        QString match = QString("UPPER(COALESCE(Description, '')) %1 UPPER(:Text)").arg(op);
+        if (m_kind.matchCode)
+            match = QString("(%1 OR UPPER(Code) %2 UPPER(:Text))").arg(match, op);
+        Query1->SQL << "AND " + match;
+        Query1->ParamByName("Text").setAsString(FullWord->isChecked() ? text : "%" + text + "%");
+    }
+    Query1->ParamByName("GroupId").setAsInteger(AttrGroupId);
+    Query1->Open();
+    if (!m_kind.searchAsYouType && !Query1->IsEmpty())
+        ListData->setFocus();
+}
+
+void TAttrCodePicker::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
+{
+    if (IsEnterKey(Key)) {
+        Key = 0;
+        if (QApplication::focusWidget() == ListData)
+            done(mrOk);
+        else
+            RunSQL();
+    } else if (Key == Qt::Key_Escape) {
+        Key = 0;
+        done(mrCancel);
+    }
+}
+
+void TAttrCodePicker::done(int r)
+{
+    if (r == mrOk && Query1->Active() && !Query1->IsEmpty())
+        ResultCode = Query1->FieldByName("Code").AsString();
+    else
+        ResultCode.clear();
+    Query1->Close();
+    QDialog::done(r == 0 ? int(mrCancel) : r);
+}

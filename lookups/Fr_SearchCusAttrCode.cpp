@@ -1,0 +1,16 @@
+#include "lookups/Fr_SearchCusAttrCode.h"
+
+TFrSearchCusAttrCode* FrSearchCusAttrCode = nullptr;
+
+TFrSearchCusAttrCode::TFrSearchCusAttrCode(QWidget* parent)
+    : TAttrCodePicker(parent, {QString::fromUtf8("ค้นหาคุณสมบัติลูกค้า"), "CusAttrCode", "CusAttrGroup", true, true})
+{
+    setObjectName("FrSearchCusAttrCode");
+}
+
+TFrSearchCusAttrCode::~TFrSearchCusAttrCode()
+{
+    // Kept in the global: whoever destroys it (its parent window too) clears it.
+    if (FrSearchCusAttrCode == this)
+        FrSearchCusAttrCode = nullptr;
+}

@@ -1,0 +1,334 @@
+#include "platform/report/TfrExpression.h"
+#include "platform/KogError.h"
+
+#include <QDateTime>
+#include <cmath>
+
+struct TfrExpression::Node {
+    enum Kind { Literal, Name, Call, Negate, Binary } kind = Literal;
+    QVariant value;  // Literal
+    QString name;    // Name, Call
+    QChar op;        // Binary
+    std::vector<std::shared_ptr<const Node>> args; // Call: arguments; Negate, Binary: operands
+};
+
+namespace {
+using NodePtr = std::shared_ptr<const TfrExpression::Node>;
+using Node = TfrExpression::Node;
+
+bool isNumeric(const QVariant& v)
+{
+    switch (v.metaType().id()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+class Parser {
+public:
+    explicit Parser(const QString& text) : m_s(text) {}
+
+    NodePtr parseAll()
+    {
+        NodePtr n = expr();
+        skip();
+        if (m_i < m_s.size())
+            fail("unexpected \"" + m_s.mid(m_i, 10) + "\"");
+        return n;
+    }
+
+private:
+    [[noreturn]] void fail(const QString& what) const
+    {
+        throw KogError(QString("Expression \"%1\": %2 at position %3").arg(m_s, what).arg(m_i + 1));
+    }
+    void skip()
+    {
+        while (m_i < m_s.size() && m_s[m_i].isSpace())
+            ++m_i;
+    }
+    bool take(QChar c)
+    {
+        skip();
+        if (m_i < m_s.size() && m_s[m_i] == c) {
+            ++m_i;
+            return true;
+        }
+        return false;
+    }
+    static NodePtr binary(QChar op, NodePtr a, NodePtr b)
+    {
+        auto n = std::make_shared<Node>();
+        n->kind = Node::Binary;
+        n->op = op;
+        n->args = {std::move(a), std::move(b)};
+        return n;
+    }
+
+    NodePtr expr()
+    {
+        NodePtr left = term();
+        for (;;) {
+            skip();
+            if (m_i < m_s.size() && (m_s[m_i] == '+' || m_s[m_i] == '-' || m_s[m_i] == '&')) {
+                const QChar op = m_s[m_i++];
+                left = binary(op, left, term());
+            } else {
+                return left;
+            }
+        }
+    }
+    NodePtr term()
+    {
+        NodePtr left = unary();
+        for (;;) {
+            skip();
+            if (m_i < m_s.size() && (m_s[m_i] == '*' || m_s[m_i] == '/')) {
+                const QChar op = m_s[m_i++];
+                left = binary(op, left, unary());
+            } else {
+                return left;
+            }
+        }
+    }
+    NodePtr unary()
+    {
+        if (take('-')) {
+            auto n = std::make_shared<Node>();
+            n->kind = Node::Negate;
+            n->args = {unary()};
+            return n;
+        }
+        take('+');
+        return primary();
+    }
+    NodePtr primary()
+    {
+        skip();
+        if (m_i >= m_s.size())
+            fail("missing operand");
+        const QChar c = m_s[m_i];
+        if (c == '(') {
+            ++m_i;
+            NodePtr n = expr();
+            if (!take(')'))
+                fail("missing \")\"");
+            return n;
+        }
+        if (c == '\'')
+            return text();
+        if (c.isDigit() || c == '.')
+            return number();
+        if (c.isLetter() || c == '_' || c == '#')
+            return nameOrCall();
+        fail(QString("unexpected \"%1\"").arg(c));
+    }
+    NodePtr text()
+    {
+        ++m_i; // opening quote
+        QString out;
+        for (;;) {
+            if (m_i >= m_s.size())
+                fail("text without its closing quote");
+            if (m_s[m_i] == '\'') {
+                if (m_i + 1 < m_s.size() && m_s[m_i + 1] == '\'') {
+                    out += '\'';
+                    m_i += 2;
+                    continue;
+                }
+                ++m_i;
+                break;
+            }
+            out += m_s[m_i++];
+        }
+        auto n = std::make_shared<Node>();
+        n->value = out;
+        return n;
+    }
+    NodePtr number()
+    {
+        const int start = m_i;
+        while (m_i < m_s.size() && (m_s[m_i].isDigit() || m_s[m_i] == '.'))
+            ++m_i;
+        bool ok = false;
+        const double v = m_s.mid(start, m_i - start).toDouble(&ok);
+        if (!ok) {
+            m_i = start;
+            fail("bad number");
+        }
+        auto n = std::make_shared<Node>();
+        n->value = v;
+        return n;
+    }
+    NodePtr nameOrCall()
+    {
+        const int start = m_i;
+        while (m_i < m_s.size()
+               && (m_s[m_i].isLetterOrNumber() || m_s[m_i] == '_' || m_s[m_i] == '#' || m_s[m_i] == '.'))
+            ++m_i;
+        const QString name = m_s.mid(start, m_i - start);
+        auto n = std::make_shared<Node>();
+        n->name = name;
+        if (take('(')) {
+            n->kind = Node::Call;
+            if (!take(')')) {
+                do
+                    n->args.push_back(expr());
+                while (take(','));
+                if (!take(')'))
+                    fail("missing \")\" after the arguments of " + name);
+            }
+        } else {
+            n->kind = Node::Name;
+        }
+        return n;
+    }
+
+    QString m_s;
+    int m_i = 0;
+};
+
+QVariant eval(const Node& n, const TfrScope& scope)
+{
+    switch (n.kind) {
+    case Node::Literal:
+        return n.value;
+    case Node::Name:
+        return scope.Value(n.name);
+    case Node::Call: {
+        QVariantList args;
+        for (const NodePtr& a : n.args)
+            args << eval(*a, scope);
+        return scope.Call(n.name, args);
+    }
+    case Node::Negate:
+        return -TfrValueNumber(eval(*n.args[0], scope));
+    case Node::Binary: {
+        const QVariant a = eval(*n.args[0], scope);
+        const QVariant b = eval(*n.args[1], scope);
+        const auto num = [](const QVariant& v) { return v.isNull() || isNumeric(v); };
+        if (n.op == '&' || (n.op == '+' && !(num(a) && num(b))))
+            return TfrValueText(a) + TfrValueText(b);
+        const double x = TfrValueNumber(a);
+        const double y = TfrValueNumber(b);
+        if (n.op == '+') return x + y;
+        if (n.op == '-') return x - y;
+        if (n.op == '*') return x * y;
+        if (y == 0)
+            throw KogError("Division by zero");
+        return x / y;
+    }
+    }
+    return {};
+}
+} // namespace
+
+TfrExpression TfrExpression::Parse(const QString& text)
+{
+    TfrExpression e;
+    e.m_text = text;
+    e.m_root = Parser(text).parseAll();
+    return e;
+}
+
+QVariant TfrExpression::Eval(const TfrScope& scope) const
+{
+    if (!m_root)
+        return {};
+    try {
+        return eval(*m_root, scope);
+    } catch (const KogError& err) {
+        throw KogError(QString("[%1]: %2").arg(m_text, err.message()));
+    }
+}
+
+TfrTemplate TfrTemplate::Parse(const QString& text)
+{
+    TfrTemplate t;
+    t.m_source = text;
+    QString literal;
+    int i = 0;
+    while (i < text.size()) {
+        const QChar c = text[i];
+        if (c == '[' && i + 1 < text.size() && text[i + 1] == '[') {
+            literal += '[';
+            i += 2;
+            continue;
+        }
+        if (c != '[') {
+            literal += c;
+            ++i;
+            continue;
+        }
+        // The closing bracket is the first one outside a quoted text.
+        int j = i + 1;
+        bool quoted = false;
+        while (j < text.size() && (quoted || text[j] != ']')) {
+            if (text[j] == '\'')
+                quoted = !quoted;
+            ++j;
+        }
+        if (j >= text.size())
+            throw KogError(QString("Text \"%1\": \"[\" without its \"]\"").arg(text));
+        if (!literal.isEmpty())
+            t.m_parts.push_back({literal, {}});
+        literal.clear();
+        t.m_parts.push_back({QString(), TfrExpression::Parse(text.mid(i + 1, j - i - 1))});
+        i = j + 1;
+    }
+    if (!literal.isEmpty())
+        t.m_parts.push_back({literal, {}});
+    return t;
+}
+
+QString TfrTemplate::Eval(const TfrScope& scope) const
+{
+    QString out;
+    for (const Part& p : m_parts)
+        out += p.expr.IsEmpty() ? p.literal : TfrValueText(p.expr.Eval(scope));
+    return out;
+}
+
+QString TfrValueText(const QVariant& v)
+{
+    if (v.isNull())
+        return QString();
+    if (isNumeric(v)) {
+        const double d = v.toDouble();
+        if (d == std::trunc(d) && std::fabs(d) < 1e15)
+            return QString::number(qint64(d));
+        return QString::number(d, 'g', 15);
+    }
+    if (v.metaType().id() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        return dt.time() == QTime(0, 0) ? dt.toString("dd/MM/yyyy") : dt.toString("dd/MM/yyyy hh:mm:ss");
+    }
+    if (v.metaType().id() == QMetaType::QDate)
+        return v.toDate().toString("dd/MM/yyyy");
+    return v.toString();
+}
+
+double TfrValueNumber(const QVariant& v)
+{
+    if (v.isNull())
+        return 0;
+    if (isNumeric(v))
+        return v.toDouble();
+    if (v.metaType().id() == QMetaType::Bool)
+        return v.toBool() ? 1 : 0;
+    const QString s = v.toString().trimmed();
+    if (s.isEmpty())
+        return 0;
+    bool ok = false;
+    const double d = s.toDouble(&ok);
+    if (!ok)
+        throw KogError(QString("\"%1\" is not a number").arg(s));
+    return d;
+}

@@ -1,0 +1,210 @@
+#include "ModalRecorder.h"
+#include "PdfText.h"
+#include "TestCups.h"
+#include "core/Dm_Config.h"
+#include "core/U_DM.h"
+#include "core/U_Params.h"
+#include "platform/report/LayoutFolder.h"
+#include "platform/settings/Settings.h"
+#include "pos/Fr_DocPrintForm.h"
+#include "pos/Fr_DocPrintFormGLAuto.h"
+#include "tests/support/DemoDatabases.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The demo company with the shipped layouts in the layout folder, printed as a
+// cashier of user ADMIN would.
+class DemoDocuments : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!HavePdfToText())
+            GTEST_SKIP() << "pdftotext is missing (Debian package poppler-utils)";
+        DmConfig = new TDMConfig();
+        DmConfig->UserId = 12;
+        DmConfig->MenuId = 7;
+        DmConfig->UserCode = "ADMIN";
+        DmConfig->DatabaseName = "DEMO";
+        DmConfig->ThaiLanguage = true;
+        DM = new TDM();
+        DM->DMdata->BeforeConnect = [this](TDatabase& db) { db.Params = dbs.server.paramsFor("DEMO"); };
+        DM->OpenConfig();
+        CommandLine() = {"kogpos", "7", "12", "DEMO", "x", "1", "14/12/2026"};
+        const QDir shipped(KOG_SHIPPED_LAYOUTS);
+        ASSERT_TRUE(QDir().mkpath(LayoutFolder()));
+        for (const QString& name : shipped.entryList(QDir::Files))
+            ASSERT_TRUE(QFile::copy(shipped.filePath(name), QDir(LayoutFolder()).filePath(name)));
+    }
+    void TearDown() override
+    {
+        delete FrDocPrintFormGLAuto;
+        delete FrDocPrintForm;
+        delete DM;
+        delete DmConfig;
+        CommandLine().clear();
+    }
+
+    TFrDocPrintForm& show(const QString& no, int year, const QString& code)
+    {
+        if (!FrDocPrintForm)
+            FrDocPrintForm = new TFrDocPrintForm();
+        FrDocPrintForm->DocNo = no;
+        FrDocPrintForm->DocYear = year;
+        FrDocPrintForm->PrintCode = code;
+        FrDocPrintForm->show();
+        QCoreApplication::processEvents();
+        return *FrDocPrintForm;
+    }
+    // Prints the listed layout of that file name into a PDF and gives its text.
+    QString print(TFrDocPrintForm& d, const QString& frf)
+    {
+        EXPECT_TRUE(d.QSystemForm->Locate("FrfName", {frf})) << frf.toStdString();
+        const QString pdf = out.filePath(frf + ".pdf");
+        d.Printer().setOutputFileName(pdf);
+        d.BPrint->click();
+        d.Printer().setOutputFileName(QString());
+        return PdfText(pdf);
+    }
+    static void expectAll(const QString& text, const QStringList& parts)
+    {
+        for (const QString& p : parts)
+            EXPECT_TRUE(text.contains(p)) << p.toStdString() << " missing from\n" << text.toStdString();
+    }
+
+    DemoDatabases dbs;
+    ModalRecorder rec;
+    QTemporaryDir out;
+};
+
+const QString kBill2Words = QString::fromUtf8("หนึ่งพันสี่ร้อยสี่สิบเก้าบาทสามสิบสองสตางค์");
+
+// Sets an environment variable for the lifetime of the object.
+class EnvVar {
+public:
+    EnvVar(const char* name, const QString& value) : m_name(name), m_had(qEnvironmentVariableIsSet(name))
+    {
+        m_old = qgetenv(name);
+        qputenv(name, value.toUtf8());
+    }
+    ~EnvVar()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    bool m_had;
+    QByteArray m_old;
+};
+
+} // namespace
+
+TEST_F(DemoDocuments, BillCopyDeliveryNoteFullTaxInvoicesAndVoucherAsPdf)
+{
+    TFrDocPrintForm& d = show("PP26000002", 2026, "POS-P");
+    ASSERT_EQ(FormCount, 3);
+    expectAll(print(d, "Form_POS_Receipt.frf"),
+              {"PP26000002", "14/12/2026", "C0001", QString::fromUtf8("น้ำดื่มใสสะอาด 600 มล."),
+               QString::fromUtf8("พัดลมตั้งโต๊ะ 16 นิ้ว สีขาว"), "670.32", "779.00", "1,449.32", "94.82", kBill2Words,
+               "ADMIN"});
+    expectAll(print(d, "Form_POS_Delivery.frf"),
+              {QString::fromUtf8("ใบส่งของ"), QString::fromUtf8("88 อาคารสยามทาวเวอร์ ชั้น 5"), "10400",
+               QString::fromUtf8("รับประกันสินค้า 1 ปี นับจากวันที่ซื้อ")});
+    EXPECT_TRUE(d.isVisible()) << "three layouts: the dialog stays";
+    EXPECT_TRUE(d.Printed);
+    d.BExit->click();
+
+    show("PP26000002", 2026, "POS-X1");
+    expectAll(print(d, "Form_POS_FullTax.frf"),
+              {"TX26000001", "PP26000002", QString::fromUtf8("บริษัท สยามเทรดดิ้ง จำกัด"), "0105558000123",
+               QString::fromUtf8("สำนักงานใหญ่"), QString::fromUtf8("กรุงเทพมหานคร"), "1,354.50", "94.82",
+               "1,449.32", kBill2Words, QString::fromUtf8("หน้า 1")});
+    EXPECT_FALSE(d.isVisible()) << "one layout: closed after the print";
+
+    show("PB26000001", 2026, "POS-X2");
+    expectAll(print(d, "Form_POS_FullTax2.frf"),
+              {"PB26000001", "1,288.00", QString::fromUtf8("หนึ่งพันสองร้อยแปดสิบแปดบาทถ้วน")});
+
+    // The voucher follows the close when the company asks for it.
+    DM->DMdata->ExecSQL("UPDATE Config SET AutoGenGL = 'Y'");
+    DM->OpenConfig();
+    QString voucher;
+    rec.operate([&](QDialog* v) {
+        auto* gl = dynamic_cast<TFrDocPrintFormGLAuto*>(v);
+        EXPECT_NE(gl, nullptr);
+        const QString pdf = out.filePath("voucher.pdf");
+        gl->Printer().setOutputFileName(pdf);
+        gl->BPrint->click();
+        voucher = PdfText(pdf);
+        return int(mrCancel);
+    });
+    show("PP26000002", 2026, "POS-P").BExit->click();
+    expectAll(voucher, {"A-SALE", "PP26000002", "2026", "1,485.55", "1,354.50", "94.82", "36.23",
+                        QString::fromUtf8("ภาษีขาย")});
+}
+
+TEST_F(DemoDocuments, APrintReachesThePrintQueue)
+{
+    TestCups cups({{"documents", true}});
+    if (!cups.running())
+        GTEST_SKIP() << cups.whyNotRunning().toStdString();
+    TFrDocPrintForm& d = show("PP26000003", 2026, "POS-P");
+    d.Printer().setPrinterName("documents");
+    ASSERT_EQ(d.Printer().printerName(), "documents");
+    d.BPrint->click();
+    const QByteArray job = cups.waitForJob("documents");
+    ASSERT_TRUE(job.startsWith("%PDF")) << cups.log().toStdString();
+    expectAll(PdfText(job), {"PP26000003", QString::fromUtf8("ผักสลัดสด"), "192.00"});
+    EXPECT_EQ(cups.jobCount("documents"), 1);
+}
+
+TEST_F(DemoDocuments, OurPrintFormLibraryPrintsOnTheDefaultPrinterAndPreviews)
+{
+    TestCups cups({{"documents", true}}, "documents");
+    if (!cups.running())
+        GTEST_SKIP() << cups.whyNotRunning().toStdString();
+    // The library reads the installation's settings itself.
+    const Settings& s = Settings::get();
+    EnvVar engine("KOGPOS_ENGINE", s.engine), data("KOGPOS_DATA_DIR", s.dataDir), user("KOGPOS_DB_USER", s.dbUser),
+        password("KOGPOS_DB_PASSWORD", s.dbPassword), layouts("KOGPOS_LAYOUT_DIR", LayoutFolder());
+    Settings withLibrary = s;
+    withLibrary.printFormLibrary = KOG_PRINTFORM_LIBRARY;
+    Settings::set(withLibrary);
+
+    TFrDocPrintForm& d = show("PP26000002", 2026, "POS-P");
+    ASSERT_TRUE(d.QSystemForm->Locate("FrfName", {"Form_POS_Bill.fr3"}));
+    d.BPrint->click();
+    EXPECT_TRUE(rec.texts().isEmpty()) << rec.texts().join('\n').toStdString();
+    EXPECT_TRUE(d.Printed);
+    const QByteArray job = cups.waitForJob("documents");
+    ASSERT_TRUE(job.startsWith("%PDF")) << cups.log().toStdString();
+    expectAll(PdfText(job), {QString::fromUtf8("ใบเสร็จรับเงิน"), "PP26000002", "1,449.32", kBill2Words, "ADMIN"});
+
+    // The preview is the library's own window; it returns once closed.
+    bool previewed = false;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* p = qobject_cast<QPrintPreviewDialog*>(w); p && p->isVisible()) {
+                previewed = true;
+                p->reject();
+            }
+    });
+    closer.start(50);
+    d.BDisplay->click();
+    EXPECT_TRUE(previewed);
+    EXPECT_EQ(cups.jobCount("documents"), 1);
+}
