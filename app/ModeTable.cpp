@@ -1,4 +1,5 @@
 #include "app/ModeTable.h"
+#include "pos/Fr_PosMachineNo.h"
 
 #include <functional>
 #include <map>
@@ -8,7 +9,9 @@ namespace {
 // whose form does not exist yet creates no form.
 const std::map<int, std::function<QWidget*()>>& modes()
 {
-    static const std::map<int, std::function<QWidget*()>> table = {};
+    static const std::map<int, std::function<QWidget*()>> table = {
+        {2, [] { return FrPosMachineNo = new TFrPosMachineNo(); }},
+    };
     return table;
 }
 } // namespace

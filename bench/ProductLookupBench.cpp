@@ -1,22 +1,14 @@
 // Product entry by bar code on a large company database: ExistsBarCode, GetFirstUnit
 // and GetPrice through the data module, against the same statements run as bare
 // prepared queries on the same connection.
-#include "core/Dm_Config.h"
+#include "BenchCompany.h"
 #include "core/Dm_Product.h"
-#include "core/U_DM.h"
-#include "platform/db/DbEngine.h"
-#include "platform/settings/Settings.h"
-#include "schema/Schema.h"
-
-#include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <cstdio>
-#include <map>
 #include <random>
 
 namespace {
@@ -28,29 +20,12 @@ const QDateTime BillDate(QDate(2024, 5, 10), QTime(14, 30));
 
 QString barCode(int product, int unit) { return QString("88%1%2").arg(product, 8, 10, QChar('0')).arg(unit); }
 
-struct Company {
-    QTemporaryDir dir;
+struct Company : BenchCompany {
     std::vector<QString> codes;
 
     Company()
     {
-        Settings s = Settings::defaults();
-        s.engine = "sqlite";
-        s.dataDir = dir.path();
-        Settings::set(s);
-        DbTarget t;
-        t.server = "KOG";
-        DbEngine::current().createServer(t);
-        DbEngine::current().createDatabase(t, "BENCH");
-
-        Schema::RegisterProcedures();
-        DmConfig = new TDMConfig;
         DmConfig->Pos1_PriceType = 1;
-        DM = new TDM;
-        DM->DMdata->BeforeConnect = nullptr;
-        DM->DMdata->AfterConnect = nullptr;
-        DM->DMdata->Params = QStringList{"DATABASE NAME=BENCH", "SERVER NAME=KOG"};
-        Schema::Apply(*DM->DMdata, Schema::Kind::Company);
         QElapsedTimer timer;
         timer.start();
         generate();
@@ -68,8 +43,7 @@ struct Company {
     ~Company()
     {
         delete DmProduct;
-        delete DM;
-        delete DmConfig;
+        DmProduct = nullptr;
     }
 
     void generate()
@@ -118,7 +92,6 @@ struct Company {
 };
 
 Company* company = nullptr;
-std::map<std::string, double> perCall; // microseconds per lookup
 
 void BM_DataModule(benchmark::State& state)
 {
@@ -194,16 +167,6 @@ void BM_BareSelects(benchmark::State& state)
 BENCHMARK(BM_DataModule)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 BENCHMARK(BM_BareSelects)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& r : runs)
-            perCall[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -211,15 +174,9 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     company = new Company;
-    RatioReporter reporter;
+    TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto timeOf = [](const std::string& prefix) {
-        for (const auto& [name, t] : perCall)
-            if (name.rfind(prefix, 0) == 0)
-                return t;
-        return 0.0;
-    };
-    const double module = timeOf("BM_DataModule"), bare = timeOf("BM_BareSelects");
+    const double module = reporter.TimeOf("BM_DataModule"), bare = reporter.TimeOf("BM_BareSelects");
     if (bare > 0)
         std::printf("per lookup: data module %.1f us, bare selects %.1f us, ratio %.2f\n", module, bare, module / bare);
     delete company;

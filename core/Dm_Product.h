@@ -94,6 +94,15 @@ public:
                            const QDateTime& PriceDate);
     double SetPurchasePrice(int ProductId, int VendorId, double DefaultPrice, int UnitId);
 
+    // Search dialogs: each shows its kept dialog, answers whether it closed with
+    // OK and leaves the chosen code in SearchResult either way. They are defined
+    // beside the dialogs (lookups/Dm_Product_Search.cpp), which come after this module.
+    bool SearchProduct();
+    bool SearchUnitName(int ProductId);
+    bool SearchLotNo();
+    bool SearchWarehouse();
+    bool SearchProductBarCode();
+
     QString ProductQuantity(int ProductId, int Year);
     QString ShowQuantity(int ProductId, double Quantity);
     QString ProductWHQuantity(int ProductId, int WarehouseId, int Year);

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include "platform/text/FormatFloat.h"
+
 // Free routines without state: receipt text alignment that knows Thai marks
 // take no column, money rounding on the decimal text of a number, discount
 // strings, padding, date parts, workstation names, and amounts in words.
@@ -47,10 +49,7 @@ double RoundHalfUp(double Value, int Precision, int Digits);
 // An empty mask gives one blank.
 QString FormatFloatPadded(const QString& Mask, double Value);
 
-// Value formatted by the number mask as FormatFloatPadded does, without the
-// padding: every character of the mask that is not a placeholder is kept where
-// it stands, blanks included.
-QString FormatFloat(const QString& Mask, double Value);
+// FormatFloat (the mask formatter without padding) is platform/text/FormatFloat.h.
 
 // Amount after a discount string: percentages ("10%", "/" as a synonym),
 // applied one after the other, then an optional fixed amount subtracted.

@@ -1,6 +1,7 @@
 #include "lookups/DocumentPurge.h"
 #include "platform/KogError.h"
 #include "platform/db/TDatabase.h"
+#include "platform/db/TDbTransaction.h"
 #include "platform/db/TQuery.h"
 
 #include <QStringList>
@@ -30,21 +31,12 @@ void PurgeDocument(const QString& table, qint64 id)
 {
     CheckPurgeTable(table);
     const QStringList statements = statementsFor(table.trimmed().toUpper());
-    TDatabase& db = TDatabase::ByAlias("DMDATA");
-    const bool own = !db.InTransaction();
-    if (own)
-        db.StartTransaction();
-    try {
-        for (const QString& s : statements) {
-            TQuery q("DMDATA", {s});
-            q.ParamByName("Id").setAsInteger(id);
-            q.ExecSQL();
-        }
-        if (own)
-            db.Commit();
-    } catch (...) {
-        if (own)
-            db.Rollback();
-        throw;
+    // Inside a caller's transaction the purge takes part in it.
+    TDbTransaction tr(TDatabase::ByAlias("DMDATA"));
+    for (const QString& s : statements) {
+        TQuery q("DMDATA", {s});
+        q.ParamByName("Id").setAsInteger(id);
+        q.ExecSQL();
     }
+    tr.Commit();
 }

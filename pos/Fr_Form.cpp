@@ -53,12 +53,7 @@ TFrForm::TFrForm(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* tl = new QHBoxLayout(ToolBar1);
     tl->setContentsMargins(0, 0, 0, 0);
     tl->setSpacing(0);
-    auto button = [&](TAction* a, const QString& name) {
-        QToolButton* b = ActionList1->MakeButton(a, ToolBar1, name);
-        b->setFixedSize(54, 36);
-        tl->addWidget(b);
-        return b;
-    };
+    auto button = [&](TAction* a, const QString& name) { return ActionList1->AddToolButton(a, tl, name); };
     BNew = button(AcNew, "BNew");
     BDel = button(AcDel, "BDel");
     BSave = button(AcSave, "BSave");

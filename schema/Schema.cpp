@@ -1,6 +1,7 @@
 #include "schema/Schema.h"
 #include "platform/KogError.h"
 #include "platform/db/TDatabase.h"
+#include "platform/db/TDbTransaction.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -107,14 +108,9 @@ void Apply(TDatabase& db, Kind kind)
 
 void LoadDemo(TDatabase& db, Kind kind)
 {
-    db.StartTransaction();
-    try {
-        db.ExecScript(DemoText(kind));
-        db.Commit();
-    } catch (...) {
-        db.Rollback();
-        throw;
-    }
+    TDbTransaction tr(db);
+    db.ExecScript(DemoText(kind));
+    tr.Commit();
 }
 
 } // namespace Schema

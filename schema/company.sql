@@ -1004,7 +1004,6 @@ FROM Product P
 CREATE VIEW view_currentstock AS
 SELECT O.product AS Product, O.warehouse AS Warehouse,
        SUM(O.quantity) AS Onhand,
-       SUM(O.quantity) AS OnhandQnty,
        COALESCE((SELECT SUM(D.Quantity * D.Fraction) FROM PoDt D
                  WHERE D.Product = O.product AND D.Warehouse = O.warehouse
                    AND COALESCE(D.Clear, 'N') <> 'Y'), 0) AS WaitPO,

@@ -48,6 +48,10 @@ public:
     virtual QString blobType() const = 0;
     virtual QString reseedStatement(const QString& table) const = 0;
 
+    // True when a forward-only result may be read in parts while other statements
+    // run on the same connection; otherwise a result kept open is fetched whole.
+    virtual bool streamsBesideOtherStatements() const = 0;
+
     // Values on their way in and out of the engine.
     virtual QVariant toEngine(const QVariant& v) const = 0;
     virtual QVariant fromEngine(const QVariant& v) const = 0;

@@ -23,6 +23,8 @@ public:
     QString identityType() const override { return "SERIAL PRIMARY KEY"; }
     QString blobType() const override { return "BYTEA"; }
     QString reseedStatement(const QString& table) const override;
+    // Its forward-only mode streams rows that the next statement on the connection drops.
+    bool streamsBesideOtherStatements() const override { return false; }
     QVariant toEngine(const QVariant& v) const override;
     QVariant fromEngine(const QVariant& v) const override { return v; }
     QString scrubError(const QString& text, const DbTarget& t) const override;

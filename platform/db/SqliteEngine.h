@@ -22,6 +22,7 @@ public:
     QString identityType() const override { return "INTEGER PRIMARY KEY AUTOINCREMENT"; }
     QString blobType() const override { return "BLOB"; }
     QString reseedStatement(const QString&) const override { return QString(); }
+    bool streamsBesideOtherStatements() const override { return true; }
     QVariant toEngine(const QVariant& v) const override;
     QVariant fromEngine(const QVariant& v) const override;
     QString scrubError(const QString& text, const DbTarget& t) const override;

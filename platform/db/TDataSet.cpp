@@ -18,6 +18,7 @@ void TDataSet::Open()
     Fire(BeforeOpen);
     m_rows.clear();
     m_deleted.clear();
+    m_modified = false;
     DoOpen();
     m_cur = m_rows.empty() ? -1 : 0;
     m_bof = true;
@@ -44,12 +45,29 @@ void TDataSet::Close()
 
 void TDataSet::ClearFields()
 {
+    for (auto& f : m_fields) {
+        f->m_index = -1;
+        m_setAside.push_back(std::move(f));
+    }
     m_fields.clear();
 }
 
 TField& TDataSet::AddField(const QString& name, TFieldType type, int size)
 {
-    m_fields.push_back(std::make_unique<TField>(*this, name, type, size, static_cast<int>(m_fields.size())));
+    const int index = static_cast<int>(m_fields.size());
+    for (auto it = m_setAside.begin(); it != m_setAside.end(); ++it) {
+        if ((*it)->FieldName.compare(name, Qt::CaseInsensitive) != 0)
+            continue;
+        std::unique_ptr<TField> f = std::move(*it);
+        m_setAside.erase(it);
+        f->FieldName = name;
+        f->DataType = type;
+        f->Size = size;
+        f->m_index = index;
+        m_fields.push_back(std::move(f));
+        return *m_fields.back();
+    }
+    m_fields.push_back(std::make_unique<TField>(*this, name, type, size, index));
     return *m_fields.back();
 }
 
@@ -105,16 +123,32 @@ void TDataSet::SetCurrentValue(int field, const QVariant& v)
 {
     if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
         throw KogError(QString("%1: Dataset not in edit or insert mode").arg(Name));
-    m_rows[m_cur].values.at(field) = v;
+    const int row = m_cur;
+    m_rows[row].values.at(field) = v;
+    m_modified = true;
     TField& f = *m_fields.at(field);
     if (f.OnChange)
         f.OnChange(f);
-    NotifyRecord();
+    if (!ControlsDisabled())
+        emit FieldChanged(row, field);
 }
 
 QVariant TDataSet::RowValue(int row, int field) const
 {
     return m_rows.at(row).values.at(field);
+}
+
+TBookmark TDataSet::RowBookmark(int row) const
+{
+    return (row >= 0 && row < RecordCount()) ? m_rows[row].key : 0;
+}
+
+int TDataSet::RowOfBookmark(TBookmark bm) const
+{
+    for (int r = 0; r < RecordCount(); ++r)
+        if (m_rows[r].key == bm)
+            return r;
+    return -1;
 }
 
 TUpdateStatus TDataSet::RowStatus(int row) const
@@ -133,7 +167,9 @@ void TDataSet::SetState(TDataSetState s)
 
 void TDataSet::NotifyData()
 {
-    if (!ControlsDisabled())
+    if (ControlsDisabled())
+        m_rowsChangedWhileDisabled = true;
+    else
         emit DataChanged();
 }
 
@@ -143,12 +179,50 @@ void TDataSet::NotifyRecord()
         emit RecordChanged(m_cur);
 }
 
+void TDataSet::NotifyRowInserted(int row)
+{
+    if (ControlsDisabled())
+        m_rowsChangedWhileDisabled = true;
+    else
+        emit RowInserted(row);
+}
+
+void TDataSet::NotifyRowRemoved(int row)
+{
+    if (ControlsDisabled())
+        m_rowsChangedWhileDisabled = true;
+    else
+        emit RowRemoved(row);
+}
+
+void TDataSet::NotifyScrolled()
+{
+    if (!ControlsDisabled())
+        emit Scrolled();
+}
+
+void TDataSet::AddInputWriter(QObject* owner, std::function<void()> write)
+{
+    m_inputWriters.emplace_back(owner, std::move(write));
+}
+
+void TDataSet::RemoveInputWriter(QObject* owner)
+{
+    std::erase_if(m_inputWriters, [owner](const auto& w) { return w.first == owner; });
+}
+
 void TDataSet::DisableControls() { ++m_disabled; }
 
 void TDataSet::EnableControls()
 {
     if (m_disabled > 0 && --m_disabled == 0) {
-        emit DataChanged();
+        // Only a change of rows needs a reload; values alone are repainted.
+        if (m_rowsChangedWhileDisabled) {
+            m_rowsChangedWhileDisabled = false;
+            emit DataChanged();
+        } else {
+            emit RecordChanged(-1);
+        }
         emit Scrolled();
     }
 }
@@ -160,8 +234,7 @@ void TDataSet::MoveTo(int row)
     Fire(BeforeScroll);
     m_cur = row;
     Fire(AfterScroll);
-    if (!ControlsDisabled())
-        emit Scrolled();
+    NotifyScrolled();
 }
 
 void TDataSet::First()
@@ -322,6 +395,7 @@ void TDataSet::Edit()
     }
     Fire(BeforeEdit);
     m_editBackup = m_rows[m_cur];
+    m_modified = false;
     SetState(TDataSetState::dsEdit);
     Fire(AfterEdit);
 }
@@ -336,10 +410,22 @@ void TDataSet::InsertAt(int pos)
     m_rows.insert(m_rows.begin() + pos, std::move(r));
     m_cur = pos;
     m_bof = m_eof = false;
+    NotifyRowInserted(pos);
     SetState(TDataSetState::dsInsert);
     Fire(OnNewRecord);
+    m_modified = false;
+    NotifyScrolled();
     Fire(AfterInsert);
-    NotifyData();
+}
+
+void TDataSet::RemoveCurrentRow()
+{
+    const int pos = m_cur;
+    m_rows.erase(m_rows.begin() + pos);
+    if (m_cur >= RecordCount())
+        m_cur = RecordCount() - 1;
+    m_eof = m_rows.empty();
+    NotifyRowRemoved(pos);
 }
 
 void TDataSet::Insert()
@@ -363,11 +449,19 @@ void TDataSet::Post()
     CheckActive();
     if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
         return;
+    std::erase_if(m_inputWriters, [](const auto& w) { return w.first.isNull(); });
+    for (const auto& w : std::vector(m_inputWriters))
+        if (w.first)
+            w.second();
+    // A handler of the written input may have posted the record already.
+    if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
+        return;
     Fire(BeforePost);
     Row& r = m_rows[m_cur];
     if (m_state == TDataSetState::dsEdit && r.status == TUpdateStatus::usUnmodified)
         r.status = TUpdateStatus::usModified;
     DoPostRow(r);
+    m_modified = false;
     SetState(TDataSetState::dsBrowse);
     Fire(AfterPost);
     NotifyRecord();
@@ -378,17 +472,17 @@ void TDataSet::Cancel()
     if (m_state != TDataSetState::dsEdit && m_state != TDataSetState::dsInsert)
         return;
     Fire(BeforeCancel);
+    m_modified = false;
     if (m_state == TDataSetState::dsEdit) {
         m_rows[m_cur] = m_editBackup;
+        SetState(TDataSetState::dsBrowse);
+        NotifyRecord();
     } else {
-        m_rows.erase(m_rows.begin() + m_cur);
-        if (m_cur >= RecordCount())
-            m_cur = RecordCount() - 1;
-        m_eof = m_rows.empty();
+        RemoveCurrentRow();
+        SetState(TDataSetState::dsBrowse);
+        NotifyScrolled();
     }
-    SetState(TDataSetState::dsBrowse);
     Fire(AfterCancel);
-    NotifyData();
 }
 
 void TDataSet::Delete()
@@ -409,14 +503,12 @@ void TDataSet::Delete()
         r.status = TUpdateStatus::usDeleted;
         m_deleted.push_back(r);
     }
-    m_rows.erase(m_rows.begin() + m_cur);
-    if (m_cur >= RecordCount())
-        m_cur = RecordCount() - 1;
-    m_eof = m_rows.empty();
+    RemoveCurrentRow();
+    m_modified = false;
     SetState(TDataSetState::dsBrowse);
+    NotifyScrolled();
     Fire(AfterDelete);
     Fire(AfterScroll);
-    NotifyData();
 }
 
 TUpdateStatus TDataSet::UpdateStatus() const

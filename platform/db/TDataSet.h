@@ -2,6 +2,7 @@
 #include "platform/db/TField.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QVariantList>
 #include <functional>
 #include <memory>
@@ -13,7 +14,12 @@ enum class TLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
 using TBookmark = quint64;
 
 // Rows held in memory with a current record, an edit state and a cache of the
-// changes made since the last CommitUpdates. Data-aware controls listen to its signals.
+// changes made since the last CommitUpdates. Data-aware controls listen to its
+// signals, which say exactly what changed: a row inserted or removed, one field
+// of one row, the cursor moved. Only Open, Close, CancelUpdates and a change of
+// rows while controls were disabled say "everything changed" (DataChanged).
+// Fields keep their settings (formats, OnChange, read-only, visible, labels) by
+// name across Close and Open, and stay the same objects while their column does.
 class TDataSet : public QObject {
     Q_OBJECT
 public:
@@ -66,12 +72,21 @@ public:
     void Cancel();
     void Delete();
     void CheckBrowseMode(); // posts a pending edit
+    // A field of the record being edited or inserted was set since Edit/Insert
+    // (values given by OnNewRecord do not count).
+    bool Modified() const { return m_modified; }
 
     // Cached changes
     TUpdateStatus UpdateStatus() const;
     bool UpdatesPending() const;
     void CommitUpdates();  // the cache was written: forget it
     void CancelUpdates();  // drop every cached change
+
+    // A control holding typed input for the current record (a grid's cell
+    // editor) writes it into the fields when Post begins, also while controls
+    // are disabled; an error it raises stops the Post. Dropped with its owner.
+    void AddInputWriter(QObject* owner, std::function<void()> write);
+    void RemoveInputWriter(QObject* owner);
 
     void DisableControls();
     void EnableControls();
@@ -81,11 +96,16 @@ public:
     QVariant RowValue(int row, int field) const;
     TUpdateStatus RowStatus(int row) const;
     int CurrentRow() const { return m_cur; }
+    TBookmark RowBookmark(int row) const; // 0 outside the rows
+    int RowOfBookmark(TBookmark bm) const; // -1 when gone
 
 signals:
-    void DataChanged();
-    void RecordChanged(int row);
-    void Scrolled();
+    void DataChanged();                    // rows and fields may all differ: reload
+    void RecordChanged(int row);           // values of a row changed; -1: of any row
+    void RowInserted(int row);             // a row now stands at this index
+    void RowRemoved(int row);              // the row at this index is gone
+    void FieldChanged(int row, int field); // one value of one row, after OnChange
+    void Scrolled();                       // the current record moved
     void StateChanged();
 
 protected:
@@ -103,6 +123,9 @@ protected:
     virtual void DoPostRow(Row&) {}   // immediate write when changes are not cached
     virtual void DoDeleteRow(Row&) {}
 
+    // ClearFields puts the fields aside; AddField takes a field of the same name
+    // back (settings kept) or makes a new one. Fields not taken back are
+    // detached: they keep their settings for a later Open but hold no value.
     void ClearFields();
     TField& AddField(const QString& name, TFieldType type, int size);
     void AddRow(std::vector<QVariant> values);
@@ -120,9 +143,15 @@ private:
     void CheckActive() const;
     void MoveTo(int row);
     void NotifyRecord();
+    void NotifyRowInserted(int row);
+    void NotifyRowRemoved(int row);
+    void NotifyScrolled();
     void InsertAt(int pos);
+    void RemoveCurrentRow();
 
     std::vector<std::unique_ptr<TField>> m_fields;
+    std::vector<std::unique_ptr<TField>> m_setAside;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_inputWriters;
     std::vector<Row> m_rows;
     std::vector<Row> m_deleted;
     Row m_editBackup;
@@ -131,5 +160,7 @@ private:
     bool m_eof = true;
     bool m_bof = true;
     int m_disabled = 0;
+    bool m_rowsChangedWhileDisabled = false;
+    bool m_modified = false;
     TBookmark m_nextKey = 1;
 };

@@ -117,8 +117,14 @@ void TDatabase::Close()
 {
     if (!m_connected)
         return;
-    if (m_inTransaction)
-        Rollback();
+    if (m_inTransaction) {
+        // Closing also runs from the destructor: a failed rollback must not escape.
+        try {
+            Rollback();
+        } catch (const KogError& e) {
+            qWarning("%s: rollback on close failed: %s", qUtf8Printable(AliasName), qUtf8Printable(e.message()));
+        }
+    }
     m_prepared.clear();
     m_db.close();
     m_connected = false;
@@ -185,8 +191,10 @@ void TDatabase::Rollback()
         return;
     m_inTransaction = false;
     QSqlQuery q(m_db);
-    if (!q.exec("ROLLBACK"))
-        throw KogError(ScrubError(q.lastError().text()));
+    if (!q.exec("ROLLBACK")) {
+        const QString err = ScrubError(q.lastError().text());
+        throw KogError(err.trimmed().isEmpty() ? QString("ROLLBACK failed on %1").arg(AliasName) : err);
+    }
 }
 
 qint64 TDatabase::LastInsertId()

@@ -1,9 +1,18 @@
 #include "platform/db/TField.h"
+#include "platform/KogError.h"
 #include "platform/db/FieldValue.h"
 #include "platform/db/TDataSet.h"
+#include "platform/text/FormatFloat.h"
 
-QVariant TField::Value() const { return m_ds.CurrentValue(m_index); }
-QVariant TField::OldValue() const { return m_ds.CurrentOldValue(m_index); }
+int TField::CheckedIndex() const
+{
+    if (m_index < 0)
+        throw KogError(QString("%1: Field '%2' is not in the result").arg(m_ds.Name, FieldName));
+    return m_index;
+}
+
+QVariant TField::Value() const { return m_ds.CurrentValue(CheckedIndex()); }
+QVariant TField::OldValue() const { return m_ds.CurrentOldValue(CheckedIndex()); }
 bool TField::IsNull() const
 {
     const QVariant v = Value();
@@ -15,4 +24,61 @@ qint64 TField::AsLargeInt() const { return FieldValue::asLargeInt(Value()); }
 double TField::AsFloat() const { return FieldValue::asFloat(Value()); }
 bool TField::AsBoolean() const { return FieldValue::asBoolean(Value()); }
 QDateTime TField::AsDateTime() const { return FieldValue::asDateTime(Value()); }
-void TField::setValue(const QVariant& v) { m_ds.SetCurrentValue(m_index, v); }
+void TField::setValue(const QVariant& v) { m_ds.SetCurrentValue(CheckedIndex(), v); }
+
+bool TField::IsNumeric() const
+{
+    // Computed columns of the embedded engine come untyped; a mask says they hold numbers.
+    return DataType == TFieldType::ftFloat || DataType == TFieldType::ftInteger
+           || !DisplayFormat.isEmpty() || !EditFormat.isEmpty();
+}
+
+QString TField::FormattedOf(const QVariant& v, const QString& mask) const
+{
+    if (v.isNull() || !v.isValid())
+        return QString();
+    if (mask.isEmpty() || !IsNumeric())
+        return FieldValue::asString(v);
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? FormatFloat(mask, d) : FieldValue::asString(v);
+}
+
+QString TField::DisplayTextOf(const QVariant& v) const { return FormattedOf(v, DisplayFormat); }
+QString TField::EditTextOf(const QVariant& v) const { return FormattedOf(v, EditFormat); }
+QString TField::DisplayText() const { return DisplayTextOf(Value()); }
+QString TField::Text() const { return EditTextOf(Value()); }
+
+void TField::setText(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() && DataType != TFieldType::ftString) {
+        Clear();
+        return;
+    }
+    if (IsNumeric()) {
+        bool ok = false;
+        if (DataType == TFieldType::ftInteger) {
+            const qint64 n = t.toLongLong(&ok);
+            if (!ok)
+                throw KogError(QString("'%1' is not a valid integer value for field '%2'").arg(text, FieldName));
+            setValue(n);
+        } else {
+            const double d = t.toDouble(&ok);
+            if (!ok)
+                throw KogError(
+                    QString("'%1' is not a valid floating point value for field '%2'").arg(text, FieldName));
+            setValue(d);
+        }
+        return;
+    }
+    if (DataType == TFieldType::ftDateTime) {
+        setValue(FieldValue::asDateTime(t));
+        return;
+    }
+    if (DataType == TFieldType::ftString && text.isEmpty()) {
+        Clear();
+        return;
+    }
+    setValue(text);
+}

@@ -8,7 +8,8 @@ class TDataSet;
 
 enum class TFieldType { ftUnknown, ftString, ftInteger, ftFloat, ftBoolean, ftDateTime, ftBlob, ftMemo };
 
-// A column of a data set; reads and writes the current record.
+// A column of a data set; reads and writes the current record. Its settings
+// stay with it across Close and Open of the data set.
 class TField {
 public:
     TField(TDataSet& ds, const QString& name, TFieldType type, int size, int index)
@@ -21,6 +22,10 @@ public:
     int DisplayWidth = 0;
     bool Visible = true;
     bool ReadOnly = false;
+    // Number masks of FormatFloat for numbers: DisplayFormat for showing,
+    // EditFormat for the text an editor starts from. Empty: the plain value.
+    QString DisplayFormat;
+    QString EditFormat;
     std::function<void(TField&)> OnChange;
 
     int Index() const { return m_index; }
@@ -36,6 +41,17 @@ public:
     bool AsBoolean() const;
     QDateTime AsDateTime() const;
 
+    // The value as shown (DisplayFormat) and as edited (EditFormat); null is "".
+    QString DisplayText() const;
+    QString Text() const;
+    // Display and edit text of a value of this field that is not the current one.
+    QString DisplayTextOf(const QVariant& v) const;
+    QString EditTextOf(const QVariant& v) const;
+    // Takes typed text: "" clears; a number field takes only a number and
+    // refuses anything else with a message naming the field.
+    void setText(const QString& text);
+    bool IsNumeric() const;
+
     void setValue(const QVariant& v);
     void setAsString(const QString& v) { setValue(v); }
     void setAsInteger(qint64 v) { setValue(v); }
@@ -45,6 +61,9 @@ public:
     void Clear() { setValue(QVariant()); }
 
 private:
+    friend class TDataSet;
+    int CheckedIndex() const;
+    QString FormattedOf(const QVariant& v, const QString& mask) const;
     TDataSet& m_ds;
-    int m_index;
+    int m_index; // -1 while the data set's result has no such column
 };

@@ -5,6 +5,7 @@
 #include "platform/db/TDatabase.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlField>
 #include <QSqlRecord>
 
@@ -34,9 +35,31 @@ TFieldType typeOf(const QSqlField& f)
 }
 } // namespace
 
+TQuery::TQuery(QObject* parent) : TDataSet(parent) {}
+
+TQuery::TQuery(const QString& alias, const QStringList& sql, QObject* parent)
+    : TDataSet(parent), DatabaseName(alias), SQL(sql)
+{
+}
+
+TQuery::~TQuery() = default;
+
 TDatabase& TQuery::Database() const
 {
     return TDatabase::ByAlias(DatabaseName);
+}
+
+template <class Fn>
+auto TQuery::Named(Fn&& fn) const
+{
+    // Engine errors name the query, so a failing one among many is found.
+    try {
+        return fn();
+    } catch (const KogError& e) {
+        if (Name.isEmpty() || e.message().startsWith(Name + ": "))
+            throw;
+        throw KogError(Name + ": " + e.message());
+    }
 }
 
 void TQuery::SyncParams()
@@ -55,15 +78,71 @@ TParams& TQuery::Params()
     return m_params;
 }
 
+void TQuery::bindParams(QSqlQuery& q, const DbEngine& engine)
+{
+    for (int i = 0; i < m_parsed.occurrences.size(); ++i)
+        q.bindValue(i, engine.toEngine(m_params.ParamByName(m_parsed.occurrences.at(i)).Value));
+}
+
+void TQuery::loadFields(QSqlQuery& q)
+{
+    ClearFields();
+    const QSqlRecord rec = q.record();
+    for (int i = 0; i < rec.count(); ++i)
+        AddField(rec.fieldName(i), typeOf(rec.field(i)), rec.field(i).length());
+    m_typed.assign(rec.count(), false);
+}
+
+int TQuery::fetchRows(QSqlQuery& q, int count)
+{
+    const DbEngine& engine = Database().Engine();
+    const int columns = FieldCount();
+    int added = 0;
+    while ((count < 0 || added < count) && q.next()) {
+        std::vector<QVariant> values(columns);
+        for (int i = 0; i < columns; ++i) {
+            values[i] = engine.fromEngine(q.value(i));
+            // Dates of the embedded engine are text until read; type the field by its first value.
+            if (!m_typed[i] && !values[i].isNull()) {
+                m_typed[i] = true;
+                if (values[i].metaType().id() == QMetaType::QDateTime)
+                    Fields(i).DataType = TFieldType::ftDateTime;
+            }
+        }
+        AddRow(std::move(values));
+        ++added;
+    }
+    return added;
+}
+
 void TQuery::DoOpen()
 {
+    Named([this] { OpenRows(); });
+}
+
+void TQuery::OpenRows()
+{
     SyncParams();
+    m_cursor.reset();
     TDatabase& db = Database();
     const DbEngine& engine = db.Engine();
+    if (PacketRecords > 0) {
+        auto cursor = std::make_unique<QSqlQuery>(db.Sql());
+        cursor->setForwardOnly(engine.streamsBesideOtherStatements());
+        cursor->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        if (!cursor->prepare(m_parsed.positional))
+            throw KogError(QString("%1: %2").arg(Name, db.ScrubError(cursor->lastError().text())));
+        bindParams(*cursor, engine);
+        if (!cursor->exec())
+            throw KogError(QString("%1: %2").arg(Name, db.ScrubError(cursor->lastError().text())));
+        loadFields(*cursor);
+        if (fetchRows(*cursor, PacketRecords) == PacketRecords)
+            m_cursor = std::move(cursor);
+        return;
+    }
     auto run = [&]() -> QSqlQuery& {
         QSqlQuery& q = db.PreparedQuery(m_parsed.positional);
-        for (int i = 0; i < m_parsed.occurrences.size(); ++i)
-            q.bindValue(i, engine.toEngine(m_params.ParamByName(m_parsed.occurrences.at(i)).Value));
+        bindParams(q, engine);
         if (!q.exec()) {
             const QString err = db.ScrubError(q.lastError().text());
             db.ForgetPrepared(m_parsed.positional);
@@ -82,35 +161,43 @@ void TQuery::DoOpen()
         found = &run();
     }
     QSqlQuery& q = *found;
-    ClearFields();
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        AddField(rec.fieldName(i), typeOf(rec.field(i)), rec.field(i).length());
-    std::vector<bool> typed(rec.count(), false);
-    while (q.next()) {
-        std::vector<QVariant> values(rec.count());
-        for (int i = 0; i < rec.count(); ++i) {
-            values[i] = engine.fromEngine(q.value(i));
-            // Dates of the embedded engine are text until read; type the field by its first value.
-            if (!typed[i] && !values[i].isNull()) {
-                typed[i] = true;
-                if (values[i].metaType().id() == QMetaType::QDateTime)
-                    Fields(i).DataType = TFieldType::ftDateTime;
-            }
-        }
-        AddRow(std::move(values));
-    }
+    loadFields(q);
+    fetchRows(q, -1);
     // The kept statement must not hold the engine's read cursor between opens.
     q.finish();
+}
+
+int TQuery::FetchMore(int count)
+{
+    if (!m_cursor || !Active())
+        return 0;
+    const int added = fetchRows(*m_cursor, count);
+    if (count < 0 || added < count) {
+        const QSqlError error = m_cursor->lastError();
+        m_cursor.reset();
+        if (error.isValid())
+            throw KogError(QString("%1: %2").arg(Name, Database().ScrubError(error.text())));
+    }
+    if (added > 0)
+        NotifyData();
+    return added;
+}
+
+void TQuery::Close()
+{
+    m_cursor.reset();
+    TDataSet::Close();
 }
 
 void TQuery::ExecSQL()
 {
     SyncParams();
-    QSqlQuery q = execWithParams(Database(), m_parsedText, [this](const QString& n) {
-        return m_params.ParamByName(n).Value;
+    Named([this] {
+        QSqlQuery q = execWithParams(Database(), m_parsedText, [this](const QString& n) {
+            return m_params.ParamByName(n).Value;
+        });
+        m_rowsAffected = q.numRowsAffected();
     });
-    m_rowsAffected = q.numRowsAffected();
 }
 
 void TQuery::ApplyRow(const Row& r, TUpdateStatus status)
@@ -124,13 +211,15 @@ void TQuery::ApplyRow(const Row& r, TUpdateStatus status)
     if (sql.trimmed().isEmpty())
         return;
     TDatabase& db = Database();
-    execWithParams(db, sql, [&](const QString& name) -> QVariant {
-        const bool old = name.startsWith("OLD_", Qt::CaseInsensitive);
-        const QString field = old ? name.mid(4) : name;
-        TField* f = FindField(field);
-        if (!f)
-            throw KogError(QString("%1: Field '%2' not found for the update statement").arg(Name, field));
-        return old ? r.old.at(f->Index()) : r.values.at(f->Index());
+    Named([&] {
+        execWithParams(db, sql, [&](const QString& name) -> QVariant {
+            const bool old = name.startsWith("OLD_", Qt::CaseInsensitive);
+            const QString field = old ? name.mid(4) : name;
+            TField* f = FindField(field);
+            if (!f)
+                throw KogError(QString("%1: Field '%2' not found for the update statement").arg(Name, field));
+            return old ? r.old.at(f->Index()) : r.values.at(f->Index());
+        });
     });
     if (status == TUpdateStatus::usInserted)
         m_lastInsertId = db.LastInsertId();

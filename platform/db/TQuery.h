@@ -5,18 +5,22 @@
 #include "platform/db/TUpdateSQL.h"
 
 #include <QStringList>
+#include <memory>
 
+class DbEngine;
+class QSqlQuery;
 class TDatabase;
 
 // A statement kept as a list of lines (callers may replace a line by its index
 // before opening), run on the connection named by DatabaseName, with parameters
-// by name. Open fetches every row.
+// by name. Open fetches every row. Errors of the engine start with the query's
+// Name ("QChkProduct: no such column ...") when it has one.
 class TQuery : public TDataSet {
     Q_OBJECT
 public:
-    explicit TQuery(QObject* parent = nullptr) : TDataSet(parent) {}
-    TQuery(const QString& alias, const QStringList& sql, QObject* parent = nullptr)
-        : TDataSet(parent), DatabaseName(alias), SQL(sql) {}
+    explicit TQuery(QObject* parent = nullptr);
+    TQuery(const QString& alias, const QStringList& sql, QObject* parent = nullptr);
+    ~TQuery() override;
 
     QString DatabaseName;
     QStringList SQL;
@@ -36,17 +40,35 @@ public:
 
     TDatabase& Database() const;
 
+    // Rows that Open fetches; -1 fetches them all. With a positive count Open
+    // stops there and FetchMore brings the following rows, so a long list shows
+    // its first rows at once. The statement stays open until its last row is in
+    // or the query closes; navigation and counts cover the rows fetched so far.
+    int PacketRecords = -1;
+    // Fetches up to count further rows (-1: all that remain); the number added.
+    int FetchMore(int count);
+    bool FetchComplete() const { return !m_cursor; }
+    void Close() override;
+
 protected:
     void DoOpen() override;
     void DoPostRow(Row& r) override;
     void DoDeleteRow(Row& r) override;
 
 private:
+    void OpenRows();
+    template <class Fn>
+    auto Named(Fn&& fn) const;
     void SyncParams();
+    void bindParams(QSqlQuery& q, const DbEngine& engine);
+    void loadFields(QSqlQuery& q);
+    int fetchRows(QSqlQuery& q, int count);
     void ApplyRow(const Row& r, TUpdateStatus status);
     QString m_parsedText;
     ParsedSql m_parsed;
     TParams m_params;
     int m_rowsAffected = 0;
     qint64 m_lastInsertId = 0;
+    std::unique_ptr<QSqlQuery> m_cursor; // the statement of a list fetched in packets
+    std::vector<bool> m_typed;
 };

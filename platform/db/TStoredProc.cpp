@@ -55,5 +55,9 @@ void TStoredProc::ExecProc()
         if (p.ParamType == TParamType::ptOutput || p.ParamType == TParamType::ptResult)
             p.Clear();
     }
-    it->routine(db, m_params);
+    try {
+        it->routine(db, m_params);
+    } catch (const KogError& e) {
+        throw KogError(m_name + ": " + e.message()); // which procedure failed
+    }
 }

@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextStream>
 #include <optional>
@@ -15,6 +16,22 @@ std::optional<Settings>& current()
     return s;
 }
 
+// "COM1=/dev/ttyUSB0, COM2=/dev/ttyS3": entries separated by commas, semicolons or blanks.
+void applyComPorts(Settings& s, const QString& value)
+{
+    static const QRegularExpression entry("^COM([1-9][0-9]*):?=(/\\S+)$", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression separators("[,;\\s]+");
+    static const QRegularExpression spacedEquals("\\s*=\\s*");
+    const QString joined = QString(value).replace(spacedEquals, "=");
+    for (const QString& part : joined.split(separators, Qt::SkipEmptyParts)) {
+        const auto m = entry.match(part);
+        if (!m.hasMatch())
+            throw KogError(QString("The setting com_ports holds \"%1\"; write COMn=/dev/... entries "
+                                   "separated by commas.").arg(part));
+        s.serialPorts[QString("COM%1:").arg(m.captured(1))] = m.captured(2);
+    }
+}
+
 void apply(Settings& s, const QString& key, const QString& value)
 {
     const QString k = key.trimmed().toLower();
@@ -24,6 +41,7 @@ void apply(Settings& s, const QString& key, const QString& value)
     else if (k == "db_password") s.dbPassword = value;
     else if (k == "layout_dir") s.layoutDir = value.trimmed();
     else if (k == "printform_library") s.printFormLibrary = value.trimmed();
+    else if (k == "com_ports") applyComPorts(s, value);
     else if (k.startsWith("com") && k.endsWith(":")) s.serialPorts[k.toUpper()] = value.trimmed();
 }
 } // namespace
@@ -83,6 +101,7 @@ Settings Settings::load()
     env("KOGPOS_DB_PASSWORD", "db_password");
     env("KOGPOS_LAYOUT_DIR", "layout_dir");
     env("KOGPOS_PRINTFORM_LIBRARY", "printform_library");
+    env("KOGPOS_COM_PORTS", "com_ports");
     if (s.engine != "sqlite" && s.engine != "postgresql")
         throw KogError(QString("Unknown database engine \"%1\" in the settings (sqlite or postgresql).")
                            .arg(s.engine));

@@ -12,7 +12,7 @@ struct Settings {
     QString dbPassword;               // never logged or shown
     QString layoutDir;                // report layouts; current directory when empty
     QString printFormLibrary;         // path of the print-form library
-    QMap<QString, QString> serialPorts; // "COM1:" -> "/dev/ttyS0"
+    QMap<QString, QString> serialPorts; // "COM1:" -> "/dev/ttyS0"; setting com_ports=COM1=/dev/ttyUSB0,...
 
     static const Settings& get();
     static void set(const Settings& s);

@@ -1,5 +1,7 @@
 #include "platform/ui/TAction.h"
+#include "platform/ui/PendingEdit.h"
 
+#include <QBoxLayout>
 #include <QKeyEvent>
 #include <QToolButton>
 
@@ -12,6 +14,9 @@ TAction::TAction(const QString& name, QObject* parent) : QAction(parent)
 bool TAction::Execute(QObject* sender)
 {
     if (!OnExecute || !isEnabled())
+        return false;
+    // Typed input still in a grid cell is written and checked before the action sees the data.
+    if (!CommitPendingEdit())
         return false;
     OnExecute(sender ? sender : this);
     return true;
@@ -40,8 +45,10 @@ bool TActionList::IsShortCut(const QKeyEvent& e)
         return false;
     const QKeySequence pressed(QKeyCombination(e.modifiers() & ~Qt::KeypadModifier, Qt::Key(key)));
     for (TAction* a : Actions)
-        if (!a->ShortCut.isEmpty() && a->ShortCut == pressed && a->OnExecute && a->isEnabled())
-            return a->Execute(a);
+        if (!a->ShortCut.isEmpty() && a->ShortCut == pressed && a->OnExecute && a->isEnabled()) {
+            a->Execute(a); // the key is the action's even when a refused input stopped it
+            return true;
+        }
     return false;
 }
 
@@ -55,5 +62,13 @@ QToolButton* TActionList::MakeButton(TAction* action, QWidget* parent, const QSt
     b->setFocusPolicy(Qt::NoFocus);
     if (action)
         b->setDefaultAction(action);
+    return b;
+}
+
+QToolButton* TActionList::AddToolButton(TAction* action, QBoxLayout* row, const QString& name)
+{
+    QToolButton* b = MakeButton(action, row->parentWidget(), name);
+    b->setFixedSize(54, 36);
+    row->addWidget(b);
     return b;
 }

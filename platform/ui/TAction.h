@@ -5,6 +5,7 @@
 #include <QList>
 #include <functional>
 
+class QBoxLayout;
 class QKeyEvent;
 class QToolButton;
 class QWidget;
@@ -24,7 +25,8 @@ public:
 
     void SetCaption(const QString& c) { setText(c); }
     void SetHint(const QString& h) { setToolTip(h); setStatusTip(h); }
-    // Runs the handler; false when there is none or the action is disabled.
+    // Runs the handler; false when there is none, the action is disabled, or the
+    // input being typed in a grid cell was refused by its check (CommitPendingEdit).
     bool Execute(QObject* sender = nullptr);
 };
 
@@ -43,4 +45,6 @@ public:
     bool IsShortCut(const QKeyEvent& e);
     // A flat tool-bar button showing the action's caption, hint and image.
     QToolButton* MakeButton(TAction* action, QWidget* parent, const QString& name);
+    // MakeButton at the forms' tool-bar size (54 x 36), added to the bar's row.
+    QToolButton* AddToolButton(TAction* action, QBoxLayout* row, const QString& name);
 };

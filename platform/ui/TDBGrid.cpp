@@ -22,121 +22,18 @@ public:
 };
 } // namespace
 
-TDataSetModel::TDataSetModel(TDBGrid& grid, QObject* parent) : QAbstractTableModel(parent), m_grid(grid) {}
-
-void TDataSetModel::SetDataSet(TDataSet* ds)
-{
-    for (const auto& c : m_conns)
-        disconnect(c);
-    m_conns.clear();
-    m_ds = ds;
-    if (ds) {
-        m_conns << connect(ds, &TDataSet::DataChanged, this, [this] {
-            Reset();
-            m_grid.SyncFromDataSet();
-        });
-        m_conns << connect(ds, &TDataSet::RecordChanged, this, [this](int row) {
-            if (row >= 0 && row < rowCount())
-                emit dataChanged(index(row, 0), index(row, columnCount() - 1));
-        });
-        m_conns << connect(ds, &TDataSet::Scrolled, this, [this] { m_grid.SyncFromDataSet(); });
-    }
-    Reset();
-}
-
-void TDataSetModel::Reset()
-{
-    beginResetModel();
-    endResetModel();
-    m_grid.ApplyWidths();
-}
-
-TField* TDataSetModel::ColumnField(int column) const
-{
-    if (!m_ds || !m_ds->Active())
-        return nullptr;
-    if (!m_grid.Columns.isEmpty()) {
-        if (column < 0 || column >= m_grid.Columns.size())
-            return nullptr;
-        return m_ds->FindField(m_grid.Columns.at(column).FieldName);
-    }
-    int seen = 0;
-    for (int i = 0; i < m_ds->FieldCount(); ++i)
-        if (m_ds->Fields(i).Visible && seen++ == column)
-            return &m_ds->Fields(i);
-    return nullptr;
-}
-
-int TDataSetModel::rowCount(const QModelIndex& parent) const
-{
-    if (parent.isValid() || !m_ds || !m_ds->Active())
-        return 0;
-    return m_ds->RecordCount();
-}
-
-int TDataSetModel::columnCount(const QModelIndex& parent) const
-{
-    if (parent.isValid())
-        return 0;
-    if (!m_grid.Columns.isEmpty())
-        return m_grid.Columns.size();
-    if (!m_ds || !m_ds->Active())
-        return 0;
-    int n = 0;
-    for (int i = 0; i < m_ds->FieldCount(); ++i)
-        n += m_ds->Fields(i).Visible ? 1 : 0;
-    return n;
-}
-
-QVariant TDataSetModel::data(const QModelIndex& index, int role) const
-{
-    TField* f = ColumnField(index.column());
-    if (!f)
-        return QVariant();
-    switch (role) {
-    case Qt::DisplayRole: {
-        const QVariant v = m_ds->RowValue(index.row(), f->Index());
-        if (v.isNull())
-            return QString();
-        if (f->DataType == TFieldType::ftDateTime)
-            return v.toDateTime().toString("dd/MM/yyyy");
-        return v.toString();
-    }
-    case Qt::TextAlignmentRole:
-        if (!m_grid.Columns.isEmpty())
-            return int(m_grid.Columns.at(index.column()).Alignment);
-        return (f->DataType == TFieldType::ftInteger || f->DataType == TFieldType::ftFloat)
-                   ? int(Qt::AlignRight | Qt::AlignVCenter)
-                   : int(Qt::AlignLeft | Qt::AlignVCenter);
-    case Qt::BackgroundRole:
-    case Qt::ForegroundRole: {
-        if (!m_grid.OnGetCellParams)
-            return QVariant();
-        QColor bg, fg;
-        m_grid.OnGetCellParams(index.row(), f, bg, fg, index.row() == m_ds->CurrentRow());
-        if (role == Qt::BackgroundRole)
-            return bg.isValid() ? QVariant(bg) : QVariant();
-        return fg.isValid() ? QVariant(fg) : QVariant();
-    }
-    default: return QVariant();
-    }
-}
-
-QVariant TDataSetModel::headerData(int section, Qt::Orientation o, int role) const
-{
-    if (o != Qt::Horizontal || role != Qt::DisplayRole)
-        return QVariant();
-    if (!m_grid.Columns.isEmpty() && section < m_grid.Columns.size())
-        return m_grid.Columns.at(section).Title;
-    TField* f = ColumnField(section);
-    if (!f)
-        return QVariant();
-    return f->DisplayLabel.isEmpty() ? f->FieldName : f->DisplayLabel;
-}
-
-TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), m_model(new TDataSetModel(*this, this))
+TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), m_model(new TDataSetModel(Columns, this))
 {
     setModel(m_model);
+    m_model->CellParams = [this](int row, TField* f, QColor& bg, QColor& fg, bool highlight) {
+        if (OnGetCellParams)
+            OnGetCellParams(row, f, bg, fg, highlight);
+    };
+    connect(m_model, &TDataSetModel::Reloaded, this, [this] {
+        ApplyWidths();
+        SyncFromDataSet();
+    });
+    connect(m_model, &TDataSetModel::CursorMoved, this, &TDBGrid::SyncFromDataSet);
     setItemDelegate(new CellDelegate(this));
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -161,7 +58,6 @@ TDBGrid::TDBGrid(QWidget* parent) : QTableView(parent), m_model(new TDataSetMode
 void TDBGrid::SetDataSet(TDataSet* ds)
 {
     m_model->SetDataSet(ds);
-    SyncFromDataSet();
 }
 
 void TDBGrid::ClearColumns()
@@ -187,7 +83,6 @@ void TDBGrid::SetColumnTitle(int column, const QString& title)
 void TDBGrid::ColumnsChanged()
 {
     m_model->Reset();
-    SyncFromDataSet();
 }
 
 void TDBGrid::ApplyWidths()
@@ -227,7 +122,9 @@ void TDBGrid::currentChanged(const QModelIndex& current, const QModelIndex& prev
 {
     QTableView::currentChanged(current, previous);
     TDataSet* ds = DataSet();
-    if (!m_syncing && ds && ds->Active() && current.isValid() && current.row() != ds->CurrentRow()) {
+    // A row inserted or removed may move the view's current index: the data set's cursor stays.
+    if (!m_syncing && !m_model->Changing() && ds && ds->Active() && current.isValid()
+        && current.row() != ds->CurrentRow()) {
         m_syncing = true;
         ds->setRecNo(current.row() + 1);
         m_syncing = false;

@@ -1,45 +1,12 @@
 #pragma once
-#include <QAbstractTableModel>
+#include "platform/ui/TDataSetModel.h"
+
 #include <QColor>
-#include <QPointer>
 #include <QTableView>
 #include <functional>
 
 class TDataSet;
 class TField;
-
-// A column of a grid: the field it shows, its width and title.
-struct TGridColumn {
-    QString FieldName;
-    int Width = 64;
-    QString Title;
-    Qt::Alignment Alignment = Qt::AlignLeft | Qt::AlignVCenter;
-};
-
-class TDBGrid;
-
-// Table model over a data set: rows are its records, columns the grid's columns
-// (or every visible field when none were given). It follows the data set's signals.
-class TDataSetModel : public QAbstractTableModel {
-    Q_OBJECT
-public:
-    TDataSetModel(TDBGrid& grid, QObject* parent);
-
-    void SetDataSet(TDataSet* ds);
-    TDataSet* DataSet() const { return m_ds; }
-    void Reset();
-    TField* ColumnField(int column) const;
-
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role) const override;
-    QVariant headerData(int section, Qt::Orientation o, int role) const override;
-
-private:
-    TDBGrid& m_grid;
-    QPointer<TDataSet> m_ds;
-    QList<QMetaObject::Connection> m_conns;
-};
 
 // Read-only data-aware grid: whole-row selection always shown, the data set's
 // current record and the view's current row kept in step, column titles that
@@ -82,7 +49,6 @@ protected:
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
 
 private:
-    friend class TDataSetModel;
     void SyncFromDataSet();
     void ApplyWidths();
     TDataSetModel* m_model;

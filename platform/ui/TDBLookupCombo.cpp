@@ -33,8 +33,14 @@ void TDBLookupCombo::SetLookupSource(TDataSet* list)
         disconnect(c);
     m_listConns.clear();
     m_list = list;
-    if (list)
-        m_listConns << connect(list, &TDataSet::DataChanged, this, [this] { ListChanged(); });
+    if (list) {
+        const auto changed = [this] { ListChanged(); };
+        m_listConns << connect(list, &TDataSet::DataChanged, this, changed)
+                    << connect(list, &TDataSet::RowInserted, this, changed)
+                    << connect(list, &TDataSet::RowRemoved, this, changed)
+                    << connect(list, &TDataSet::FieldChanged, this, changed)
+                    << connect(list, &TDataSet::RecordChanged, this, changed);
+    }
     ListChanged();
 }
 

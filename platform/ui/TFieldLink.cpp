@@ -18,7 +18,10 @@ void TFieldLink::SetDataSource(TDataSet* ds)
         m_conns << QObject::connect(ds, &TDataSet::DataChanged, changed)
                 << QObject::connect(ds, &TDataSet::RecordChanged, changed)
                 << QObject::connect(ds, &TDataSet::Scrolled, changed)
-                << QObject::connect(ds, &TDataSet::StateChanged, changed);
+                << QObject::connect(ds, &TDataSet::StateChanged, changed)
+                << QObject::connect(ds, &TDataSet::RowInserted, changed)
+                << QObject::connect(ds, &TDataSet::RowRemoved, changed)
+                << QObject::connect(ds, &TDataSet::FieldChanged, changed);
     }
     Changed();
 }

@@ -58,6 +58,7 @@ bool TKIdLookup::LookupCode()
     if (!FindCode(q, code, true))
         return false;
     const QVariant id = q.Fields(0).Value();
+    m_keepTyped = false;
     if (Link.Field() && Link.Value() != id)
         Link.Write(id);
     m_shownId = id;
@@ -103,7 +104,14 @@ QString TKIdLookup::RefusalText(const QString& code) const
 
 bool TKIdLookup::DoExit()
 {
-    if (!LookupCode()) {
+    const bool found = LookupCode();
+    if (!found && !K_RefuseUnknown) {
+        if (Link.Field() && !Link.Field()->IsNull())
+            Link.Write(QVariant());
+        m_shownId = QVariant();
+        m_keepTyped = true;
+        SetDescription(QString());
+    } else if (!found) {
         RefuseEdit(this, RefusalText(text().trimmed()));
         return false;
     }
@@ -120,11 +128,15 @@ void TKIdLookup::DataChange()
     if (!Link.DataSource() || Link.DataField.isEmpty())
         return;
     if (id.isNull()) {
+        // A code the host has still to refuse stays in view.
+        if (m_keepTyped)
+            return;
         m_shownId = QVariant();
         clear();
         SetDescription(QString());
         return;
     }
+    m_keepTyped = false;
     if (id == m_shownId && !text().isEmpty())
         return;
     TQuery q(K_LookupDataBase, {Statement(QString("%1 = :LookupId").arg(checkedName(K_LookupIDField)))});

@@ -35,6 +35,9 @@ public:
     QString K_Filter;
     QVariantMap K_FilterParams;
     bool K_AllowNull = false;
+    // False when the host refuses an empty or unknown code in its own words:
+    // leaving the edit then clears the bound field and runs OnExit.
+    bool K_RefuseUnknown = true;
     // Names the field in refusals ("พนักงานขาย", "Salesman"); without it the refusals name no field.
     TBilingual K_FieldName;
     // Said instead of "code not found" for a code that is in the table but outside
@@ -49,7 +52,7 @@ public:
     // written) for an unknown code, or an empty one when K_AllowNull is false.
     bool LookupCode();
     // Leaving the edit: LookupCode, then OnExit; a refused code gets the message
-    // and the focus back instead.
+    // and the focus back instead (unless K_RefuseUnknown is false).
     bool DoExit();
     // Shows the code and description of the id held by the bound field.
     void DataChange();
@@ -68,4 +71,5 @@ private:
     void SetDescription(const QString& text);
     QVariant m_shownId;
     bool m_exiting = false;
+    bool m_keepTyped = false; // an unknown code left for the host to refuse
 };

@@ -4,6 +4,7 @@
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
 #include "core/U_Logo.h"
+#include "pos/Fr_PosMachineNo.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -54,6 +55,7 @@ TEST_F(Startup, CommandLineCases)
         {{"7", "12", "DEMO", "x", "one", "31/12/2025"}, 1, true, false, false, "'one' is not a valid integer value"},
         {{"7", "12", "DEMO", "x", "1"}, 1, true, false, false, "'' is not a valid date"},
         {{"11", "13", "DEMO", "x", "2", "31/12/2025"}, 0, true, true, false, ""}, // no access right
+        {{"11", "12", "DEMO", "x", "2", "31/12/2025"}, 0, true, true, true, ""},
         {{"7", "12", "NOPE", "x", "1", "31/12/2025"}, 1, true, true, false, "Not Found Database : NOPE"},
     };
     for (const StartCase& c : cases) {
@@ -64,7 +66,14 @@ TEST_F(Startup, CommandLineCases)
         EXPECT_EQ(trace.splashShown, c.splash);
         EXPECT_EQ(trace.rightsChecked, c.rightsChecked);
         EXPECT_EQ(trace.modeSwitchReached, c.modeSwitch);
-        EXPECT_FALSE(trace.formCreated); // no mode form is wired yet
+        const bool terminalSetup = c.modeSwitch && c.params.value(4) == "2"; // the one mode wired yet
+        EXPECT_EQ(trace.formCreated, terminalSetup);
+        EXPECT_EQ(FrPosMachineNo != nullptr, terminalSetup);
+        if (terminalSetup) {
+            EXPECT_TRUE(FrPosMachineNo->isVisible());
+            EXPECT_EQ(FrPosMachineNo->windowTitle(), QString::fromUtf8("กำหนดเครื่องขายสด"));
+            EXPECT_TRUE(DM->DMdata->Connected()); // the terminal setup opens the company database
+        }
         if (QString(c.message).isEmpty())
             EXPECT_TRUE(modal.requests.empty()) << modal.texts().join('|').toStdString();
         else

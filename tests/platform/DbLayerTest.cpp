@@ -251,3 +251,49 @@ TEST(MemTable, NavigatesEditsAndLocates)
 }
 
 } // namespace
+
+TEST_F(DbLayer, PacketsOfAListKeepComingWhileOtherStatementsRun)
+{
+    for (int i = 0; i < 7; ++i)
+        db->ExecSQL(QString("INSERT INTO Item (Code, Name, Price, Stamp) VALUES ('C%1', 'x', %1, '2024-05-0%1 10:00:00')")
+                        .arg(i + 1));
+    TQuery list("DMDATA", {"SELECT Code, Price, Stamp FROM Item WHERE Code LIKE :P ORDER BY Code"});
+    list.PacketRecords = 3;
+    list.ParamByName("P").setAsString("C%");
+    int changes = 0;
+    QObject::connect(&list, &TDataSet::DataChanged, [&] { ++changes; });
+    list.Open();
+    EXPECT_EQ(list.RecordCount(), 3);
+    EXPECT_FALSE(list.FetchComplete());
+    // Other statements on the connection, the same text among them, leave the list's statement alone.
+    EXPECT_EQ(count(), 9);
+    TQuery same("DMDATA", list.SQL);
+    same.ParamByName("P").setAsString("A%");
+    same.Open();
+    EXPECT_EQ(same.RecordCount(), 1);
+    db->ExecSQL("UPDATE Item SET Name = 'y' WHERE Code = 'A1'");
+    EXPECT_EQ(list.FetchMore(2), 2);
+    EXPECT_EQ(list.FetchMore(-1), 2);
+    EXPECT_TRUE(list.FetchComplete());
+    EXPECT_EQ(list.FetchMore(5), 0);
+    EXPECT_EQ(changes, 3); // open and two packets with rows
+    QStringList codes;
+    for (list.First(); !list.Eof(); list.Next())
+        codes << list.FieldByName("Code").AsString();
+    EXPECT_EQ(codes, QStringList({"C1", "C2", "C3", "C4", "C5", "C6", "C7"}));
+    // Dates arriving in a later packet are dates too.
+    list.Last();
+    EXPECT_EQ(list.FieldByName("Stamp").AsDateTime(), QDateTime(QDate(2024, 5, 7), QTime(10, 0)));
+
+    // A list shorter than a packet is complete at once; closing drops what was left.
+    list.Close();
+    list.PacketRecords = 10;
+    list.Open();
+    EXPECT_TRUE(list.FetchComplete());
+    list.PacketRecords = 2;
+    list.Close();
+    list.Open();
+    list.Close();
+    EXPECT_TRUE(list.FetchComplete());
+    EXPECT_EQ(count("Code LIKE 'C%'"), 7);
+}

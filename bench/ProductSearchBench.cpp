@@ -1,0 +1,165 @@
+// The multi-select product search on 100,000 products in layout 0: the time
+// until the first rows stand in the grid and until the whole list is in,
+// against the same statement run bare (prepared, every value read).
+#include "BenchCompany.h"
+#include "lookups/Fr_SearchProductServiceMulSelect.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <cstdio>
+
+namespace {
+
+constexpr int Products = 100000;
+
+struct Company : BenchCompany {
+    Company()
+    {
+        DmConfig->ThaiLanguage = true;
+        QElapsedTimer timer;
+        timer.start();
+        generate();
+        std::fprintf(stderr, "generated %d products in %.1f s\n", Products, timer.elapsed() / 1000.0);
+        DM->OpenConfig();
+    }
+
+    void generate()
+    {
+        TDatabase& db = *DM->DMdata;
+        db.StartTransaction();
+        db.ExecSQL("INSERT INTO Config (Id, RunYear, SearchProductNo, SearchProductMethod, ShowLastSearch)"
+                   " VALUES (1, 2024, 0, 0, 'N')");
+        QSqlQuery product(db.Sql());
+        product.prepare("INSERT INTO Product (Id, Code, ThaiName, ProductType, Remark, Picture1, Blocked)"
+                        " VALUES (?, ?, ?, 'P', ?, ?, ?)");
+        static const char* const names[] = {"น้ำดื่ม", "ข้าวสาร", "น้ำตาล", "สบู่", "ยาสีฟัน"};
+        for (int p = 1; p <= Products; ++p) {
+            // Ten code families of 10,000 each: "B0..." is one of them.
+            const QString code = QString("%1%2").arg(QChar('A' + p % 10)).arg(p, 6, 10, QChar('0'));
+            for (const QVariant& v : {QVariant(p), QVariant(code), QVariant(QString::fromUtf8(names[p % 5]) + " " + code),
+                                      p % 3 ? QVariant(QString("shelf %1").arg(p % 97)) : QVariant(),
+                                      QVariant(code.toLower() + ".jpg"), QVariant(p % 50 ? "N" : "Y")})
+                product.addBindValue(v);
+            if (!product.exec())
+                throw std::runtime_error("insert failed");
+        }
+        db.Commit();
+        db.ExecSQL("ANALYZE");
+    }
+};
+
+Company* company = nullptr;
+
+QString prefixOf(int which)
+{
+    return which == 0 ? QString() : QString("B0");
+}
+
+// One search through the dialog, timed to its first rows or to its last.
+void BM_Search(benchmark::State& state, bool full)
+{
+    TFrSearchProductServiceMulSelect dlg;
+    dlg.show();
+    QApplication::processEvents();
+    for (auto _ : state) {
+        state.PauseTiming();
+        dlg.Code->setText(prefixOf(static_cast<int>(state.range(0))));
+        state.ResumeTiming();
+        dlg.BtSearch->click();
+        if (full)
+            while (!dlg.QSearch->FetchComplete())
+                QApplication::processEvents();
+        state.PauseTiming();
+        state.counters["rows"] = dlg.QSearch->RecordCount();
+        dlg.Fetch->Stop();
+        dlg.QSearch->Close();
+        state.ResumeTiming();
+    }
+}
+
+void BM_DialogFirstRows(benchmark::State& state) { BM_Search(state, false); }
+void BM_DialogFullList(benchmark::State& state) { BM_Search(state, true); }
+
+// The statement the dialog runs, prepared once and read row by row.
+void BM_Bare(benchmark::State& state, bool full)
+{
+    TFrSearchProductServiceMulSelect dlg;
+    dlg.show();
+    QApplication::processEvents();
+    dlg.Code->setText(prefixOf(static_cast<int>(state.range(0))));
+    dlg.BtSearch->click();
+    const QString sql = dlg.QSearch->SQL.join('\n');
+    QStringList names;
+    static const QRegularExpression param(":([A-Za-z_]+)");
+    for (auto it = param.globalMatch(sql); it.hasNext();)
+        names << it.next().captured(1);
+    QString positional = sql;
+    positional.replace(param, "?");
+    QVariantList values;
+    for (const QString& n : names)
+        values << dlg.QSearch->ParamByName(n).Value;
+    dlg.QSearch->Close();
+    QSqlQuery q(DM->DMdata->Sql());
+    q.setForwardOnly(true);
+    if (!q.prepare(positional))
+        throw std::runtime_error("prepare failed");
+    for (auto _ : state) {
+        for (int i = 0; i < values.size(); ++i)
+            q.bindValue(i, values[i]);
+        q.exec();
+        const int columns = q.record().count();
+        int rows = 0;
+        while (q.next()) {
+            for (int c = 0; c < columns; ++c)
+                benchmark::DoNotOptimize(q.value(c));
+            if (++rows == 1 && !full)
+                break;
+        }
+        q.finish();
+    }
+}
+
+void BM_BareFirstRow(benchmark::State& state) { BM_Bare(state, false); }
+void BM_BareFullList(benchmark::State& state) { BM_Bare(state, true); }
+
+// Argument 0: an empty filter; 1: a typed prefix of two characters.
+// Medians of three repetitions: the machine may be busy with other work.
+BENCHMARK(BM_DialogFirstRows)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareFirstRow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_DialogFullList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BareFullList)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(3)->ReportAggregatesOnly(true);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    company = new Company;
+    {
+        // One untimed search first, so that no figure pays for the process's first large list.
+        TFrSearchProductServiceMulSelect warm;
+        warm.show();
+        warm.BtSearch->click();
+        warm.Fetch->FetchAll();
+    }
+    TimesReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const char* arg : {"0", "1"}) {
+        const std::string suffix = std::string("/") + arg + "/iterations";
+        auto timeOf = [&](const std::string& name) {
+            return reporter.TimeOf(name + (name.find("FirstRow") != std::string::npos ? ":5" : ":3") + "/repeats:3_median");
+        };
+        const double first = timeOf("BM_DialogFirstRows" + suffix), full = timeOf("BM_DialogFullList" + suffix),
+                     bareFirst = timeOf("BM_BareFirstRow" + suffix), bareFull = timeOf("BM_BareFullList" + suffix);
+        if (bareFull > 0)
+            std::printf("%s: first rows %.1f ms (bare %.1f ms); full list %.1f ms, bare %.1f ms, ratio %.2f (target < 2)\n",
+                        *arg == '0' ? "empty filter" : "prefix \"B0\"", first, bareFirst, full, bareFull, full / bareFull);
+    }
+    delete company;
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,126 @@
+#include "lookups/Fr_PreviewDetailMfg.h"
+#include "core/U_Utility.h"
+
+#include <QVBoxLayout>
+
+TFrPreviewDetailMfg* FrPreviewDetailMfg = nullptr;
+
+TFrPreviewDetailMfg::TFrPreviewDetailMfg(QWidget* parent) : TFrSearch(parent)
+{
+    setObjectName("FrPreviewDetailMfg");
+    setWindowTitle(QString::fromUtf8("รายละเอียดการสั่งผลิด"));
+    QSearch->DatabaseName = "DMDATA";
+    QSearch->SQL = {
+        "SELECT X.*, X.WorkQnty - X.FinishedQnty AS WorkQntyOnHand FROM (",
+        "SELECT W.WorkDate, W.WorkOrderNo, C.Code AS CusCode, C.Name AS CusName, P.Code AS FinishedGoodsCode,",
+        "  P.ThaiName AS FinishedGoodsName, COALESCE(W.Quantity, 0) * WU.Fraction AS WorkQnty,",
+        "  COALESCE((SELECT SUM(F.Quantity * FU.Fraction) FROM MFGFinishDt F",
+        "    INNER JOIN ProductUnits FU ON FU.Id = F.ProductUnits",
+        "    WHERE F.WorkOrderHd = W.Id AND F.Product = W.Product), 0) AS FinishedQnty,",
+        "  (SELECT MIN(SU.UnitName) FROM ProductUnits SU WHERE SU.Product = P.Id AND SU.SmallUnitFlag = 'Y') AS UnitName,",
+        "  M.Description AS TypeName, S.SoNo AS sono",
+        "FROM WorkOrderHd W",
+        "INNER JOIN Customer C ON C.Id = W.Customer",
+        "INNER JOIN Product P ON P.Id = W.Product",
+        "INNER JOIN Misc M ON M.Id = P.PType",
+        "LEFT JOIN ProductUnits WU ON WU.Id = W.ProductUnits",
+        "LEFT JOIN SoHd S ON S.Id = W.SoHd",
+        "LEFT JOIN BomHd B ON B.Id = W.BomHd",
+        "WHERE COALESCE(W.Clear, 'N') <> 'Y' AND W.DelFlag = 'N' AND P.Code = :GetProdCode",
+        ") X",
+        "ORDER BY X.FinishedGoodsCode, X.WorkDate"};
+    QGetProdDesc = new TQuery("DMDATA",
+                              {"SELECT P.*, (SELECT MIN(SU.UnitName) FROM ProductUnits SU",
+                               "  WHERE SU.Product = P.Id AND SU.SmallUnitFlag = 'Y') AS SmallUnitName",
+                               "FROM Product P WHERE P.Code = :GetProdCode"},
+                              this);
+    QGetProdDesc->Name = "QGetProdDesc";
+
+    const struct {
+        const char* field;
+        const char* title;
+        int width;
+        bool right;
+    } columns[] = {{"WorkDate", "วันที่สั่งผลิต", 92, false},        {"WorkOrderNo", "เลขที่สั่งผลิต", 128, false},
+                   {"sono", "เลขที่สั่งขาย", 122, false},             {"CusCode", "รหัสลูกค้า", 85, false},
+                   {"CusName", "ชื่อลูกค้า", 214, false},            {"WorkQnty", "จำนวนสั่งผลิต", 100, true},
+                   {"FinishedQnty", "จำนวนผลิตเสร็จ", 110, true},    {"WorkQntyOnHand", "จำนวนคงค้าง", 100, true}};
+    for (const auto& c : columns)
+        DgSearch->AddColumn(c.field, c.width, QString::fromUtf8(c.title),
+                            c.right ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
+
+    LbGetProdDesc = new QLabel(this);
+    LbGetProdDesc->setObjectName("LbGetProdDesc");
+    auto* sums = new QWidget(this);
+    auto* sl = new QHBoxLayout(sums);
+    LbSum01 = new QLabel(sums);
+    LbSum02 = new QLabel(sums);
+    LbSum03 = new QLabel(sums);
+    for (QLabel* l : {LbSum01, LbSum02, LbSum03})
+        sl->addWidget(l, 1);
+    auto* main = static_cast<QVBoxLayout*>(layout());
+    main->insertWidget(1, LbGetProdDesc);
+    main->addWidget(sums);
+    // The header row holds only the close button, kept to its own size.
+    static_cast<QHBoxLayout*>(PanelHeader->layout())->insertStretch(0, 1);
+    resize(1000, 420);
+
+    // No choosing by double-click, no row colours, no purge gesture, no title sort.
+    DgSearch->OnDblClick = nullptr;
+    DgSearch->OnGetCellParams = nullptr;
+    DgSearch->OnMouseDown = nullptr;
+    DgSearch->OnTitleBtnClick = nullptr;
+    OnShow = [this](QObject* s) { FormShow(s); };
+}
+
+void TFrPreviewDetailMfg::FormShow(QObject* Sender)
+{
+    TFrSearch::FormShow(Sender);
+    for (QLabel* l : {LbSum01, LbSum02, LbSum03})
+        l->clear();
+    DgSearch->setToolTip(QString());
+    for (QWidget* w : std::initializer_list<QWidget*>{Label3, Code, BtSearch, BtOk})
+        w->hide();
+    BtCancel->setText("Close");
+
+    const QString code = ProductCode.trimmed();
+    QGetProdDesc->Close();
+    QGetProdDesc->ParamByName("GetProdCode").setAsString(code);
+    QGetProdDesc->Open();
+    QString unit;
+    if (QGetProdDesc->IsEmpty()) {
+        LbGetProdDesc->clear();
+    } else {
+        LbGetProdDesc->setText(QString::fromUtf8("รหัสสินค้า : ") + QGetProdDesc->FieldByName("Code").AsString().trimmed()
+                               + QString::fromUtf8("   ชื่อสินค้า : ")
+                               + QGetProdDesc->FieldByName("ThaiName").AsString().trimmed());
+        unit = QGetProdDesc->FieldByName("SmallUnitName").AsString();
+    }
+
+    QSearch->Close();
+    QSearch->ParamByName("GetProdCode").setAsString(code);
+    QSearch->Open();
+    const struct {
+        QLabel* label;
+        const char* caption;
+        const char* field;
+    } totals[] = {{LbSum01, "จำนวนสั่งผลิต รวม : ", "WorkQnty"},
+                  {LbSum02, "จำนวนผลิตเสร็จ รวม : ", "FinishedQnty"},
+                  {LbSum03, "จำนวนคงค้าง รวม : ", "WorkQntyOnHand"}};
+    for (const auto& t : totals) {
+        QString text = QString::fromUtf8(t.caption);
+        if (QSearch->IsEmpty()) {
+            text += "0 " + unit;
+        } else {
+            double sum = 0;
+            const int field = QSearch->FieldByName(t.field).Index();
+            for (int r = 0; r < QSearch->RecordCount(); ++r)
+                sum += QSearch->RowValue(r, field).toDouble();
+            text += FormatFloat("#,##0.##;-#,##0.##", sum) + " " + unit;
+        }
+        t.label->setText(text);
+    }
+    QSearch->First();
+    QGetProdDesc->Close();
+    DgSearch->setFocus();
+}

@@ -1,0 +1,129 @@
+#include "lookups/U_SearchLotShowOnHand.h"
+#include "core/U_DM.h"
+#include "lookups/ListKeys.h"
+#include "platform/ui/Modal.h"
+
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+TF_SearchLotShowOnHand* F_SearchLotShowOnHand = nullptr;
+
+namespace {
+int chars(const QWidget* w, int n)
+{
+    return w->fontMetrics().averageCharWidth() * n + 8;
+}
+} // namespace
+
+TF_SearchLotShowOnHand::TF_SearchLotShowOnHand(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("F_SearchLotShowOnHand");
+    setWindowTitle(QString::fromUtf8("ค้นหา Lot คงเหลือ"));
+    QSearch = new TQuery(this);
+    QSearch->Name = "QSearch";
+    QSearch->DatabaseName = "DMDATA";
+    // The balance text is written into the rows after they are read.
+    QSearch->CachedUpdates = true;
+    QSearch->SQL = {"SELECT L.Code, L.Description AS Name, L.Id, SUM(O.Quantity) AS Qnty,",
+                    "  '                       ' AS QntyString",
+                    "FROM LotOnHand O",
+                    "INNER JOIN LotNo L ON L.Id = O.LotNo",
+                    "WHERE O.Product = :pid AND O.BalanceYear = :yid",
+                    "GROUP BY L.Code, L.Description, L.Id",
+                    "",
+                    "ORDER BY L.Code"};
+    QWh = new TQuery("DMDATA", {"SELECT Code, Name FROM Warehouse WHERE Id = :Warehouse"}, this);
+    QWh->Name = "QWh";
+    DisplayData = new TDBGrid(this);
+    DisplayData->setObjectName("DisplayData");
+    DisplayData->SetDataSet(QSearch);
+    DisplayData->AddColumn("Code", chars(this, 10), QString::fromUtf8("รหัส Lot"));
+    DisplayData->AddColumn("Name", chars(this, 30), QString::fromUtf8("คำอธิบาย Lot"));
+    DisplayData->AddColumn("QntyString", chars(this, 21), QString::fromUtf8("คงเหลือ"), Qt::AlignRight | Qt::AlignVCenter);
+    Bok = new QPushButton(QString::fromUtf8("เลือก"), this);
+    BCancel = new QPushButton(QString::fromUtf8("ไม่เลือก"), this);
+    for (QPushButton* b : {Bok, BCancel})
+        b->setAutoDefault(false);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(Bok);
+    bottom->addWidget(BCancel);
+    auto* v = new QVBoxLayout(this);
+    v->addWidget(DisplayData, 1);
+    v->addLayout(bottom);
+    resize(chars(this, 61) + 40, 360);
+
+    connect(Bok, &QPushButton::clicked, this, [this] { done(mrOk); });
+    connect(BCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    DisplayData->OnDblClick = [this](QObject*) { done(mrOk); };
+    DisplayData->installEventFilter(this);
+}
+
+void TF_SearchLotShowOnHand::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        FormShow(this);
+}
+
+void TF_SearchLotShowOnHand::FormShow(QObject*)
+{
+    QSearch->Close();
+    setWindowTitle(QString::fromUtf8("ค้นหา Lot คงเหลือ"));
+    QSearch->SQL[WhereLine] = "WHERE O.Product = :pid AND O.BalanceYear = :yid";
+    if (WarehouseId > 0) {
+        QWh->Close();
+        QWh->ParamByName("Warehouse").setAsInteger(WarehouseId);
+        QWh->Open();
+        setWindowTitle(windowTitle() + QString::fromUtf8(" คลัง ") + (QWh->IsEmpty() ? QString() : QWh->FieldByName("Name").AsString()));
+        QWh->Close();
+        QSearch->SQL[WhereLine] += " AND O.Warehouse = :wid";
+    }
+    QSearch->SQL[HavingLine] = OnHandOnly == "Y" ? " HAVING SUM(O.Quantity) > 0 " : "";
+    QSearch->SQL[OrderLine] = "ORDER BY L.Code";
+    QSearch->ParamByName("pid").setAsInteger(ProductId);
+    QSearch->ParamByName("yid").setAsInteger(BalanceYear);
+    if (WarehouseId > 0)
+        QSearch->ParamByName("wid").setAsInteger(WarehouseId);
+    QSearch->Open();
+    if (QSearch->IsEmpty()) {
+        BCancel->setFocus();
+        return;
+    }
+    QSearch->DisableControls();
+    for (QSearch->First(); !QSearch->Eof(); QSearch->Next()) {
+        const QString text = DM ? DM->StockQuantityText(ProductId, QSearch->FieldByName("Qnty").AsFloat()) : QString();
+        QSearch->Edit();
+        QSearch->FieldByName("QntyString").setAsString(text);
+        QSearch->Post();
+    }
+    QSearch->First();
+    QSearch->EnableControls();
+    DisplayData->setFocus();
+}
+
+void TF_SearchLotShowOnHand::DisplayDataKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
+{
+    CloseOnEnterOrEsc(this, Key);
+}
+
+bool TF_SearchLotShowOnHand::eventFilter(QObject* o, QEvent* e)
+{
+    return OfferListKey(o, e, DisplayData, [this](QObject* s, int& k, Qt::KeyboardModifiers m) {
+        DisplayDataKeyDown(s, k, m);
+    }) || QDialog::eventFilter(o, e);
+}
+
+void TF_SearchLotShowOnHand::done(int r)
+{
+    if (r == mrOk) {
+        const bool rows = QSearch->Active() && !QSearch->IsEmpty();
+        ResultLotCode = rows ? QSearch->FieldByName("Code").AsString() : QString();
+        ResultLotId = rows ? QSearch->FieldByName("Id").AsInteger() : 0;
+    } else {
+        ResultLotCode.clear();
+    }
+    QSearch->Close();
+    QDialog::done(r == 0 ? int(mrCancel) : r);
+}

@@ -1,0 +1,177 @@
+#include "lookups/U_SearchProduct.h"
+#include "core/U_DM.h"
+#include "platform/ui/CharCase.h"
+#include "platform/ui/Modal.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+TF_SearchProduct* F_SearchProduct = nullptr;
+
+namespace {
+// The order of the next search, shared by the unit's dialogs: 0 code, 1 name.
+int SortIndex = 0;
+} // namespace
+
+TF_SearchProduct::TF_SearchProduct(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("F_SearchProduct");
+    setWindowTitle(QString::fromUtf8("ค้นหา สินค้า"));
+    Label1 = new QLabel(QString::fromUtf8("ชื่อสินค้า"), this);
+    ProductName = new QLineEdit(this);
+    ProductName->setObjectName("ProductName");
+    ProductName->setMaxLength(60);
+    Label2 = new QLabel(QString::fromUtf8("รหัสสินค้า"), this);
+    ProductCode = new QLineEdit(this);
+    ProductCode->setObjectName("ProductCode");
+    SetCharCaseUpper(ProductCode);
+    SearchMethod = new QComboBox(this);
+    SearchMethod->setObjectName("SearchMethod");
+    SearchMethod->addItems({QString::fromUtf8("ขึ้นต้นด้วย"), QString::fromUtf8("ประกอบด้วย")});
+    GroupBox1 = new QGroupBox(QString::fromUtf8("คุณสมบัติสินค้า"), this);
+    AttrFrameHost = new QWidget(GroupBox1);
+    AttrFrameHost->setObjectName("AttrFrameHost");
+    new QVBoxLayout(AttrFrameHost);
+    AttrFrameHost->layout()->setContentsMargins(0, 0, 0, 0);
+    (new QVBoxLayout(GroupBox1))->addWidget(AttrFrameHost);
+    BtSearch = new QPushButton(QString::fromUtf8("ค้นหา"), this);
+    BtSearch->setFocusPolicy(Qt::ClickFocus);
+    BtOK = new QPushButton(QString::fromUtf8("เลือก"), this);
+    BtCancel = new QPushButton(QString::fromUtf8("ไม่เลือก"), this);
+    for (QPushButton* b : {BtSearch, BtOK, BtCancel})
+        b->setAutoDefault(false);
+    Query1 = new TQuery(this);
+    Query1->Name = "Query1";
+    Query1->DatabaseName = "DMDATA";
+    ListData = new TDBGrid(this);
+    ListData->setObjectName("ListData");
+    ListData->SetDataSet(Query1);
+    ListData->AddColumn("Code", 150, QString::fromUtf8("รหัส"));
+    ListData->AddColumn("ThaiName", 400, QString::fromUtf8("ชื่อสินค้า"));
+
+    auto* edits = new QGridLayout;
+    edits->addWidget(Label1, 0, 0);
+    edits->addWidget(ProductName, 0, 1);
+    edits->addWidget(SearchMethod, 0, 2);
+    edits->addWidget(Label2, 1, 0);
+    edits->addWidget(ProductCode, 1, 1);
+    edits->addWidget(BtSearch, 1, 2);
+    auto* top = new QHBoxLayout;
+    top->addLayout(edits, 1);
+    top->addWidget(GroupBox1, 1);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(BtOK);
+    bottom->addWidget(BtCancel);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(top);
+    v->addWidget(ListData, 1);
+    v->addLayout(bottom);
+    resize(760, 520);
+
+    KeyPreview = new TKeyPreview(this);
+    KeyPreview->OnKeyDown = [this](QObject* s, int& k, Qt::KeyboardModifiers m) { FormKeyDown(s, k, m); };
+    KeyPreview->OnKeyPress = [this](QObject* s, QChar& k) { FormKeyPress(s, k); };
+    connect(BtSearch, &QPushButton::clicked, this, [this] { BtSearchClick(BtSearch); });
+    connect(BtOK, &QPushButton::clicked, this, [this] { BtOKClick(BtOK); });
+    connect(BtCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    ListData->OnDblClick = [this](QObject* s) { BtOKClick(s); };
+    ListData->OnTitleBtnClick = [this](TField* f) { ListDataTitleClick(f); };
+}
+
+void TF_SearchProduct::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        FormShow(this);
+}
+
+void TF_SearchProduct::FormShow(QObject*)
+{
+    ProdAttr.Close();
+    ProdAttr.Open("P");
+    SortIndex = 0;
+    SearchMethod->setCurrentIndex(1);
+    ResultCode.clear();
+    ProductCode->clear();
+    const bool offer = DM && DM->QConfig->Active() && DM->QConfig->FieldByName("ShowLastSearch").AsString() == "Y";
+    ProductName->setText(offer ? DM->LastProductSearch : QString());
+    ProductName->setFocus();
+}
+
+void TF_SearchProduct::BtSearchClick(QObject*)
+{
+    const QString code = ProductCode->text().trimmed();
+    const QString name = ProductName->text().trimmed();
+    if (code.isEmpty() && name.isEmpty()) {
+        Modal::ShowMessage(QString::fromUtf8("กรุณาป้อนรหัส หรือ ชื่อบางส่วน เพื่อค้นหา"));
+        return;
+    }
+    if (DM)
+        DM->LastProductSearch = ProductName->text();
+    Query1->Close();
+    QStringList sql{"SELECT P.Id, P.Code, P.ThaiName FROM Product P",
+                    "WHERE UPPER(P.Code) LIKE UPPER(:GetCode) AND UPPER(COALESCE(P.ThaiName, '')) LIKE UPPER(:GetName)",
+                    "  AND COALESCE(P.Blocked, 'N') <> 'Y' AND P.ProductType <> 'P'"};
+    const QList<TSqlCondition> attrs = ProdAttr.Current();
+    for (const TSqlCondition& c : attrs)
+        sql << "  AND (" + c.Text + ")";
+    sql << (SortIndex == 0 ? "ORDER BY P.Code" : "ORDER BY P.ThaiName");
+    Query1->SQL = sql;
+    Query1->ParamByName("GetCode").setAsString(code + "%");
+    Query1->ParamByName("GetName").setAsString(SearchMethod->currentIndex() == 0 ? name + "%" : "%" + name + "%");
+    for (const TSqlCondition& c : attrs)
+        for (auto it = c.Params.cbegin(); it != c.Params.cend(); ++it)
+            Query1->ParamByName(it.key()).setValue(it.value());
+    Query1->Open();
+    if (!Query1->IsEmpty())
+        ListData->setFocus();
+}
+
+void TF_SearchProduct::BtOKClick(QObject*)
+{
+    if (!Query1->Active() || Query1->IsEmpty())
+        return;
+    ResultCode = Query1->FieldByName("Code").AsString();
+    done(mrOk);
+}
+
+void TF_SearchProduct::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
+{
+    if (IsEnterKey(Key)) {
+        if (QApplication::focusWidget() == ListData)
+            BtOKClick(ListData);
+        else
+            BtSearchClick(this);
+        Key = 0;
+    } else if (Key == Qt::Key_Escape) {
+        Key = 0;
+        done(mrCancel);
+    }
+}
+
+void TF_SearchProduct::FormKeyPress(QObject*, QChar& Key)
+{
+    if (Key == QChar('\r'))
+        Key = QChar();
+}
+
+void TF_SearchProduct::ListDataTitleClick(TField* Field)
+{
+    SortIndex = Field && Field->FieldName.compare("Code", Qt::CaseInsensitive) == 0 ? 0 : 1;
+    BtSearchClick(ListData);
+}
+
+void TF_SearchProduct::FaSelectProdAttr1DgSelectProdAttrEnter(QObject*)
+{
+    // Enter in the attribute grid moves between its cells, not to a search.
+    KeyPreview->Enabled = false;
+}
+
+void TF_SearchProduct::FaSelectProdAttr1DgSelectProdAttrExit(QObject*)
+{
+    KeyPreview->Enabled = true;
+}

@@ -1,0 +1,144 @@
+#include "lookups/U_SearchProductUnits.h"
+#include "core/Dm_Config.h"
+#include "platform/ui/CharCase.h"
+#include "platform/ui/Modal.h"
+
+#include <QApplication>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+TF_SearchProductUnits* F_SearchProductUnits = nullptr;
+
+TF_SearchProductUnits::TF_SearchProductUnits(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("F_SearchProductUnits");
+    setWindowTitle(QString::fromUtf8("ค้นหาชื่อสินค้า"));
+    Label1 = new QLabel(QString::fromUtf8("ชื่อสินค้า"), this);
+    InputName = new QLineEdit(this);
+    InputName->setObjectName("InputName");
+    InputName->setMaxLength(60);
+    FullWord = new QCheckBox(QString::fromUtf8("หาเต็มคำ"), this);
+    FullWord->setObjectName("FullWord");
+    Label2 = new QLabel("Barcode", this);
+    EdBarcode = new QLineEdit(this);
+    EdBarcode->setObjectName("EdBarcode");
+    EdBarcode->setMaxLength(60);
+    SetCharCaseUpper(EdBarcode);
+    BSearch = new QPushButton(QString::fromUtf8("ค้นหา"), this);
+    BSearch->setFocusPolicy(Qt::ClickFocus);
+    Bok = new QPushButton(QString::fromUtf8("เลือก"), this);
+    BCancel = new QPushButton(QString::fromUtf8("ไม่เลือก"), this);
+    for (QPushButton* b : {BSearch, Bok, BCancel})
+        b->setAutoDefault(false);
+    Query1 = new TQuery(this);
+    Query1->Name = "Query1";
+    Query1->DatabaseName = "DMDATA";
+    SearchGrid = new TDBGrid(this);
+    SearchGrid->setObjectName("SearchGrid");
+    SearchGrid->SetDataSet(Query1);
+    SearchGrid->AddColumn("BarCode", 130, QString::fromUtf8("รหัสบาร์โค้ด"));
+    SearchGrid->AddColumn("Code", 110, QString::fromUtf8("รหัสสินค้า"));
+    SearchGrid->AddColumn("UnitName", 86, QString::fromUtf8("หน่วย"));
+    SearchGrid->AddColumn("ThaiName", 440, QString::fromUtf8("ชื่อสินค้า/บริการ"));
+    SearchGrid->AddColumn("Price", 100, QString::fromUtf8("ราคาขาย/หน่วย"), Qt::AlignRight | Qt::AlignVCenter);
+
+    auto* edits = new QGridLayout;
+    edits->addWidget(Label1, 0, 0);
+    edits->addWidget(InputName, 0, 1);
+    edits->addWidget(FullWord, 0, 2);
+    edits->addWidget(Label2, 1, 0);
+    edits->addWidget(EdBarcode, 1, 1);
+    edits->addWidget(BSearch, 1, 2);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(Bok);
+    bottom->addWidget(BCancel);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(edits);
+    v->addWidget(SearchGrid, 1);
+    v->addLayout(bottom);
+    resize(920, 480);
+
+    KeyPreview = new TKeyPreview(this);
+    KeyPreview->OnKeyDown = [this](QObject* s, int& k, Qt::KeyboardModifiers m) { FormKeyDown(s, k, m); };
+    connect(BSearch, &QPushButton::clicked, this, [this] { BSearchClick(BSearch); });
+    connect(Bok, &QPushButton::clicked, this, [this] { BokClick(Bok); });
+    connect(BCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    SearchGrid->OnDblClick = [this](QObject* s) { BokClick(s); };
+}
+
+void TF_SearchProductUnits::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        FormShow(this);
+}
+
+void TF_SearchProductUnits::FormShow(QObject*)
+{
+    ResultBarCode.clear();
+    FullWord->setChecked(false);
+    InputName->clear();
+    EdBarcode->clear();
+    Query1->Close();
+    InputName->setFocus();
+}
+
+void TF_SearchProductUnits::BSearchClick(QObject*)
+{
+    Query1->Close();
+    QStringList sql{"SELECT U.Id, U.BarCode, P.Code, U.UnitName, P.ThaiName, X.Price",
+                    "FROM ProductUnits U",
+                    "INNER JOIN Product P ON P.Id = U.Product",
+                    "INNER JOIN ProductPrice X ON X.Product = U.Product AND X.ProductUnits = U.Id",
+                    "WHERE X.Price > 0 AND X.PriceType = :PriceType"};
+    const QString name = InputName->text().trimmed();
+    if (!name.isEmpty())
+        sql << (FullWord->isChecked() ? "  AND UPPER(P.ThaiName) = UPPER(:Name)" : "  AND UPPER(P.ThaiName) LIKE UPPER(:Name)");
+    const QString barCode = EdBarcode->text().trimmed();
+    if (!barCode.isEmpty())
+        sql << "  AND UPPER(U.BarCode) LIKE UPPER(:BarCode)";
+    if (SmallestUnitOnly)
+        sql << "  AND U.Fraction = (SELECT MIN(S.Fraction) FROM ProductUnits S WHERE S.Product = U.Product)";
+    sql << "ORDER BY U.BarCode";
+    Query1->SQL = sql;
+    Query1->ParamByName("PriceType").setAsInteger(PriceType >= 1 ? PriceType : (DmConfig ? DmConfig->Pos1_PriceType : 0));
+    if (!name.isEmpty())
+        Query1->ParamByName("Name").setAsString(FullWord->isChecked() ? name : "%" + name + "%");
+    if (!barCode.isEmpty())
+        Query1->ParamByName("BarCode").setAsString("%" + barCode + "%");
+    Query1->Open();
+    if (!Query1->IsEmpty())
+        SearchGrid->setFocus();
+}
+
+void TF_SearchProductUnits::BokClick(QObject*)
+{
+    if (!Query1->Active() || Query1->IsEmpty())
+        return;
+    ResultBarCode = Query1->FieldByName("BarCode").AsString();
+    done(mrOk);
+}
+
+void TF_SearchProductUnits::FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers)
+{
+    if (IsEnterKey(Key)) {
+        if (Sender == SearchGrid) {
+            Key = 0;
+            BokClick(SearchGrid);
+        } else if (Sender == InputName || Sender == EdBarcode) {
+            Key = 0;
+            BSearchClick(Sender);
+        }
+    } else if (Key == Qt::Key_Escape) {
+        Key = 0;
+        done(mrCancel);
+    }
+}
+
+void TF_SearchProductUnits::done(int r)
+{
+    QDialog::done(r == 0 ? int(mrCancel) : r);
+}

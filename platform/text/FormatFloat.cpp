@@ -1,0 +1,193 @@
+#include "platform/text/FormatFloat.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+namespace NumberText {
+
+QString FixedText(double Value, int Precision, int Decimals)
+{
+    Decimals = std::max(Decimals, 0);
+    Precision = std::clamp(Precision, 1, 18);
+    std::string digits = "0";
+    int scale = 0; // digits * 10^scale, scale counted in decimals below the point
+    if (std::isfinite(Value) && Value != 0) {
+        // 100 significant digits decide every rounding at 18 digits or fewer.
+        char buf[128];
+        std::snprintf(buf, sizeof buf, "%.99e", std::fabs(Value));
+        const std::string s(buf);
+        const std::size_t e = s.find('e');
+        const std::string mantissa = s.substr(0, 1) + s.substr(2, e - 2);
+        const int exponent = std::stoi(s.substr(e + 1));
+        const int keep = std::min(Precision, exponent + 1 + Decimals);
+        if (keep >= 0) {
+            std::string kept = mantissa.substr(0, keep);
+            if (mantissa[keep] >= '5') {
+                int i = static_cast<int>(kept.size()) - 1;
+                while (i >= 0 && kept[i] == '9')
+                    kept[i--] = '0';
+                if (i >= 0)
+                    ++kept[i];
+                else
+                    kept.insert(kept.begin(), '1');
+            }
+            if (!kept.empty()) {
+                digits = kept;
+                scale = keep - exponent - 1; // decimals of the last kept digit
+            }
+        }
+    }
+    // Bring to exactly Decimals decimals: scale <= Decimals by construction.
+    digits.append(static_cast<std::size_t>(Decimals - std::min(scale, Decimals)), '0');
+    if (digits.size() < static_cast<std::size_t>(Decimals) + 1)
+        digits.insert(0, Decimals + 1 - digits.size(), '0');
+    QString text = QString::fromLatin1(digits.data(), static_cast<qsizetype>(digits.size()));
+    if (Decimals > 0)
+        text.insert(text.size() - Decimals, u'.');
+    const bool zero = digits.find_first_not_of('0') == std::string::npos;
+    if (Value < 0 && !zero)
+        text.prepend(u'-');
+    return text;
+}
+
+
+} // namespace NumberText
+
+namespace {
+
+// One section of a number mask, scanned once.
+struct MaskSection {
+    QString text;
+    int intPlaces = 0; // digit placeholders before the decimal point
+    int minInt = 0;    // integer digits always shown (from the leftmost "0")
+    int decPlaces = 0; // digit placeholders after the decimal point
+    int minDec = 0;    // decimals always shown (up to the rightmost "0")
+    bool thousands = false;
+};
+
+MaskSection scanSection(const QString& Text)
+{
+    MaskSection s;
+    s.text = Text;
+    bool afterPoint = false;
+    int firstIntZero = -1;
+    for (QChar c : Text) {
+        if (c == u'0' || c == u'#') {
+            if (!afterPoint) {
+                if (c == u'0' && firstIntZero < 0)
+                    firstIntZero = s.intPlaces;
+                ++s.intPlaces;
+            } else {
+                ++s.decPlaces;
+                if (c == u'0')
+                    s.minDec = s.decPlaces;
+            }
+        } else if (c == u'.') {
+            afterPoint = true;
+        } else if (c == u',') {
+            s.thousands = true;
+        }
+    }
+    s.minInt = firstIntZero < 0 ? 0 : s.intPlaces - firstIntZero;
+    return s;
+}
+
+// Lays out an unsigned fixed-point text ("1234.50") over the placeholders of
+// a section; extra integer digits go before the first placeholder, other
+// characters of the section are copied where they stand.
+QString applySection(const MaskSection& s, const QString& Fixed)
+{
+    const qsizetype dot = Fixed.indexOf(u'.');
+    QString intDigits = dot < 0 ? Fixed : Fixed.left(dot);
+    QString decDigits = dot < 0 ? QString() : Fixed.mid(dot + 1);
+    if (intDigits == u"0")
+        intDigits.clear();
+    if (intDigits.size() < s.minInt)
+        intDigits.prepend(QString(s.minInt - intDigits.size(), u'0'));
+    while (decDigits.size() > s.minDec && decDigits.endsWith(u'0'))
+        decDigits.chop(1);
+
+    QString out;
+    auto putInt = [&](qsizetype j) {
+        out += intDigits.at(j);
+        const qsizetype after = intDigits.size() - 1 - j;
+        if (s.thousands && after > 0 && after % 3 == 0)
+            out += u',';
+    };
+    const qsizetype offset = s.intPlaces - intDigits.size(); // < 0: extra digits
+    bool afterPoint = false;
+    bool intWritten = false;
+    int intIndex = 0;
+    int decIndex = 0;
+    auto writeExtraInt = [&](qsizetype upTo) {
+        if (!intWritten)
+            for (qsizetype j = 0; j < upTo; ++j)
+                putInt(j);
+        intWritten = true;
+    };
+    for (QChar c : s.text) {
+        if (c == u'0' || c == u'#') {
+            if (!afterPoint) {
+                if (intIndex == 0)
+                    writeExtraInt(qMax<qsizetype>(-offset, 0));
+                const qsizetype j = intIndex - offset;
+                if (j >= 0 && j < intDigits.size())
+                    putInt(j);
+                ++intIndex;
+            } else {
+                writeExtraInt(intDigits.size()); // a mask without integer places
+                if (decIndex < decDigits.size())
+                    out += decDigits.at(decIndex);
+                ++decIndex;
+            }
+        } else if (c == u'.') {
+            if (!afterPoint) {
+                writeExtraInt(intDigits.size());
+                afterPoint = true;
+                if (!decDigits.isEmpty())
+                    out += u'.';
+            }
+        } else if (c != u',') {
+            out += c;
+        }
+    }
+    return out;
+}
+
+QString formatMask(const QString& Mask, double Value)
+{
+    if (std::isnan(Value))
+        return QStringLiteral("NAN");
+    if (std::isinf(Value))
+        return Value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
+    const QStringList parts = Mask.split(u';');
+    if (parts.at(0).isEmpty())
+        return QString::number(Value, 'g', 15);
+    const MaskSection positive = scanSection(parts.at(0));
+    const bool hasNegative = parts.size() > 1 && !parts.at(1).isEmpty();
+    const bool hasZero = parts.size() > 2 && !parts.at(2).isEmpty();
+
+    const MaskSection chosen = (Value < 0 && hasNegative) ? scanSection(parts.at(1)) : positive;
+    QString fixed = NumberText::FixedText(Value, 18, chosen.decPlaces);
+    const bool minus = fixed.startsWith(u'-');
+    if (minus)
+        fixed.remove(0, 1);
+    else if (fixed.count(u'0') + fixed.count(u'.') == fixed.size()) { // rounds to zero
+        const MaskSection zero = hasZero ? scanSection(parts.at(2)) : positive;
+        return applySection(zero, NumberText::FixedText(0.0, 18, zero.decPlaces));
+    }
+    // The negative section writes its own sign, if any.
+    const QString body = applySection(chosen, fixed);
+    return (minus && !hasNegative) ? u'-' + body : body;
+}
+
+} // namespace
+
+QString FormatFloat(const QString& Mask, double Value)
+{
+    return formatMask(Mask, Value);
+}

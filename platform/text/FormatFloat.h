@@ -1,0 +1,19 @@
+#pragma once
+#include <QString>
+
+// Value formatted by the number mask ("0", "#", ".", ",", up to three ";"
+// sections for positive, negative and zero): every character of the mask that
+// is not a placeholder is kept where it stands, blanks included. An empty
+// mask gives the shortest general text of the value.
+QString FormatFloat(const QString& Mask, double Value);
+
+namespace NumberText {
+
+// |Value| in fixed-point notation with exactly Decimals decimals and "." as
+// separator, rounded half away from zero once, at that decimal or at
+// Precision significant digits, whichever comes first (Precision is capped at
+// 18, the most an extended number carries); zeros fill the places past the
+// rounding. A leading "-" marks a negative value that does not round to zero.
+QString FixedText(double Value, int Precision, int Decimals);
+
+} // namespace NumberText

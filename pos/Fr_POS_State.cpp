@@ -1,0 +1,4 @@
+#include "pos/Fr_POS_State.h"
+
+int ShiftId = 0;
+QDateTime ShiftDate;

@@ -1,0 +1,109 @@
+#include "pos/Fr_SearchPosMachineNo.h"
+#include "platform/ui/Modal.h"
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+TFrSearchMachineNo* FrSearchMachineNo = nullptr;
+
+TFrSearchMachineNo::TFrSearchMachineNo(QWidget* parent) : QDialog(parent)
+{
+    setObjectName("FrSearchMachineNo");
+    Label1 = new QLabel(QString::fromUtf8("ตำแหน่งที่ตั้ง"), this);
+    Location = new QLineEdit(this);
+    Location->setObjectName("Location");
+    BtSearch = new QPushButton(QString::fromUtf8("ค้นหา"), this);
+    BtSearch->setFocusPolicy(Qt::ClickFocus);
+    BtOk = new QPushButton(QString::fromUtf8("เลือก"), this);
+    BtCancel = new QPushButton(QString::fromUtf8("ไม่เลือก"), this);
+    for (QPushButton* b : {BtSearch, BtOk, BtCancel})
+        b->setAutoDefault(false);
+
+    QMachine = new TQuery("DMDATA",
+                          {"SELECT Location, MachineCode, Remark FROM PosMachineNo",
+                           "WHERE UPPER(COALESCE(Location, '')) LIKE UPPER(:GetLocation)", "ORDER BY Location"},
+                          this);
+    QMachine->Name = "QMachine";
+    DgMachine = new TDBGrid(this);
+    DgMachine->setObjectName("DgMachine");
+    DgMachine->SetDataSet(QMachine);
+    DgMachine->AddColumn("Location", 216, QString::fromUtf8("ตำแหน่งที่ตั้ง"));
+    DgMachine->AddColumn("MachineCode", 99, QString::fromUtf8("หมายเลขเครื่อง"));
+    DgMachine->AddColumn("Remark", 226, QString::fromUtf8("หมายเหตุ"));
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(Label1);
+    top->addWidget(Location, 1);
+    top->addWidget(BtSearch);
+    auto* bottom = new QHBoxLayout;
+    bottom->addStretch();
+    bottom->addWidget(BtOk);
+    bottom->addWidget(BtCancel);
+    auto* v = new QVBoxLayout(this);
+    v->addLayout(top);
+    v->addWidget(DgMachine, 1);
+    v->addLayout(bottom);
+    resize(600, 380);
+
+    KeyPreview = new TKeyPreview(this);
+    KeyPreview->OnKeyDown = [this](QObject* s, int& k, Qt::KeyboardModifiers m) { FormKeyDown(s, k, m); };
+    KeyPreview->OnKeyPress = [this](QObject* s, QChar& k) { FormKeyPress(s, k); };
+    connect(BtSearch, &QPushButton::clicked, this, [this] { BtSearchClick(BtSearch); });
+    connect(BtOk, &QPushButton::clicked, this, [this] { done(mrOk); });
+    connect(BtCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
+    DgMachine->OnDblClick = [this](QObject*) { done(mrOk); };
+}
+
+void TFrSearchMachineNo::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        FormShow(this);
+}
+
+void TFrSearchMachineNo::FormShow(QObject*)
+{
+    Location->clear();
+    QMachine->Close();
+    Location->setFocus();
+}
+
+void TFrSearchMachineNo::BtSearchClick(QObject*)
+{
+    QMachine->Close();
+    QMachine->ParamByName("GetLocation").setAsString("%" + Location->text() + "%");
+    QMachine->Open();
+    if (!QMachine->IsEmpty())
+        DgMachine->setFocus();
+}
+
+void TFrSearchMachineNo::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
+{
+    if (IsEnterKey(Key)) {
+        Key = 0;
+        if (QApplication::focusWidget() == DgMachine)
+            done(mrOk);
+        else
+            BtSearchClick(this);
+    } else if (Key == Qt::Key_Escape) {
+        Key = 0;
+        done(mrCancel);
+    }
+}
+
+void TFrSearchMachineNo::FormKeyPress(QObject*, QChar& Key)
+{
+    if (Key == QChar('\r'))
+        Key = QChar();
+}
+
+void TFrSearchMachineNo::done(int r)
+{
+    if (r == mrOk && QMachine->Active() && !QMachine->IsEmpty())
+        SelectedCode = QMachine->FieldByName("MachineCode").AsString();
+    else
+        SelectedCode.clear();
+    QDialog::done(r == 0 ? int(mrCancel) : r);
+}

@@ -1,0 +1,152 @@
+#include "platform/db/TMemTable.h"
+#include "platform/ui/TDataSetModel.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QSignalSpy>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Three rows A, B, C in a table shown by a view whose editor stands open on row B.
+struct ModelFixture : ::testing::Test {
+    QList<TGridColumn> columns{{"Code", 60, "Code"}, {"Qty", 60, "Qty"}};
+    TMemTable ds;
+    TDataSetModel model{columns};
+    QTableView view;
+    QPointer<QWidget> editor;
+
+    void SetUp() override
+    {
+        ds.AddFieldDef("Code", TFieldType::ftString, 10);
+        ds.AddFieldDef("Qty", TFieldType::ftFloat);
+        ds.Open();
+        for (const char* code : {"A", "B", "C"}) {
+            ds.Append();
+            ds.FieldByName("Code").setAsString(code);
+            ds.Post();
+        }
+        model.SetDataSet(&ds);
+        view.setModel(&model);
+        view.setCurrentIndex(model.index(1, 1));
+        view.openPersistentEditor(model.index(1, 1));
+        editor = view.indexWidget(model.index(1, 1));
+        ASSERT_TRUE(editor);
+        ds.setRecNo(2);
+    }
+    QString codeAt(int row) const { return model.data(model.index(row, 0), Qt::DisplayRole).toString(); }
+};
+
+} // namespace
+
+TEST_F(ModelFixture, InsertCancelAndDeleteMoveRowsWithoutResetAndKeepTheOpenEditor)
+{
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+
+    ds.setRecNo(1);
+    ds.Insert(); // before A: the editor's row B moves down by one
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted.at(0).at(1).toInt(), 0);
+    EXPECT_EQ(codeAt(2), "B");
+    EXPECT_EQ(view.indexWidget(model.index(2, 1)), editor.data());
+    EXPECT_EQ(view.currentIndex(), model.index(2, 1));
+
+    ds.Cancel(); // the empty new row goes again
+    ASSERT_EQ(removed.size(), 1);
+    EXPECT_EQ(removed.at(0).at(1).toInt(), 0);
+    EXPECT_EQ(view.indexWidget(model.index(1, 1)), editor.data());
+
+    ds.Append();
+    EXPECT_EQ(model.rowCount(), 4);
+    ds.Delete(); // the appended row, still in insert state
+    ds.setRecNo(3);
+    ds.Delete(); // C
+    EXPECT_EQ(removed.size(), 3);
+    EXPECT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(codeAt(1), "B");
+    EXPECT_TRUE(editor);
+    EXPECT_EQ(view.currentIndex(), model.index(1, 1));
+    EXPECT_EQ(resets.size(), 0);
+}
+
+TEST_F(ModelFixture, FieldChangeRepaintsExactlyItsCellAndPostItsRow)
+{
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy fieldSignal(&ds, &TDataSet::FieldChanged);
+    ds.Edit();
+    ds.FieldByName("Qty").setAsFloat(2.5);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex(), model.index(1, 1));
+    EXPECT_EQ(changed.at(0).at(1).toModelIndex(), model.index(1, 1));
+    ASSERT_EQ(fieldSignal.size(), 1);
+    EXPECT_EQ(fieldSignal.at(0).at(0).toInt(), 1);
+    EXPECT_EQ(fieldSignal.at(0).at(1).toInt(), ds.FieldByName("Qty").Index());
+
+    ds.Post();
+    ASSERT_EQ(changed.size(), 2);
+    EXPECT_EQ(changed.at(1).at(0).toModelIndex(), model.index(1, 0));
+    EXPECT_EQ(changed.at(1).at(1).toModelIndex(), model.index(1, 1));
+    EXPECT_TRUE(editor);
+}
+
+TEST_F(ModelFixture, DisabledControlsResetOnlyWhenRowsChanged)
+{
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    // Walking and editing values: a repaint of every row, no reset.
+    ds.DisableControls();
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        ds.Edit();
+        ds.FieldByName("Qty").setAsFloat(1);
+        ds.Post();
+    }
+    ds.setRecNo(2);
+    ds.EnableControls();
+    EXPECT_EQ(resets.size(), 0);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.at(0).at(1).toModelIndex(), model.index(2, 1));
+    EXPECT_TRUE(editor);
+
+    // Rows added while disabled: the view reloads once, at the end.
+    ds.DisableControls();
+    ds.Append();
+    ds.Append();
+    EXPECT_EQ(model.rowCount(), 3);
+    ds.EnableControls();
+    EXPECT_EQ(resets.size(), 1);
+    EXPECT_EQ(model.rowCount(), 5);
+}
+
+TEST(DataSetEditing, ModifiedCountsTypedValuesNotNewRecordDefaultsAndPostAsksForPendingInput)
+{
+    TMemTable ds;
+    ds.AddFieldDef("Code", TFieldType::ftString, 10);
+    ds.AddFieldDef("Flag", TFieldType::ftString, 1);
+    ds.OnNewRecord = [](TDataSet& d) { d.FieldByName("Flag").setAsString("N"); };
+    ds.Open();
+    QStringList order;
+    ds.BeforePost = [&](TDataSet&) { order << "BeforePost"; };
+    QObject owner;
+    ds.AddInputWriter(&owner, [&] {
+        order << "input";
+        ds.FieldByName("Code").setAsString("typed");
+    });
+
+    ds.Append();
+    EXPECT_FALSE(ds.Modified());
+    ds.FieldByName("Code").setAsString("X");
+    EXPECT_TRUE(ds.Modified());
+    ds.Post();
+    EXPECT_FALSE(ds.Modified());
+    EXPECT_EQ(order, (QStringList{"input", "BeforePost"}));
+    EXPECT_EQ(ds.FieldByName("Code").AsString(), "typed");
+
+    ds.Edit();
+    EXPECT_FALSE(ds.Modified());
+    ds.Cancel();
+    EXPECT_EQ(ds.FieldByName("Flag").AsString(), "N");
+}

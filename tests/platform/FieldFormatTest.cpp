@@ -1,0 +1,145 @@
+#include "TestServer.h"
+#include "platform/KogError.h"
+#include "platform/db/TMemTable.h"
+#include "platform/db/TQuery.h"
+#include "platform/ui/TDataSetModel.h"
+
+#include <gtest/gtest.h>
+
+TEST(FieldFormat, DisplayAndEditTextFollowTheirMasks)
+{
+    TMemTable ds;
+    ds.AddFieldDef("Price", TFieldType::ftFloat);
+    ds.AddFieldDef("Qty", TFieldType::ftInteger);
+    ds.Open();
+    TField& price = ds.FieldByName("Price");
+    price.DisplayFormat = "#,##0.00";
+    price.EditFormat = "###0.00";
+    ds.Append();
+
+    struct Case {
+        QVariant value;
+        const char* display;
+        const char* edit;
+    };
+    for (const Case& c : {Case{1234.5, "1,234.50", "1234.50"}, Case{-1234567.125, "-1,234,567.13", "-1234567.13"},
+                          Case{0.0, "0.00", "0.00"}, Case{QVariant(), "", ""}}) {
+        SCOPED_TRACE(c.display);
+        price.setValue(c.value);
+        EXPECT_EQ(price.DisplayText(), c.display);
+        EXPECT_EQ(price.Text(), c.edit);
+    }
+    // Without masks the plain value shows.
+    price.DisplayFormat.clear();
+    price.EditFormat.clear();
+    price.setAsFloat(12.5);
+    EXPECT_EQ(price.DisplayText(), "12.5");
+    EXPECT_EQ(price.Text(), "12.5");
+}
+
+TEST(FieldFormat, TypedTextIsParsedByTheFieldTypeAndBadTextIsRefusedNamingTheField)
+{
+    TMemTable ds;
+    ds.AddFieldDef("Price", TFieldType::ftFloat);
+    ds.AddFieldDef("Qty", TFieldType::ftInteger);
+    ds.AddFieldDef("Code", TFieldType::ftString, 10);
+    ds.Open();
+    ds.Append();
+    TField& price = ds.FieldByName("Price");
+    TField& qty = ds.FieldByName("Qty");
+
+    price.setText(" 12.75 ");
+    EXPECT_DOUBLE_EQ(price.AsFloat(), 12.75);
+    qty.setText("3");
+    EXPECT_EQ(qty.Value().toLongLong(), 3);
+    ds.FieldByName("Code").setText(" A1");
+    EXPECT_EQ(ds.FieldByName("Code").AsString(), " A1"); // text keeps its blanks
+
+    for (TField* f : {&price, &qty}) {
+        try {
+            f->setText("1,000");
+            ADD_FAILURE() << "accepted";
+        } catch (const KogError& e) {
+            EXPECT_TRUE(e.message().contains("'1,000'")) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(f->FieldName)) << e.message().toStdString();
+        }
+    }
+    EXPECT_DOUBLE_EQ(price.AsFloat(), 12.75); // a refused text changes nothing
+    qty.setText("  ");
+    EXPECT_TRUE(qty.IsNull());
+}
+
+TEST(FieldFormat, GridShowsTheDisplayText)
+{
+    TMemTable ds;
+    ds.AddFieldDef("Total", TFieldType::ftFloat);
+    ds.Open();
+    ds.FieldByName("Total").DisplayFormat = "#,##0.00";
+    ds.Append();
+    ds.FieldByName("Total").setAsFloat(98765.4);
+    ds.Post();
+    QList<TGridColumn> columns{{"Total", 80, "Total"}};
+    TDataSetModel model(columns);
+    model.SetDataSet(&ds);
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::DisplayRole).toString(), "98,765.40");
+    EXPECT_EQ(model.data(model.index(0, 0), Qt::TextAlignmentRole).toInt(), int(Qt::AlignRight | Qt::AlignVCenter));
+}
+
+namespace {
+struct FieldSettings : ::testing::Test {
+    TestServer server;
+    std::unique_ptr<TDatabase> db;
+    void SetUp() override
+    {
+        db = server.connect("DMDATA", server.createDatabase("FIELDS"));
+        db->ExecScript("CREATE TABLE Line (Id {IDENTITY}, Code VARCHAR(20), Price NUMERIC(18,4))\n/\n"
+                       "INSERT INTO Line (Code, Price) VALUES ('A', 1500.5)\n/\n");
+    }
+};
+} // namespace
+
+TEST_F(FieldSettings, SettingsStayWithTheFieldByNameAcrossCloseAndOpen)
+{
+    TQuery q("DMDATA", {"SELECT Code, Price, Price * 2 AS Twice", "FROM Line"});
+    q.Name = "QLine";
+    q.Open();
+    TField* price = &q.FieldByName("Price");
+    TField* code = &q.FieldByName("Code");
+    int changes = 0;
+    price->DisplayFormat = "#,##0.00";
+    price->EditFormat = "###0.00";
+    price->ReadOnly = true;
+    price->Visible = false;
+    price->DisplayLabel = "Unit price";
+    price->OnChange = [&](TField&) { ++changes; };
+    code->DisplayWidth = 12;
+    q.FieldByName("Twice").DisplayFormat = "#,##0.00";
+    // A computed column is untyped on the embedded engine; its mask still makes it a number.
+    EXPECT_EQ(q.FieldByName("Twice").DisplayText(), "3,001.00");
+
+    // Reopened with other columns in another order: the same field objects come back.
+    q.Close();
+    q.SQL[0] = "SELECT Price, Id";
+    q.Open();
+    EXPECT_EQ(&q.FieldByName("Price"), price);
+    EXPECT_EQ(price->Index(), 0);
+    EXPECT_EQ(price->DisplayText(), "1,500.50");
+    EXPECT_EQ(price->Text(), "1500.50");
+    EXPECT_TRUE(price->ReadOnly);
+    EXPECT_FALSE(price->Visible);
+    EXPECT_EQ(price->DisplayLabel, "Unit price");
+    q.Edit();
+    price->setAsFloat(10);
+    EXPECT_EQ(changes, 1);
+    q.Cancel();
+
+    // A field the result no longer has is detached, not dangling, and returns with its settings.
+    EXPECT_EQ(q.FindField("Code"), nullptr);
+    EXPECT_THROW(code->Value(), KogError);
+    q.Close();
+    q.SQL[0] = "SELECT Code, Price";
+    q.Open();
+    EXPECT_EQ(&q.FieldByName("Code"), code);
+    EXPECT_EQ(code->DisplayWidth, 12);
+    EXPECT_EQ(code->AsString(), "A");
+}
