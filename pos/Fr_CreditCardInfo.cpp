@@ -150,9 +150,10 @@ TFrCreditCardInfo::TFrCreditCardInfo(QWidget* parent) : QDialog(parent)
     GetAmount->setReadOnly(true);
 
     CardData->SetEditor("cardcode", {GetCardCode, nullptr, [this](QObject* s, bool&) { GetCardCodeExit(s); }});
-    for (QLineEdit* e : {GetRcpt, GetRate, GetCharge})
-        CardData->SetEditor(e == GetRcpt ? "CardRcpt" : e == GetRate ? "CardRate" : "CardCharge",
-                            {e, nullptr, [this](QObject* s, bool& accept) { GetRcptExit(s, accept); }});
+    const auto amountExit = [this](QObject* s, bool& accept) { GetRcptExit(s, accept); };
+    CardData->SetEditor("CardRcpt", {GetRcpt, nullptr, amountExit});
+    CardData->SetEditor("CardRate", {GetRate, nullptr, amountExit});
+    CardData->SetEditor("CardCharge", {GetCharge, nullptr, amountExit});
     CardData->SetEditor("CardAmount", {GetAmount, nullptr, nullptr});
     CardData->OnEnter = [this](QObject* s) { CardDataEnter(s); };
     CardData->OnRowChanged = [this](QObject* s) { CardDataRowChanged(s); };
