@@ -90,9 +90,11 @@ void TFrPos::FaGetCustomer1BtSearchCustomerClick(QObject* Sender)
 
 void TFrPos::FaGetCustomer1CustomerExit(QObject* Sender)
 {
+    if (!QHd->Active())
+        return;
     FaGetCustomer1->CustomerExit(Sender);
     // A saved bill keeps its tax and salesman when its customer changes.
-    if (!QHd->Active() || !IsNewBill || FaGetCustomer1->Customer->text().trimmed().isEmpty())
+    if (!IsNewBill || FaGetCustomer1->Customer->text().trimmed().isEmpty())
         return;
     // A customer whose salesman or tax row is missing has no row: nothing to copy but zeros.
     const TQuery* row = FaGetCustomer1->QCustomer;
@@ -108,8 +110,10 @@ void TFrPos::FaGetCustomer1CustomerExit(QObject* Sender)
 
 void TFrPos::FaGetWarehouse1WarehouseExit(QObject* Sender)
 {
+    if (!QHd->Active())
+        return;
     FaGetWarehouse1->WarehouseExit(Sender);
-    if (!QHd->Active() || !QDt->Active())
+    if (!QDt->Active())
         return;
     const int warehouse = QHd->FieldByName("Warehouse").AsInteger();
     if (warehouse <= 0)

@@ -59,6 +59,7 @@ TEST_F(SaleHeader, CustomerGivesANewBillItsTaxAndSalesmanAndLeavesASavedBillAlon
         SCOPED_TRACE(std::string(c.billNo) + " " + c.customer);
         auto f = fx.show<TFrPos>("P");
         SaleFixture::enterBillNo(*f, c.billNo);
+        fx.modal.requests.clear();
         type(f->FaGetCustomer1->Customer, c.customer);
         leave(*f);
         EXPECT_EQ(hd(*f, "Customer").toInt(), QString(c.customer).right(1).toInt());
@@ -67,7 +68,7 @@ TEST_F(SaleHeader, CustomerGivesANewBillItsTaxAndSalesmanAndLeavesASavedBillAlon
         EXPECT_EQ(hd(*f, "Salesman").toInt(), c.salesman);
         EXPECT_EQ(f->FaGetSalesman1->Salesman->text(), c.salesmanCode);
         EXPECT_EQ(f->FaGetSalesman1->SalesmanName->text(), QString::fromUtf8(c.salesmanName));
-        EXPECT_EQ(fx.modal.texts().mid(1), QStringList());
+        EXPECT_EQ(fx.modal.texts(), QStringList());
     }
 }
 
@@ -99,6 +100,7 @@ TEST_F(SaleHeader, TaxCodeCarriesItsRateIntoTheHeaderAndTheLines)
     // The services bill: header and line on V7, total 500.
     fx.exec("UPDATE PosHd SET TaxCode = 2, TaxRate = 0, Total = 0 WHERE Id = 5"); // misc bill on V0, total 0
     fx.exec("UPDATE PosDt SET TaxRate = 0 WHERE PosHd = 5");
+    fx.exec("INSERT INTO Customer (Id, Code, Name, TaxCode, Salesman, Blocked) VALUES (2, 'C002', 'ส่งออก', 2, 1, 'N')");
     struct Case {
         const char* kind;
         const char* billNo;
@@ -110,7 +112,7 @@ TEST_F(SaleHeader, TaxCodeCarriesItsRateIntoTheHeaderAndTheLines)
     } cases[] = {
         {"S", "PS26000001", Qt::Key_Up, 2, 0, 0, true},
         {"M", "PM26000001", Qt::Key_Down, 1, 7, 7, false}, // total 0: not recomputed, the line rate follows
-        {"S", "", Qt::Key_Down, 1, 7, 7, false},           // a new bill without lines
+        {"S", "", Qt::Key_Down, 1, 7, 7, false},           // a new bill (customer on V0) without lines
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.kind) + " " + c.billNo);
@@ -119,21 +121,24 @@ TEST_F(SaleHeader, TaxCodeCarriesItsRateIntoTheHeaderAndTheLines)
             f = fx.show<TFrPosService>(c.kind);
         else
             f = fx.show<TFrPosMisc>(c.kind);
-        if (!*c.billNo)
-            fx.exec("UPDATE Config SET DefaultTax = 2");
         SaleFixture::enterBillNo(*f, c.billNo);
+        if (!*c.billNo) {
+            type(f->FaGetCustomer1->Customer, "C002");
+            leave(*f);
+            ASSERT_EQ(hd(*f, "TaxCode").toInt(), 2);
+        }
         TDBLookupCombo* combo = f->FaGetTaxCode1->ListTaxCode;
         combo->setFocus();
         QTest::keyClick(combo, Qt::Key(c.key));
         leave(*f);
         EXPECT_EQ(hd(*f, "TaxCode").toInt(), c.taxCode);
         EXPECT_DOUBLE_EQ(hd(*f, "TaxRate").toDouble(), c.rate);
-        if (*c.billNo) {
-            ASSERT_EQ(f->QDt->RecordCount(), 1);
+        ASSERT_EQ(f->QDt->RecordCount(), 1); // the new bill's one is its untouched new line, still there
+        if (*c.billNo)
             EXPECT_DOUBLE_EQ(dt(*f, "TaxRate").toDouble(), c.lineRate);
-        }
+        else
+            EXPECT_EQ(f->QDt->State(), TDataSetState::dsInsert);
         EXPECT_EQ(f->FaGetDepartment1->Department->hasFocus(), c.recalculated);
-        fx.exec("UPDATE Config SET DefaultTax = 1");
     }
 }
 
@@ -143,7 +148,7 @@ TEST_F(SaleHeader, TaxCodeChosenFromTheListTakesEffectWhenTheListCloses)
     SaleFixture::enterBillNo(*f, "PP26000001");
     TDBLookupCombo* combo = f->FaGetTaxCode1->ListTaxCode;
     combo->setFocus();
-    combo->showPopup();
+    static_cast<QComboBox*>(combo)->showPopup(); // as a click on the arrow does
     QAbstractItemView* list = combo->view();
     list->setCurrentIndex(list->model()->index(0, 0)); // V0
     QTest::keyClick(list, Qt::Key_Return);
@@ -152,6 +157,7 @@ TEST_F(SaleHeader, TaxCodeChosenFromTheListTakesEffectWhenTheListCloses)
     EXPECT_DOUBLE_EQ(hd(*f, "TaxRate").toDouble(), 0);
     for (f->QDt->First(); !f->QDt->Eof(); f->QDt->Next())
         EXPECT_DOUBLE_EQ(dt(*f, "TaxRate").toDouble(), 0);
+    backToForm(*f);
     EXPECT_TRUE(f->FaGetDepartment1->Department->hasFocus());
 }
 
