@@ -153,6 +153,7 @@ public:
     void FaGetTaxCode1ListTaxCodeExit(QObject* Sender);
     void FaGetTaxCode1ListTaxCodeCloseUp(QObject* Sender);
     void FaGetDate1DocDateExit(QObject* Sender);
+    bool BillDateAllowsSave();
     void FaGetDepartment1DepartmentExit(QObject* Sender);
     void BShipToClick(QObject* Sender);
     void GetDiscExit(QObject* Sender);

@@ -189,6 +189,11 @@ TEST_F(SaleHeader, DateInALockedPeriodOrBeyondTheRunningYearsDisablesSaving)
             EXPECT_EQ(hd(*f, "PosDate").toDateTime().date(), DM->ServerTime().date());
             EXPECT_TRUE(f->FaGetDate1->DocDate->hasFocus());
         }
+        if (!c.saving && c.messages.value(0) == kLocked) {
+            // A payment recalculation does not give saving back while the date is locked.
+            f->ReceiptChange(f->CashRcpt);
+            EXPECT_FALSE(f->AcSave->isEnabled());
+        }
         if (!c.saving) {
             // Correcting the date does not give saving back: the payment does, and the save checks again.
             type(f->FaGetDate1->DocDate, "14/12/2026");
