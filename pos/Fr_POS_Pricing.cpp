@@ -11,6 +11,8 @@
 #include "pos/Fr_POS.h"
 #include "pos/U_PosCalc.h"
 
+#include <QSet>
+
 namespace {
 
 TQuery* config()
@@ -59,6 +61,47 @@ void setIfChanged(TField& f, double v)
 {
     if (f.IsNull() || f.AsFloat() != v)
         f.setAsFloat(v);
+}
+
+// The stock-unit fraction of every product of the bill priced per stock unit,
+// read in a few statements instead of one per line; a product without a stock
+// unit gets 0, as its own query would give.
+void prefetchStockFractions(const TQuery* dt, QHash<int, int>& fractions)
+{
+    if (configInt("SearchProductNo") != 2 || configText("DisplayFraction") != "Y")
+        return;
+    const int productField = dt->FieldByName("Product").Index();
+    const int printFracField = dt->FieldByName("PrintFrac").Index();
+    QList<int> ids;
+    for (int row = 0; row < dt->RecordCount(); ++row) {
+        const int id = dt->RowValue(row, productField).toInt();
+        if (id > 0 && dt->RowValue(row, printFracField).toString() == "Y" && !fractions.contains(id)) {
+            fractions.insert(id, 0);
+            ids << id;
+        }
+    }
+    constexpr int chunk = 100;
+    for (qsizetype from = 0; from < ids.size(); from += chunk) {
+        const QList<int> part = ids.mid(from, chunk);
+        QStringList names;
+        for (qsizetype i = 0; i < part.size(); ++i)
+            names << QString(":P%1").arg(i);
+        TQuery q("DMDATA", {"SELECT Product, Fraction FROM ProductUnits",
+                            "WHERE StockUnitFlag = 'Y' AND Product IN (" + names.join(", ") + ")"});
+        q.Name = "QBillStockUnits";
+        for (qsizetype i = 0; i < part.size(); ++i)
+            q.ParamByName(QString("P%1").arg(i)).setAsInteger(part[i]);
+        // Several stock units of a product: the first, as the product's own query reads it.
+        q.Open();
+        QSet<int> seen;
+        for (q.First(); !q.Eof(); q.Next()) {
+            const int id = q.FieldByName("Product").AsInteger();
+            if (!seen.contains(id)) {
+                seen.insert(id);
+                fractions.insert(id, q.FieldByName("Fraction").AsInteger());
+            }
+        }
+    }
 }
 
 const char* const kDiscRate[] = {"DiscRate1", "DiscRate2", "DiscRate3"};
@@ -254,6 +297,7 @@ void TFrPos::CalculateAll()
         bill.Disc[i] = {number(QHd, kDiscRate[i]), number(QHd, kDiscAmt[i])};
 
     QHash<int, int> stockFractions;
+    prefetchStockFractions(QDt, stockFractions);
     m_stockFractions = &stockFractions;
     QDt->DisableControls();
     const TBookmark current = QDt->GetBookmark();
