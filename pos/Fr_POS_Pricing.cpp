@@ -57,10 +57,18 @@ double number(const TDataSet* ds, const char* field)
     return f.IsNull() ? 0.0 : f.AsFloat();
 }
 
+// Every write puts its row back into edit state first: a write can make the
+// line grid recompute the bill, and that walk posts the line.
+void put(TField& f, const QVariant& v)
+{
+    f.DataSet().Edit();
+    f.setValue(v);
+}
+
 void setIfChanged(TField& f, double v)
 {
     if (f.IsNull() || f.AsFloat() != v)
-        f.setAsFloat(v);
+        put(f, v);
 }
 
 // The stock-unit fraction of every product of the bill priced per stock unit,
@@ -140,10 +148,10 @@ QString lineBase(const TQuery* dt)
 
 void storeDiscount(TQuery* dt, const PosDiscount& d)
 {
-    dt->FieldByName("BaseDiscount").setAsString(d.Base);
-    dt->FieldByName("PricedDiscount").setAsString(d.Discount);
+    put(dt->FieldByName("BaseDiscount"), d.Base);
+    put(dt->FieldByName("PricedDiscount"), d.Discount);
     if (dt->FieldByName("Discount").AsString() != d.Discount)
-        dt->FieldByName("Discount").setAsString(d.Discount);
+        put(dt->FieldByName("Discount"), d.Discount);
 }
 
 } // namespace
@@ -153,16 +161,16 @@ void TFrPos::ApplyPriceAndDiscount(bool SameProduct)
     const auto line = [this](const char* f) -> TField& { return QDt->FieldByName(f); };
     QDt->Edit();
     const double headerRate = number(QHd, "TaxRate");
-    line("TaxRate").setAsFloat(LineTaxRate(headerRate, headerRate > 0 ? DM->GetTaxRate(line("TaxCode").AsInteger()) : 0));
+    put(line("TaxRate"), LineTaxRate(headerRate, headerRate > 0 ? DM->GetTaxRate(line("TaxCode").AsInteger()) : 0));
     // The product the line already holds keeps its price, fraction and discount.
     if (line("Price").AsFloat() != 0 && SameProduct)
         return;
 
     TQuery* customer = FaGetCustomer1->QCustomer;
-    line("Price").setAsFloat(GetPrice(line("Product").AsInteger(), line("ProductUnits").AsInteger(),
-                                      rowValue(customer, "PriceLevel").toInt()));
-    line("StockUnitFraction").setAsInteger(lineFractionMode(QDt) ? rowValue(DmProduct->QStockUnitPrice, "Fraction").toInt()
-                                                                 : 1);
+    put(line("Price"), GetPrice(line("Product").AsInteger(), line("ProductUnits").AsInteger(),
+                                rowValue(customer, "PriceLevel").toInt()));
+    put(line("StockUnitFraction"),
+        lineFractionMode(QDt) ? rowValue(DmProduct->QStockUnitPrice, "Fraction").toInt() : 1);
 
     TQuery* checked = PosType == "S" ? DmService->QChkService : DmProduct->QChkProduct;
     PosPricingIn in;
@@ -188,26 +196,26 @@ void TFrPos::FrPOS(QObject*)
         // The previous unit comes back with its own fraction, so that the
         // line's unit and fraction never disagree.
         QDt->Edit();
-        line("UnitName").setAsString(RowUnitName);
-        line("ProductUnits").setAsInteger(RowProductUnits);
+        put(line("UnitName"), RowUnitName);
+        put(line("ProductUnits"), RowProductUnits);
         TQuery previous("DMDATA", {"SELECT Fraction FROM ProductUnits WHERE Id = :Id"});
         previous.Name = "QPreviousUnit";
         previous.ParamByName("Id").setAsInteger(RowProductUnits);
         previous.Open();
         if (!previous.IsEmpty())
-            line("Fraction").setAsInteger(previous.FieldByName("Fraction").AsInteger());
+            put(line("Fraction"), previous.FieldByName("Fraction").AsInteger());
         UnitName->setText(RowUnitName);
         return;
     }
     TQuery* unit = DmProduct->QChkUnit;
     QDt->Edit();
-    line("UnitName").setValue(unit->FieldByName("UnitName").Value());
-    line("ProductUnits").setAsInteger(unit->FieldByName("Id").AsInteger());
-    line("Fraction").setAsInteger(unit->FieldByName("Fraction").AsInteger());
+    put(line("UnitName"), unit->FieldByName("UnitName").Value());
+    put(line("ProductUnits"), unit->FieldByName("Id").AsInteger());
+    put(line("Fraction"), unit->FieldByName("Fraction").AsInteger());
     if (line("ProductUnits").AsInteger() != RowProductUnits) {
         const int priceType = UnitPriceType(rowValue(FaGetCustomer1->QCustomer, "PriceLevel").toInt(),
                                             configInt("POS_PriceType"));
-        line("Price").setAsFloat(GetPrice(productId, line("ProductUnits").AsInteger(), priceType));
+        put(line("Price"), GetPrice(productId, line("ProductUnits").AsInteger(), priceType));
         TQuery* checked = PosType == "S" ? DmService->QChkService : DmProduct->QChkProduct;
         PosPricingIn in;
         in.LineBase = lineBase(QDt);
@@ -296,6 +304,7 @@ void TFrPos::CalculateAll()
     for (int i = 0; i < 3; ++i)
         bill.Disc[i] = {number(QHd, kDiscRate[i]), number(QHd, kDiscAmt[i])};
 
+    const bool editing = QDt->State() == TDataSetState::dsEdit || QDt->State() == TDataSetState::dsInsert;
     QHash<int, int> stockFractions;
     prefetchStockFractions(QDt, stockFractions);
     m_stockFractions = &stockFractions;
@@ -306,6 +315,9 @@ void TFrPos::CalculateAll()
         m_stockFractions = nullptr;
         if (current != 0 && QDt->BookmarkValid(current))
             QDt->GotoBookmark(current);
+        // The walk posted the cashier's line; it is left in edit as it was found.
+        if (editing && !QDt->IsEmpty())
+            QDt->Edit();
         QDt->EnableControls();
     };
     try {

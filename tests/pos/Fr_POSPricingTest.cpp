@@ -147,6 +147,29 @@ TEST_F(Pricing, ProductEntryAssemblesTheLineDiscountFromItsSources)
     }
 }
 
+TEST_F(Pricing, PricingHoldsWhenEveryChangeOfTheLineRecomputesTheBill)
+{
+    fx.exec("UPDATE Product SET Discount = 3 WHERE Id = 1");
+    newBill();
+    pricedLine(1, 500, "", 1, 7);
+    // The line grid recomputes the bill on a change of quantity, price or
+    // discount; that walk posts the line being priced.
+    f->DgDt->OnFieldChanged = [this](QObject*, TField* field) {
+        if (field->FieldName == "Quantity" || field->FieldName == "Price" || field->FieldName == "Discount") {
+            f->CalculateDtRecord(f.get());
+            f->CalculateAll();
+        }
+    };
+    productLine(1);
+    line("Quantity").setAsFloat(2);
+    f->ApplyPriceAndDiscount(false);
+    unitTyped("แพ็ค");
+    EXPECT_EQ(line("Price").AsFloat(), 100);
+    EXPECT_EQ(line("Discount").AsString(), "3%");
+    EXPECT_EQ(f->QDt->State(), TDataSetState::dsEdit);
+    EXPECT_DOUBLE_EQ(f->QHd->FieldByName("Total").AsFloat(), 500 + 2 * 100 * 0.97);
+}
+
 TEST_F(Pricing, TheSameProductAgainOnlyRefreshesTheTaxRate)
 {
     newBill();
