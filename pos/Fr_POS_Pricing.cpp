@@ -289,7 +289,8 @@ double TFrPos::CalDiscount(double Amount)
 
 void TFrPos::CalculateAll()
 {
-    if (!QHd->Active() || !QDt->Active())
+    // No bill on the form: nothing to total, and no header row to start.
+    if (!QHd->Active() || QHd->IsEmpty() || !QDt->Active())
         return;
     QHd->Edit();
     for (const char* f : {"TaxAmt", "NoTaxAmt", "TaxTotal", "Total"})
