@@ -154,6 +154,26 @@ void storeDiscount(TQuery* dt, const PosDiscount& d)
         put(dt->FieldByName("Discount"), d.Discount);
 }
 
+// The product row of the last check: the service's in a service sale.
+TQuery* checkedRow(const QString& posType)
+{
+    return posType == "S" ? DmService->QChkService : DmProduct->QChkProduct;
+}
+
+// What every pricing of a line adds to its base: the price list's discount
+// left by the last price lookup and the special discount.
+PosPricingIn pricingIn(const TQuery* dt, const QString& posType)
+{
+    PosPricingIn in;
+    in.LineBase = lineBase(dt);
+    in.PriceQuantity = DmProduct->PriceQuantity;
+    in.PriceDiscount = DmProduct->PriceDiscount;
+    in.SpecialDiscStr = configText("SpecialDiscStr");
+    in.SpecialApplies = SpecialDiscountApplies(configText("UseSpecialDisc") == "Y", configText("ProductPriceIE") == "Y",
+                                               rowValue(checkedRow(posType), "PriceIE").toString(), in.SpecialDiscStr);
+    return in;
+}
+
 } // namespace
 
 void TFrPos::ApplyPriceAndDiscount(bool SameProduct)
@@ -172,17 +192,10 @@ void TFrPos::ApplyPriceAndDiscount(bool SameProduct)
     put(line("StockUnitFraction"),
         lineFractionMode(QDt) ? rowValue(DmProduct->QStockUnitPrice, "Fraction").toInt() : 1);
 
-    TQuery* checked = PosType == "S" ? DmService->QChkService : DmProduct->QChkProduct;
-    PosPricingIn in;
-    in.LineBase = lineBase(QDt);
+    PosPricingIn in = pricingIn(QDt, PosType);
     in.CustomerDisc = rowValue(customer, "DiscountStr").toString();
     if (PosType == "P" || PosType == "S")
-        in.ProductDisc = rowValue(checked, "Discount").toDouble();
-    in.PriceQuantity = DmProduct->PriceQuantity;
-    in.PriceDiscount = DmProduct->PriceDiscount;
-    in.SpecialDiscStr = configText("SpecialDiscStr");
-    in.SpecialApplies = SpecialDiscountApplies(configText("UseSpecialDisc") == "Y", configText("ProductPriceIE") == "Y",
-                                               rowValue(checked, "PriceIE").toString(), in.SpecialDiscStr);
+        in.ProductDisc = rowValue(checkedRow(PosType), "Discount").toDouble();
     storeDiscount(QDt, ProductEntryDiscount(in));
 }
 
@@ -216,16 +229,7 @@ void TFrPos::FrPOS(QObject*)
         const int priceType = UnitPriceType(rowValue(FaGetCustomer1->QCustomer, "PriceLevel").toInt(),
                                             configInt("POS_PriceType"));
         put(line("Price"), GetPrice(productId, line("ProductUnits").AsInteger(), priceType));
-        TQuery* checked = PosType == "S" ? DmService->QChkService : DmProduct->QChkProduct;
-        PosPricingIn in;
-        in.LineBase = lineBase(QDt);
-        in.PriceQuantity = DmProduct->PriceQuantity;
-        in.PriceDiscount = DmProduct->PriceDiscount;
-        in.SpecialDiscStr = configText("SpecialDiscStr");
-        in.SpecialApplies = SpecialDiscountApplies(configText("UseSpecialDisc") == "Y",
-                                                   configText("ProductPriceIE") == "Y",
-                                                   rowValue(checked, "PriceIE").toString(), in.SpecialDiscStr);
-        storeDiscount(QDt, UnitChangeDiscount(in));
+        storeDiscount(QDt, UnitChangeDiscount(pricingIn(QDt, PosType)));
     }
     QuantityExit(this);
 }
