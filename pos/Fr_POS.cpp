@@ -99,6 +99,7 @@ TFrPos::TFrPos(QWidget* parent) : TFrForm(parent)
     BuildHeader();
     BuildPages();
     BuildTotals();
+    BindHeaderHandlers();
 
     auto* v = new QVBoxLayout(ClientPanel);
     v->setContentsMargins(4, 4, 4, 4);
