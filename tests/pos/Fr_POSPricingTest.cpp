@@ -155,7 +155,8 @@ TEST_F(Pricing, PricingHoldsWhenEveryChangeOfTheLineRecomputesTheBill)
     // The line grid recomputes the bill on a change of quantity, price or
     // discount; that walk posts the line being priced.
     f->DgDt->OnFieldChanged = [this](QObject*, TField* field) {
-        if (field->FieldName == "Quantity" || field->FieldName == "Price" || field->FieldName == "Discount") {
+        const QString name = field->FieldName.toUpper();
+        if (name == "QUANTITY" || name == "PRICE" || name == "DISCOUNT") {
             f->CalculateDtRecord(f.get());
             f->CalculateAll();
         }
