@@ -17,10 +17,6 @@ double headerAmount(const TQuery* hd, const char* field)
 
 } // namespace
 
-void TFrPos::CalculateAll()
-{
-}
-
 void TFrPos::WirePayment()
 {
     for (TCalcEdit* e : {CashRcpt, Coupon, CardAmount})

@@ -99,7 +99,7 @@ TEST_F(SaleHeader, TaxCodeCarriesItsRateIntoTheHeaderAndTheLines)
 {
     // The services bill: header and line on V7, total 500.
     fx.exec("UPDATE PosHd SET TaxCode = 2, TaxRate = 0, Total = 0 WHERE Id = 5"); // misc bill on V0, total 0
-    fx.exec("UPDATE PosDt SET TaxRate = 0 WHERE PosHd = 5");
+    fx.exec("UPDATE PosDt SET TaxRate = 0, Price = 0, Total = 0, ProductAmount = 0 WHERE PosHd = 5"); // its line too
     fx.exec("INSERT INTO Customer (Id, Code, Name, TaxCode, Salesman, Blocked) VALUES (2, 'C002', 'ส่งออก', 2, 1, 'N')");
     struct Case {
         const char* kind;
