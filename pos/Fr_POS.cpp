@@ -87,6 +87,7 @@ TFrPos::TFrPos(QWidget* parent) : TFrForm(parent)
     BuildHeader();
     BuildPages();
     BuildTotals();
+    BindLineGrid();
 
     auto* v = new QVBoxLayout(ClientPanel);
     v->setContentsMargins(4, 4, 4, 4);

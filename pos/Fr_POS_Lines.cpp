@@ -1,5 +1,5 @@
-// The sale form's line grid: the column set of the current line. Line entry
-// and the checks of its cells belong here.
+// The sale form's line grid: the column set of the current line, the grid's
+// own events and deleting a line.
 #include "core/Dm_Config.h"
 #include "pos/Fr_POS.h"
 
@@ -101,4 +101,138 @@ void TFrPos::QDtAfterOpen(TDataSet& DataSet)
             f->DisplayFormat = "#,##0.00";
             f->EditFormat = "###0.00";
         }
+}
+
+void TFrPos::BindLineGrid()
+{
+    QSerial = new TQuery("DMDATA", {"SELECT id, onhand FROM serialno WHERE product = :pid AND serial = :no"}, this);
+    QSerial->Name = "QSerial";
+    QChkOrder = new TQuery("DMDATA",
+                           {"SELECT COALESCE(SUM(backorder), 0) AS qnty FROM sodt",
+                            "WHERE product = :pid AND backorder > 0 AND sodate <= :date"},
+                           this);
+    QChkOrder->Name = "QChkOrder";
+    // The products a lot was received, produced or stocked for.
+    m_qLotProducts = new TQuery("DMDATA",
+                                {"SELECT Product FROM LotOnHand WHERE LotNo = :LotId",
+                                 "UNION SELECT Product FROM MrDt WHERE LotNo = :LotId",
+                                 "UNION SELECT Product FROM MFGFinishDt WHERE LotNo = :LotId"},
+                                this);
+    m_qLotProducts->Name = "QLotProducts";
+    m_qProductNegative = new TQuery("DMDATA", {"SELECT Negative FROM Product WHERE Id = :Id"}, this);
+    m_qProductNegative->Name = "QProductNegative";
+
+    PopDetail = new QMenu(this);
+    PopDetail->setObjectName("PopDetail");
+    N1 = PopDetail->addAction(th("ป้อนคำอธิบายเพิ่มเติม"));
+    N1->setObjectName("N1");
+
+    DgDt->OnEnter = [this](QObject* s) { DgDtEnter(s); };
+    DgDt->OnExit = [this](QObject* s) { DgDtExit(s); };
+    DgDt->OnKeyDown = [this](QObject* s, int& k, Qt::KeyboardModifiers m) { DgDtKeyDown(s, k, m); };
+    DgDt->OnColEnter = [this](QObject* s) { DgDtColEnter(s); };
+    DgDt->OnFieldChanged = [this](QObject* s, TField* f) { DgDtFieldChanged(s, f); };
+    QDt->AfterDelete = [this](TDataSet& ds) { QDtAfterDelete(ds); };
+    connect(BtDeleteLine, &QPushButton::clicked, this, [this] { BtDeleteLineClick(BtDeleteLine); });
+
+    TCellEditor& product = DgDtEditors["ProductCode"];
+    product.OnEnter = [this](QObject* s) { ProductCodeEnter(s); };
+    product.OnExit = [this](QObject* s, bool&) { ProductCodeExit(s); };
+    TCellEditor& wh = DgDtEditors["WhCode"];
+    wh.OnEnter = [this](QObject* s) { WhCodeEnter(s); };
+    wh.OnExit = [this](QObject*, bool& accept) { accept = CheckWarehouseCell(); };
+    TCellEditor& lot = DgDtEditors["LotNoCode"];
+    lot.OnEnter = [this](QObject* s) { LotNoCodeEnter(s); };
+    lot.OnExit = [this](QObject*, bool& accept) { accept = CheckLotCell(); };
+    TCellEditor& serial = DgDtEditors["Serial"];
+    serial.OnEnter = [this](QObject* s) { SerialEnter(s); };
+    serial.OnExit = [this](QObject*, bool& accept) { accept = CheckSerialCell(); };
+    TCellEditor& quantity = DgDtEditors["Quantity"];
+    // What the cell held when entered: a refused number goes back to it.
+    quantity.OnEnter = [this](QObject*) {
+        m_quantityOnEnter = QDt->Active() ? QDt->FieldByName("Quantity").Value() : QVariant();
+    };
+    quantity.OnExit = [this](QObject*, bool& accept) { accept = QuantityCellExit(); };
+    DgDtEditors["UnitName"].OnEnter = [this](QObject* s) { UnitNameEnter(s); };
+}
+
+void TFrPos::DgDtEnter(QObject*)
+{
+    // Enter moves from cell to cell inside the grid, and the grid takes F7, F8 and F9 itself.
+    KeyPreview->Enabled = false;
+    if (!QDt->Active())
+        return;
+    QDt->Edit(); // starts the first line of a bill without lines
+    if (!m_dgDtColumns.isEmpty())
+        DgDt->SetActiveField(m_dgDtColumns.first().FieldName);
+    SetDgDtColumn(this);
+}
+
+void TFrPos::DgDtExit(QObject*)
+{
+    KeyPreview->Enabled = true;
+}
+
+void TFrPos::DgDtKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
+{
+    switch (Key) {
+    case Qt::Key_F7:
+        PosPage->setCurrentWidget(SheetProduct);
+        DgDt->setFocus();
+        break;
+    case Qt::Key_F8:
+        PosPage->setCurrentWidget(SheetDiscount);
+        DiscRate1->setFocus();
+        break;
+    case Qt::Key_F9:
+        GoToPayment();
+        break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        CalculateAll();
+        break;
+    default:
+        break;
+    }
+}
+
+void TFrPos::DgDtColEnter(QObject*)
+{
+    const QString field = DgDt->ActiveField().trimmed().toUpper();
+    DgDt->PopupMenu = (field == "POSNAME" || field == "THAINAME") ? PopDetail : nullptr;
+}
+
+void TFrPos::DgDtFieldChanged(QObject*, TField* Field)
+{
+    const QString name = Field ? Field->FieldName.toUpper() : QString();
+    if (name != "QUANTITY" && name != "PRICE" && name != "DISCOUNT")
+        return;
+    CalculateDtRecord(this);
+    CalculateAll();
+    ReceiptChange(this);
+}
+
+void TFrPos::BtDeleteLineClick(QObject*)
+{
+    if (!QDt->Active())
+        return;
+    // No question: a line still being inserted is simply dropped.
+    if (!QDt->IsEmpty() || QDt->State() == TDataSetState::dsInsert)
+        QDt->Delete();
+    DgDt->setFocus();
+    // The grid kept the focus (the button takes none): start a line as entering it would.
+    if (QDt->IsEmpty())
+        QDt->Edit();
+    DgDt->SetActiveField("ProductCode");
+}
+
+void TFrPos::QDtAfterDelete(TDataSet&)
+{
+    CalculateAll();
+    if (!m_dgDtColumns.isEmpty())
+        DgDt->SetActiveField(m_dgDtColumns.first().FieldName);
 }
