@@ -80,7 +80,7 @@ TEST_F(Lines, ScanModeFillsALineAndOpensTheNextForEachNewProduct)
     // The same product scanned again on its line: no new line, the quantity is checked again.
     LineFixture::key(Qt::Key_Up); // the untouched new line goes
     ASSERT_EQ(f->QDt->RecordCount(), 3);
-    LineFixture::key(Qt::Key_Up);
+    LineFixture::goTo(*f, 2, "ProductCode");
     ASSERT_EQ(f->QDt->RecNo(), 2);
     f->QDt->Edit();
     f->QDt->FieldByName("Price").setValue(20.0);

@@ -4,10 +4,11 @@
 #include <QApplication>
 #include <QTest>
 
-// The sale fixture with goods for line entry (every product here is not
-// blocked, so bar codes and the product view find it):
+// The sale fixture with goods for line entry (each unit of fraction 1 is its
+// product's small unit; every product here is not blocked, so bar codes and
+// the product view find it):
 //   P010 soap, goods, no negative stock, default warehouse WH2, units
-//        ก้อน (1, stock unit, 8851001), โหล (12, 8851012), ลัง (144, purchase only);
+//        ก้อน (1, stock and small unit, 8851001), โหล (12, 8851012), ลัง (144, purchase only);
 //        5 on hand in WH1, 30 in WH2 (2026); sales-order back order 4 before the
 //        shift date, 2 after it
 //   P011 lot-controlled (ขวด, 8851100); lots LOT-A (expires on the shift date)
@@ -34,12 +35,12 @@ public:
             " (15, 'M002', 'ค่าขนส่ง', 'ขนส่ง', 'P', 2, 1, 'N', 'N', 'Y', 'N', 'I', 'N')",
             "INSERT INTO ProductUnits (Id, Product, UnitName, Fraction, BarCode, SaleFlag, PurcFlag, StockUnitFlag,"
             " SmallUnitFlag) VALUES"
-            " (10, 10, 'ก้อน', 1, '8851001', 'Y', 'Y', 'Y', 'N'), (11, 10, 'โหล', 12, '8851012', 'Y', 'Y', 'N', 'N'),"
-            " (12, 10, 'ลัง', 144, '8851144', 'N', 'Y', 'N', 'N'), (13, 11, 'ขวด', 1, '8851100', 'Y', 'Y', 'Y', 'N'),"
-            " (14, 12, 'เครื่อง', 1, '8851200', 'Y', 'Y', 'Y', 'N'),"
+            " (10, 10, 'ก้อน', 1, '8851001', 'Y', 'Y', 'Y', 'Y'), (11, 10, 'โหล', 12, '8851012', 'Y', 'Y', 'N', 'N'),"
+            " (12, 10, 'ลัง', 144, '8851144', 'N', 'Y', 'N', 'N'), (13, 11, 'ขวด', 1, '8851100', 'Y', 'Y', 'Y', 'Y'),"
+            " (14, 12, 'เครื่อง', 1, '8851200', 'Y', 'Y', 'Y', 'Y'),"
             " (15, 13, 'กล่อง', 10, '8851310', 'Y', 'Y', 'Y', 'N'), (16, 13, 'ชิ้น', 1, '8851301', 'N', 'N', 'N', 'Y'),"
-            " (17, 14, 'ชุด', 5, NULL, 'Y', 'N', 'N', 'N'), (18, 14, 'ครั้ง', 1, NULL, 'Y', 'N', 'N', 'N'),"
-            " (19, 15, 'เที่ยว', 1, '8851500', 'Y', 'N', 'Y', 'N')",
+            " (17, 14, 'ชุด', 5, NULL, 'Y', 'N', 'N', 'N'), (18, 14, 'ครั้ง', 1, NULL, 'Y', 'N', 'N', 'Y'),"
+            " (19, 15, 'เที่ยว', 1, '8851500', 'Y', 'N', 'Y', 'Y')",
             "INSERT INTO productonhand (product, productunits, warehouse, balanceyear, quantity) VALUES"
             " (10, 10, 1, 2026, 5), (10, 10, 2, 2026, 30)",
             "INSERT INTO SoHd (Id, SoNo, SoDate, Customer, DelFlag) VALUES (1, 'SO1', '2026-12-01 00:00:00', 1, 'N')",
