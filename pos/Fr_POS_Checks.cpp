@@ -215,7 +215,9 @@ bool TFrPos::CheckLineStock()
 {
     if (!QDt->Active())
         return true;
-    if (!DmProduct->QChkProduct->Active())
+    // On a line without a code the entry would only send the cursor back to
+    // this cell, and the cashier could never leave it.
+    if (!DmProduct->QChkProduct->Active() && !QDt->FieldByName("ProductCode").AsString().trimmed().isEmpty())
         ProductCodeExit(this);
     if (PosType != "P" || LineProductNegative() != "N")
         return true;

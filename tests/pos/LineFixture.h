@@ -25,6 +25,8 @@ public:
     {
         const char* rows[] = {
             "UPDATE Product SET Blocked = 'N'",
+            "UPDATE ProductUnits SET PurcFlag = 'Y', StockUnitFlag = CASE WHEN Fraction = 1 THEN 'Y' ELSE 'N' END,"
+            " SmallUnitFlag = CASE WHEN Fraction = 1 THEN 'Y' ELSE 'N' END",
             "INSERT INTO Product (Id, Code, ThaiName, PosName, ProductType, TaxCode, DefaultWh, UseSerial, LotControl,"
             " Negative, Blocked, PriceIE, PrintFrac) VALUES"
             " (10, 'P010', 'สบู่ก้อน หอม', 'สบู่', 'P', 1, 2, 'N', 'N', 'N', 'N', 'I', 'N'),"
@@ -86,6 +88,7 @@ public:
         f->FaGetCustomer1->Customer->setText("C001");
         f->DgDt->setFocus(); // leaving the customer takes it into the header
         QApplication::processEvents();
+        modal.requests.clear();
         return f;
     }
 
@@ -100,12 +103,14 @@ public:
     }
     static void key(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }
 
-    // Puts the grid on the line and column, as a click on the cell would.
+    // Puts the grid on the line and column, as a click on the cell would, and
+    // selects the cell's text so that typing replaces it.
     static void goTo(TFrPos& f, int recNo, const QString& field)
     {
         const int row = recNo - 1;
         const int column = f.DgDt->ColumnOfField(field);
         QTest::mouseClick(f.DgDt->viewport(), Qt::LeftButton, {},
                           f.DgDt->visualRect(f.DgDt->model()->index(row, column)).center());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
     }
 };
