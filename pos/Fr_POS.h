@@ -90,6 +90,7 @@ public:
     QLineEdit *ProductCode, *WhCode, *UnitName, *LotNoCode, *Serial, *Quantity, *GetDisc;
     // The in-grid editors by name, with their enter and exit handlers; the
     // column set of the current line declares them for its fields (SetGrid).
+    // Bind handlers in the constructor: the grid takes them with the first column set.
     QHash<QString, TCellEditor> DgDtEditors;
     QLabel *Label11, *Label12, *Label13, *Label7;
     TDBEdit *DiscName1, *DiscName2, *DiscName3;
@@ -248,6 +249,8 @@ private:
     QVariant m_quantityOnEnter;
 
     QList<TPosGridColumn> m_dgDtColumns;
+    QList<TPosGridColumn> m_appliedDgDtColumns; // what the grid shows now
+    bool m_dgDtColumnsBound = false;
     TFieldLink* m_totalLink;
     TFieldLink* m_changeLink = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "core/Dm_Config.h"
 #include "pos/Fr_POS.h"
 
+#include <algorithm>
 
 namespace {
 QString th(const char* s)
@@ -75,6 +76,24 @@ void TFrPos::SetDgDtColumn(QObject*)
 
 void TFrPos::ApplyDgDtColumns()
 {
+    // Every scan rebuilds the set, mostly to the same columns: laying the grid
+    // out again for nothing would cost each scan more than its statements.
+    const auto same = [](const TPosGridColumn& a, const TPosGridColumn& b) {
+        return a.FieldName == b.FieldName && a.Width == b.Width && a.Title == b.Title
+               && a.ControlName == b.ControlName && a.ReadOnly == b.ReadOnly;
+    };
+    // Defined but never shown.
+    TField* amount = QDt->FindField("DiscountAmt");
+    if (amount)
+        amount->Visible = false;
+    const int amountColumn = DgDt->ColumnOfField("DiscountAmt");
+    const bool amountHidden = !amount || amountColumn < 0 || DgDt->isColumnHidden(amountColumn);
+    if (m_dgDtColumnsBound && amountHidden
+        && std::equal(m_dgDtColumns.begin(), m_dgDtColumns.end(), m_appliedDgDtColumns.begin(),
+                      m_appliedDgDtColumns.end(), same))
+        return;
+    m_appliedDgDtColumns = m_dgDtColumns;
+    m_dgDtColumnsBound = true;
     QList<TGridColumn> columns;
     for (const TPosGridColumn& c : m_dgDtColumns) {
         TGridColumn g;
@@ -89,9 +108,6 @@ void TFrPos::ApplyDgDtColumns()
             DgDt->SetEditor(c.FieldName, DgDtEditors.value(c.ControlName));
     }
     DgDt->SetColumns(columns);
-    // Defined but never shown.
-    if (TField* f = QDt->FindField("DiscountAmt"))
-        f->Visible = false;
 }
 
 void TFrPos::QDtAfterOpen(TDataSet& DataSet)
@@ -154,6 +170,7 @@ void TFrPos::BindLineGrid()
     };
     quantity.OnExit = [this](QObject*, bool& accept) { accept = QuantityCellExit(); };
     DgDtEditors["UnitName"].OnEnter = [this](QObject* s) { UnitNameEnter(s); };
+    m_dgDtColumnsBound = false; // the grid takes the handlers with the next column set
 }
 
 void TFrPos::DgDtEnter(QObject*)

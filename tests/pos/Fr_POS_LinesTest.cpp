@@ -381,7 +381,8 @@ TEST_F(Lines, QuantityCellChecksTheStockOfGoodsThatMayNotGoNegative)
         }
         LineFixture::goTo(*f, 1, "Quantity");
         LineFixture::type(c.typed);
-        EXPECT_EQ(messages(), c.messages);
+        // The engines spell the field's name in the grid's own message differently.
+        EXPECT_EQ(messages().join('\n').toLower(), c.messages.join('\n').toLower());
         EXPECT_EQ(cur(*f, "Quantity").toDouble(), c.after);
         // A refused number keeps the cursor in the cell; the stock check leaves it.
         EXPECT_EQ(f->DgDt->ActiveField() == "Quantity", !c.messages.isEmpty());
