@@ -100,6 +100,7 @@ TFrPos::TFrPos(QWidget* parent) : TFrForm(parent)
     BuildPages();
     BuildTotals();
     BindLineGrid();
+    BindHeaderHandlers();
 
     auto* v = new QVBoxLayout(ClientPanel);
     v->setContentsMargins(4, 4, 4, 4);
