@@ -48,7 +48,7 @@ struct TPosGridColumn {
 //   Fr_POS_Lines.cpp  the line grid: columns, its events, deleting a line
 //   Fr_POS_Entry.cpp  the product entry of a line
 //   Fr_POS_Checks.cpp the checks of a line's warehouse, lot, serial and quantity
-//   Fr_POS_InGrid.cpp the searches opened from the line grid, the line memo
+//   Fr_POS_Search.cpp the searches opened from the line grid, the line memo
 //   Fr_POS_Pricing.cpp line pricing, line amounts, bill totals
 //   Fr_POS_Header.cpp the header fields' handlers
 //   Fr_POS_Money.cpp  totals, payment and card slips
