@@ -83,6 +83,8 @@ TEST_F(Lines, ScanModeFillsALineAndOpensTheNextForEachNewProduct)
     f->QDt->Edit();
     f->QDt->FieldByName("Price").setValue(20.0);
     f->QDt->FieldByName("Discount").setValue("5%");
+    // The changes re-totalled the bill and refreshed the open cell: select its text again.
+    LineFixture::goTo(*f, 2, "ProductCode");
     LineFixture::type("8851001");
     EXPECT_EQ(f->QDt->RecordCount(), 3);
     EXPECT_EQ(f->QDt->RecNo(), 2);
@@ -204,11 +206,17 @@ TEST_F(Lines, ProductViewNamesAndSmallUnits)
 {
     config("SearchProductNo = 2, DisplayFraction = 'Y'");
     auto f = fx.newBill("P");
+    // The box of ten is priced; the piece is sold at a tenth of it.
+    fx.exec(QString("INSERT INTO ProductPrice (Product, ProductUnits, PriceType, Price) VALUES (13, 15, %1, 250)")
+                .arg(f->FaGetCustomer1->QCustomer->FieldByName("PriceLevel").AsInteger()));
     LineFixture::type("P013"); // printed in fractions: sold in its small unit
     EXPECT_EQ(cur(*f, "UnitName").toString(), th("ชิ้น"));
     EXPECT_EQ(cur(*f, "ProductUnits").toInt(), 16);
     EXPECT_EQ(cur(*f, "Fraction").toInt(), 1);
-    EXPECT_EQ(cur(*f, "StockUnitFraction").toDouble(), 1.0);
+    // Priced per stock unit: the line counts in boxes of ten.
+    EXPECT_EQ(cur(*f, "Price").toDouble(), 250.0);
+    EXPECT_EQ(cur(*f, "StockUnitFraction").toDouble(), 10.0);
+    EXPECT_EQ(cur(*f, "Total").toDouble(), 25.0);
     EXPECT_EQ(cur(*f, "PosName").toString().trimmed(), th("ถุงมือยาง")); // the view's name
     EXPECT_EQ(cur(*f, "PriceIE").toString(), "E");
     EXPECT_EQ(cur(*f, "PrintFrac").toString(), "Y");
