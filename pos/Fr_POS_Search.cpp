@@ -17,7 +17,8 @@
 
 #include <QAction>
 #include <QItemSelectionModel>
-#include <QStyle>
+#include <QPainter>
+#include <QPixmap>
 #include <exception>
 
 namespace {
@@ -71,8 +72,18 @@ D* kept(D*& global, QWidget* parent)
 void TFrPos::BindGridSearches()
 {
     connect(N1, &QAction::triggered, this, [this] { N1Click(N1); });
-    // The button of each searchable cell's editor.
-    const QIcon icon = style()->standardIcon(QStyle::SP_FileDialogContentsView);
+    // The button of each searchable cell's editor: three dots, as the header's search buttons read.
+    QPixmap dots(16, 16);
+    dots.fill(Qt::transparent);
+    {
+        QPainter p(&dots);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(palette().color(QPalette::ButtonText));
+        for (int x : {3, 8, 13})
+            p.drawEllipse(QPointF(x, 11), 1.3, 1.3);
+    }
+    const QIcon icon(dots);
     const auto button = [&](QLineEdit* editor, void (TFrPos::*handler)(QObject*)) {
         QAction* a = editor->addAction(icon, QLineEdit::TrailingPosition);
         a->setObjectName(editor->objectName() + "Button");
