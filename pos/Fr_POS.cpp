@@ -99,6 +99,7 @@ TFrPos::TFrPos(QWidget* parent) : TFrForm(parent)
     BuildHeader();
     BuildPages();
     BuildTotals();
+    BindLineGrid();
     BindHeaderHandlers();
 
     auto* v = new QVBoxLayout(ClientPanel);
