@@ -453,3 +453,43 @@ TEST_F(Lines, DeletingTheOnlyLineLeavesAnEmptyOne)
     LineFixture::type("P001");
     EXPECT_EQ(cur(*f, "Product").toInt(), 1);
 }
+
+TEST_F(Lines, ASaleByKeysScansChangesAUnitAndIsPaidExactly)
+{
+    config("PosUseBarCode = 'Y'");
+    fx.exec("UPDATE Product SET Negative = 'Y'"); // the stock is not what this sale is about
+    auto f = fx.newBill("P");
+    const int level = f->FaGetCustomer1->QCustomer->FieldByName("PriceLevel").AsInteger();
+    for (int type : {level, 1, 2})
+        fx.exec(QString("INSERT INTO ProductPrice (Product, ProductUnits, PriceType, Price) VALUES"
+                        " (10, 10, %1, 10), (10, 11, %1, 100), (11, 13, %1, 50)")
+                    .arg(type));
+    f->QHd->Edit();
+    f->QHd->FieldByName("Price_IE").setValue("I");
+    f->QHd->FieldByName("TaxRate").setValue(7);
+
+    LineFixture::type("8851001");
+    LineFixture::type("8851100");
+    ASSERT_EQ(f->QDt->RecordCount(), 3);
+    EXPECT_EQ(f->QHd->FieldByName("Total").AsFloat(), 60);
+
+    // The soap goes by the dozen: the cell takes the unit the keyboard types.
+    LineFixture::key(Qt::Key_Up); // the untouched new line goes; an empty code cell leaves for the quantity
+    LineFixture::goTo(*f, 1, "UnitName");
+    ASSERT_EQ(QApplication::focusWidget(), f->UnitName);
+    for (QChar ch : th("โหล"))
+        QTest::sendKeyEvent(QTest::Click, f->UnitName, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    LineFixture::key(Qt::Key_Tab);
+    EXPECT_EQ(at(*f, 1, "ProductUnits").toInt(), 11);
+    EXPECT_EQ(at(*f, 1, "Price").toDouble(), 100);
+    EXPECT_EQ(at(*f, 1, "Total").toDouble(), 100);
+
+    LineFixture::key(Qt::Key_F9);
+    EXPECT_EQ(f->PosPage->currentWidget(), f->SheetReceipt);
+    EXPECT_NEAR(f->QHd->FieldByName("Total").AsFloat(), 150, 1e-9);
+    EXPECT_EQ(f->TaxAmt->text(), "150.00");
+    EXPECT_EQ(f->AmountProduct->text(), "140.19");
+    EXPECT_EQ(f->TaxTotal->text(), "9.81");
+    EXPECT_EQ(f->CashRcpt->Value(), 150); // paid exactly: nothing to type
+    EXPECT_EQ(messages(), QStringList());
+}
