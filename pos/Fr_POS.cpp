@@ -100,6 +100,7 @@ TFrPos::TFrPos(QWidget* parent) : TFrForm(parent)
     BuildPages();
     BuildTotals();
     BindLineGrid();
+    BindGridSearches();
     BindHeaderHandlers();
 
     auto* v = new QVBoxLayout(ClientPanel);

@@ -167,6 +167,18 @@ public:
     void ProductCodeExit(QObject* Sender);
     void AssignProduct(const QString& Code);
 
+    // Searches from the line grid's cells and the line memo (Fr_POS_Search.cpp)
+    void ProductCodeCustomDlg(QObject* Sender);
+    void WhCodeCustomDlg(QObject* Sender);
+    void LotNoCodeCustomDlg(QObject* Sender);
+    void UnitNameCustomDlg(QObject* Sender);
+    void N1Click(QObject* Sender);
+    // F5 in the grid: the search of the current column.
+    void DgDtSearchKey();
+    // Enters each code into a line of its own, as if typed; the codes refused
+    // are reported and leave no line.
+    void AddPickedProducts(const QStringList& Codes);
+
     // Cell checks (Fr_POS_Checks.cpp)
     void WhCodeEnter(QObject* Sender);
     void LotNoCodeEnter(QObject* Sender);
@@ -255,6 +267,7 @@ private:
 
     // Line entry and its checks
     void BindLineGrid();
+    void BindGridSearches();
     void ClearLineProduct();
     void ShowLineStock();
     bool CheckLineStock();

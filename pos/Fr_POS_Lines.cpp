@@ -193,6 +193,9 @@ void TFrPos::DgDtExit(QObject*)
 void TFrPos::DgDtKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 {
     switch (Key) {
+    case Qt::Key_F5:
+        DgDtSearchKey();
+        break;
     case Qt::Key_F7:
         PosPage->setCurrentWidget(SheetProduct);
         DgDt->setFocus();

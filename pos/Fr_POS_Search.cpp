@@ -1,0 +1,271 @@
+// The searches opened from the line grid's cells (the cell editor's button or
+// F5) and the line memo of the grid's pop-up menu.
+#include "core/Dm_Config.h"
+#include "core/Dm_Product.h"
+#include "core/U_DM.h"
+#include "core/U_Utility.h"
+#include "lookups/Fr_SearchLotNo.h"
+#include "lookups/Fr_SearchProductServiceMulSelect.h"
+#include "lookups/Fr_SearchUnit.h"
+#include "lookups/U_SearchLotShowOnHand.h"
+#include "lookups/U_SearchProductUnits.h"
+#include "lookups/U_SearchWareHouse.h"
+#include "lookups/U_SearchWareHouseOnHand.h"
+#include "platform/ui/Modal.h"
+#include "pos/Fr_MemoLine.h"
+#include "pos/Fr_POS.h"
+
+#include <QAction>
+#include <QItemSelectionModel>
+#include <QPainter>
+#include <QPixmap>
+#include <exception>
+
+namespace {
+QString say(const char* thai, const char* english)
+{
+    return DmConfig->ThaiLanguage ? QString::fromUtf8(thai) : QString::fromUtf8(english);
+}
+
+QString configText(const char* column)
+{
+    if (!DM->QConfig->Active())
+        DM->QConfig->Open();
+    return DM->QConfig->FieldByName(column).AsString();
+}
+
+// A dialog made for one search and freed after it, also when the search throws.
+template <class D>
+class PerSearch {
+public:
+    PerSearch(D*& global, QWidget* parent) : m_global(global) { m_global = new D(parent); }
+    ~PerSearch()
+    {
+        delete m_global;
+        m_global = nullptr;
+    }
+    PerSearch(const PerSearch&) = delete;
+    PerSearch& operator=(const PerSearch&) = delete;
+    D* operator->() const { return m_global; }
+    D* get() const { return m_global; }
+
+private:
+    D*& m_global;
+};
+
+// A dialog made on first use and kept; the variable forgets it when the form
+// that owns it goes, so that the next form makes its own.
+template <class D>
+D* kept(D*& global, QWidget* parent)
+{
+    if (!global) {
+        global = new D(parent);
+        QObject::connect(global, &QObject::destroyed, [&global](QObject* gone) {
+            if (global == gone)
+                global = nullptr;
+        });
+    }
+    return global;
+}
+} // namespace
+
+void TFrPos::BindGridSearches()
+{
+    connect(N1, &QAction::triggered, this, [this] { N1Click(N1); });
+    // The button of each searchable cell's editor: three dots, as the header's search buttons read.
+    QPixmap dots(16, 16);
+    dots.fill(Qt::transparent);
+    {
+        QPainter p(&dots);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setPen(Qt::NoPen);
+        p.setBrush(palette().color(QPalette::ButtonText));
+        for (int x : {3, 8, 13})
+            p.drawEllipse(QPointF(x, 11), 1.3, 1.3);
+    }
+    const QIcon icon(dots);
+    const auto button = [&](QLineEdit* editor, void (TFrPos::*handler)(QObject*)) {
+        QAction* a = editor->addAction(icon, QLineEdit::TrailingPosition);
+        a->setObjectName(editor->objectName() + "Button");
+        connect(a, &QAction::triggered, this, [this, editor, handler] { (this->*handler)(editor); });
+    };
+    button(ProductCode, &TFrPos::ProductCodeCustomDlg);
+    button(WhCode, &TFrPos::WhCodeCustomDlg);
+    button(LotNoCode, &TFrPos::LotNoCodeCustomDlg);
+    button(UnitName, &TFrPos::UnitNameCustomDlg);
+}
+
+void TFrPos::DgDtSearchKey()
+{
+    // Each test reads the column again: a search may have moved the cursor.
+    const auto current = [this] { return DgDt->ActiveField().toUpper(); };
+    if (current() == "PRODUCTCODE")
+        ProductCodeCustomDlg(DgDt);
+    if (current() == "WHCODE" && !(QHd->Active() && QHd->FieldByName("Warehouse").AsInteger() > 0))
+        WhCodeCustomDlg(DgDt);
+    if (current() == "LOTNOCODE")
+        LotNoCodeCustomDlg(DgDt);
+    if (current() == "UNITNAME")
+        UnitNameCustomDlg(DgDt);
+}
+
+void TFrPos::ProductCodeCustomDlg(QObject*)
+{
+    if (!QDt->Active())
+        return;
+    if (DmProduct->UseBarCode) {
+        TF_SearchProductUnits* search = kept(F_SearchProductUnits, this);
+        if (Modal::ShowModal(search) != mrOk)
+            return;
+        // Entered when the cell is left, as a scanned bar code is.
+        QDt->Edit();
+        ProductCode->setText(search->ResultBarCode);
+        QDt->FieldByName("ProductCode").setValue(search->ResultBarCode);
+        return;
+    }
+
+    PerSearch<TFrSearchProductServiceMulSelect> search(FrSearchProductServiceMulSelect, this);
+    search->ProductTypeFilter = PosType;
+    search->IncludeBlocked = false;
+    search->MasterCode = "N";
+    if (Modal::ShowModal(search.get()) != mrOk)
+        return;
+    const QItemSelectionModel* marks = search->DgSearch->selectionModel();
+    if (marks && marks->hasSelection()) {
+        AddPickedProducts(search->SelectedCodes());
+        return;
+    }
+    QDt->Edit();
+    ProductCode->setText(search->ResultCode);
+    QDt->FieldByName("ProductCode").setValue(search->ResultCode);
+    DgDt->setFocus();
+    DgDt->SetActiveField("ProductCode");
+}
+
+void TFrPos::AddPickedProducts(const QStringList& Codes)
+{
+    // The entry refuses a code it cannot sell (it empties the line), the stock
+    // check a quantity the stock cannot cover: such a pick leaves no line.
+    QStringList refused;
+    const auto untouchedNewLine = [this] {
+        return QDt->State() == TDataSetState::dsInsert && !QDt->Modified();
+    };
+    QDt->DisableControls();
+    try {
+        DgDt->setFocus();
+        const TBookmark back = QDt->GetBookmark();
+        for (int i = 0; i < Codes.size(); ++i) {
+            const QString& code = Codes[i];
+            DgDt->SetActiveField("ProductCode");
+            if (i == 0)
+                QDt->Edit();
+            else if (!untouchedNewLine())
+                QDt->Append();
+            const TBookmark filled = QDt->GetBookmark();
+            QDt->FieldByName("ProductCode").setValue(code);
+            ProductCode->setText(code);
+            ProductCodeExit(this);
+            // In scan mode the entry checks the stock itself and moves on.
+            if (QDt->GetBookmark() == filled
+                && !(QDt->FieldByName("Product").AsInteger() > 0 && CheckLineStock())) {
+                refused << code;
+                QDt->Cancel(); // the line as it was, or no new line
+            }
+            DgDtRowChanged(this);
+            DgDt->setFocus();
+            DgDt->SetActiveField("ProductCode");
+        }
+        if (untouchedNewLine())
+            QDt->Cancel();
+        CalculateAll();
+        if (QDt->BookmarkValid(back))
+            QDt->GotoBookmark(back);
+    } catch (const std::exception&) {
+        // The lines added so far stay; the rest of the picks are dropped.
+    }
+    QDt->EnableControls();
+    if (!refused.isEmpty())
+        Modal::ShowMessage(say("สินค้าต่อไปนี้ไม่ได้เพิ่มในบิล: %1", "These products were not added to the bill: %1")
+                               .arg(refused.join(", ")));
+}
+
+void TFrPos::WhCodeCustomDlg(QObject*)
+{
+    if (!QDt->Active())
+        return;
+    QString code;
+    if (configText("SearchWHShowStock") == "N") {
+        PerSearch<TF_SearchWareHouse> search(F_SearchWareHouse, this);
+        search->ActiveOnly = true;
+        if (Modal::ShowModal(search.get()) != mrOk)
+            return;
+        code = search->ResultCode;
+    } else {
+        PerSearch<TF_SearchWareHouseOnHand> search(F_SearchWareHouseOnHand, this);
+        search->ProductId = QDt->FieldByName("Product").AsInteger();
+        if (Modal::ShowModal(search.get()) != mrOk)
+            return;
+        code = search->ResultWhCode;
+    }
+    // The warehouse id follows when the cell is left.
+    QDt->Edit();
+    WhCode->setText(code);
+    QDt->FieldByName("WhCode").setValue(code);
+}
+
+void TFrPos::LotNoCodeCustomDlg(QObject*)
+{
+    if (!QDt->Active())
+        return;
+    const int productId = QDt->FieldByName("Product").AsInteger();
+    int lotId = 0;
+    QString lotCode;
+    if (configText("SearchLotShowStock") == "N") {
+        PerSearch<TFrSearchLotNoIV> search(FrSearchLotNoIV, this);
+        search->ProductId = productId;
+        if (Modal::ShowModal(search.get()) != mrOk)
+            return;
+        lotId = search->ResultLotId;
+        lotCode = search->ResultLotCode;
+    } else {
+        PerSearch<TF_SearchLotShowOnHand> search(F_SearchLotShowOnHand, this);
+        search->ProductId = productId;
+        search->BalanceYear = YearOfDate(QHd->FieldByName("PosDate").AsDateTime());
+        if (Modal::ShowModal(search.get()) != mrOk)
+            return;
+        lotId = search->ResultLotId;
+        lotCode = search->ResultLotCode;
+    }
+    QDt->Edit();
+    LotNoCode->setText(lotCode);
+    QDt->FieldByName("LotNo").setValue(lotId > 0 ? QVariant(lotId) : QVariant());
+    QDt->FieldByName("LotNoCode").setValue(lotCode);
+}
+
+void TFrPos::UnitNameCustomDlg(QObject*)
+{
+    if (!QDt->Active())
+        return;
+    TFrSearchUnit* search = kept(FrSearchUnit, this);
+    search->ProductId = QDt->FieldByName("Product").AsInteger();
+    search->ForSale = true;
+    search->ForPurc = false;
+    search->ForStock = false;
+    search->ForSmall = false;
+    if (Modal::ShowModal(search) != mrOk)
+        return;
+    QDt->Edit();
+    UnitName->setText(search->ResultUnitName);
+    QDt->FieldByName("UnitName").setValue(search->ResultUnitName);
+    FrPOS(this);
+}
+
+void TFrPos::N1Click(QObject*)
+{
+    if (!QDt->Active())
+        return;
+    TFrMemoLine* memo = kept(FrMemoLine, this);
+    memo->MemoDetail->SetDataSource(DDt);
+    memo->MemoDetail->SetDataField("MemoLine");
+    Modal::ShowModal(memo);
+}
