@@ -1,4 +1,5 @@
 #include "app/ModeTable.h"
+#include "pos/Fr_CancelPOS.h"
 #include "pos/Fr_PosMachineNo.h"
 
 #include <functional>
@@ -11,6 +12,7 @@ const std::map<int, std::function<QWidget*()>>& modes()
 {
     static const std::map<int, std::function<QWidget*()>> table = {
         {2, [] { return FrPosMachineNo = new TFrPosMachineNo(); }},
+        {3, [] { return new TFrCancelPos(); }},
     };
     return table;
 }

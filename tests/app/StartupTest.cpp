@@ -4,6 +4,7 @@
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
 #include "core/U_Logo.h"
+#include "pos/Fr_CancelPOS.h"
 #include "pos/Fr_PosMachineNo.h"
 
 #include <QApplication>
@@ -98,6 +99,21 @@ TEST_F(Startup, LoginContextFromCommandLine)
     ASSERT_NE(FormLogo, nullptr);
     EXPECT_EQ(FormLogo->size(), QSize(301, 166));
     EXPECT_FALSE(FormLogo->Image1->pixmap().isNull());
+}
+
+TEST_F(Startup, ModeThreeOpensTheBillCancellation)
+{
+    StartupTrace trace;
+    EXPECT_EQ(start({"7", "12", "DEMO", "x", "3", "31/12/2025"}, trace), 0);
+    EXPECT_TRUE(trace.formCreated);
+    ASSERT_NE(FrCancelPos, nullptr);
+    EXPECT_TRUE(FrCancelPos->isVisible());
+    EXPECT_EQ(FrCancelPos->windowTitle(), DmConfig->MenuCaption);
+    EXPECT_TRUE(DM->DMdata->Connected());
+    EXPECT_EQ(CancelDocLength, 10);
+    EXPECT_TRUE(modal.requests.empty()) << modal.texts().join('|').toStdString();
+    KogPosShutdown();
+    EXPECT_EQ(FrCancelPos, nullptr);
 }
 
 // Another terminal holding the configuration database: start-up keeps waiting
