@@ -109,7 +109,8 @@ int KogPosMain(QApplication& app, const QStringList& args, StartupTrace* trace, 
     if (trace)
         trace->formCreated = true;
     g_mainForm->show();
-    if (!runLoop)
+    // A main form that closed while being shown (a sale without a shift) ends the program.
+    if (!runLoop || !g_mainForm->isVisible())
         return 0;
     return app.exec();
 }

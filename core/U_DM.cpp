@@ -112,6 +112,12 @@ void TDM::OpenConfig()
     QchkPeriod->Open();
 }
 
+bool TDM::ShowLastSearch() const
+{
+    const TField* f = QConfig->Active() ? QConfig->FindField("ShowLastSearch") : nullptr;
+    return f && f->AsString() == "Y";
+}
+
 QDateTime TDM::ServerTime()
 {
     SpServerTime->Close();

@@ -47,6 +47,8 @@ public:
     QString LastProductSearch;
     QString LastProductCodeSearch;
     QString LastCustomerSearch;
+    // Whether a search dialog offers the last search texts again (configuration ShowLastSearch).
+    bool ShowLastSearch() const;
 
     void DMdataBeforeConnect(TDatabase& db);
     void DMdataAfterConnect(TDatabase& db);

@@ -1,4 +1,5 @@
 #include "lookups/AttrCodePicker.h"
+#include "lookups/ListKeys.h"
 #include "platform/ui/Modal.h"
 
 #include <QApplication>
@@ -91,16 +92,7 @@ void TAttrCodePicker::RunSQL()
 
 void TAttrCodePicker::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 {
-    if (IsEnterKey(Key)) {
-        Key = 0;
-        if (QApplication::focusWidget() == ListData)
-            done(mrOk);
-        else
-            RunSQL();
-    } else if (Key == Qt::Key_Escape) {
-        Key = 0;
-        done(mrCancel);
-    }
+    ChooseOrSearchOnEnter(this, ListData, Key, [this] { RunSQL(); });
 }
 
 void TAttrCodePicker::done(int r)

@@ -1,4 +1,5 @@
 #include "lookups/CustomerSearch.h"
+#include "lookups/ListKeys.h"
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
 #include "lookups/AttrRange.h"
@@ -151,7 +152,7 @@ void TCustomerSearch::FormShow(QObject*)
     QNull->Edit();
     QSearch->Close();
     CustomerName->setFocus();
-    const bool showLast = DM && DM->QConfig->Active() && DM->QConfig->FieldByName("ShowLastSearch").AsString() == "Y";
+    const bool showLast = DM && DM->ShowLastSearch();
     CustomerName->setText(showLast ? DM->LastCustomerSearch : QString());
 }
 
@@ -223,16 +224,7 @@ void TCustomerSearch::ListDataTitleClick(TField* Field)
 
 void TCustomerSearch::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 {
-    if (IsEnterKey(Key)) {
-        Key = 0;
-        if (QApplication::focusWidget() == ListData)
-            done(mrOk);
-        else
-            BtSearchClick(this);
-    } else if (Key == Qt::Key_Escape) {
-        Key = 0;
-        done(mrCancel);
-    }
+    ChooseOrSearchOnEnter(this, ListData, Key, [this] { BtSearchClick(this); });
 }
 
 void TCustomerSearch::FormKeyPress(QObject*, QChar& Key)

@@ -1,4 +1,5 @@
 #include "lookups/Fr_SearchBarCode.h"
+#include "lookups/ListKeys.h"
 #include "core/U_DM.h"
 #include "lookups/ProductSearchStatement.h"
 #include "platform/ui/Modal.h"
@@ -16,11 +17,6 @@ namespace {
 // The order of the searches, shared by the unit's dialogs for the whole run:
 // 0 bar code, 1 product code, 2 name.
 int SortIndex = 0;
-
-QString configText(const char* column)
-{
-    return DM && DM->QConfig->Active() ? DM->QConfig->FieldByName(column).AsString() : QString();
-}
 } // namespace
 
 TFrSearchBarCode::TFrSearchBarCode(QWidget* parent) : QDialog(parent)
@@ -116,7 +112,7 @@ void TFrSearchBarCode::FormShow(QObject*)
     const int method = DM && DM->QConfig->Active() ? DM->QConfig->FieldByName("SearchProductMethod").AsInteger() : 0;
     SearchMethod->setCurrentIndex(std::clamp(method, 0, 1));
     QSearch->Close();
-    if (DM && configText("ShowLastSearch") == "Y")
+    if (DM && DM->ShowLastSearch())
         Name->setText(DM->LastProductSearch);
     Name->setFocus();
 }
@@ -165,16 +161,7 @@ void TFrSearchBarCode::DgSearchTitleClick(TField* Field)
 
 void TFrSearchBarCode::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 {
-    if (IsEnterKey(Key)) {
-        Key = 0;
-        if (QApplication::focusWidget() == DgSearch)
-            done(mrOk);
-        else
-            BtSearchClick(this);
-    } else if (Key == Qt::Key_Escape) {
-        Key = 0;
-        done(mrCancel);
-    }
+    ChooseOrSearchOnEnter(this, DgSearch, Key, [this] { BtSearchClick(this); });
 }
 
 void TFrSearchBarCode::done(int r)

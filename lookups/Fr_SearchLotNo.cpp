@@ -1,4 +1,5 @@
 #include "lookups/Fr_SearchLotNo.h"
+#include "lookups/ListKeys.h"
 #include "platform/ui/Modal.h"
 
 #include <QApplication>
@@ -132,16 +133,7 @@ void TFrSearchLotNo::BSearchClick(QObject*)
 
 void TFrSearchLotNo::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 {
-    if (IsEnterKey(Key)) {
-        Key = 0;
-        if (QApplication::focusWidget() == DgSearch)
-            done(mrOk);
-        else
-            BSearchOnClick(this);
-    } else if (Key == Qt::Key_Escape) {
-        Key = 0;
-        done(mrCancel);
-    }
+    ChooseOrSearchOnEnter(this, DgSearch, Key, [this] { BSearchOnClick(this); });
 }
 
 void TFrSearchLotNo::DgSearchTitleClick(TField* Field)

@@ -1,8 +1,10 @@
 #include "lookups/Fr_SearchProductServiceMulSelect.h"
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
+#include "lookups/AttrRange.h"
 #include "lookups/Fa_Lookup.h"
 #include "lookups/Fr_PreviewDetailMfg.h"
+#include "lookups/ProductSearchStatement.h"
 #include "lookups/U_SearchMisc.h"
 #include "platform/ui/TDBEdit.h"
 
@@ -210,11 +212,11 @@ TFrSearchProductServiceMulSelect::TFrSearchProductServiceMulSelect(QWidget* pare
         radios->addWidget(r);
     }
     attrLayout->addLayout(radios);
-    AttrFrameHost = new QWidget(PnAttr);
-    AttrFrameHost->setObjectName("AttrFrameHost");
-    new QVBoxLayout(AttrFrameHost);
-    AttrFrameHost->layout()->setContentsMargins(0, 0, 0, 0);
-    attrLayout->addWidget(AttrFrameHost, 1);
+    FaSelectProdAttr1 = new TFaSelectProdAttr(PnAttr);
+    FaSelectProdAttr1->setObjectName("FaSelectProdAttr1");
+    FaSelectProdAttr1->OnGridEnter = [this](QObject* s) { FaSelectProdAttr1DgSelectProdAttrEnter(s); };
+    FaSelectProdAttr1->OnGridExit = [this](QObject* s) { FaSelectProdAttr1DgSelectProdAttrExit(s); };
+    attrLayout->addWidget(FaSelectProdAttr1, 1);
     grid->addWidget(PnAttr, 0, 6, 4, 1);
     grid->setColumnStretch(4, 1);
 
@@ -337,6 +339,7 @@ void TFrSearchProductServiceMulSelect::FormShow(QObject* Sender)
         const char* items[] = {"Trade Product", "Service", "Misc", "Raw Material", "Finish Good/Raw Material"};
         for (int i = 0; i < 5; ++i)
             SelectProductType->button(i)->setText(items[i]);
+        FaSelectProdAttr1->DgSelectProdAttr->setHorizontalHeaderLabels({"Product Attribute", "From Code", "To Code"});
     }
     DgSearch->setSelectionMode(QAbstractItemView::ExtendedSelection);
     PicturePath = configText("PicturePath").trimmed();
@@ -346,7 +349,7 @@ void TFrSearchProductServiceMulSelect::FormShow(QObject* Sender)
     if (MasterCode.trimmed().isEmpty())
         MasterCode = "N";
     KeyField = "Code";
-    ProdAttr.Close();
+    FaSelectProdAttr1->QProdAttrGroup->Close();
     SearchMethod->setCurrentIndex(std::clamp(configInt("SearchProductMethod"), 0, 1));
     ResultCode.clear();
     Code->clear();
@@ -359,7 +362,7 @@ void TFrSearchProductServiceMulSelect::FormShow(QObject* Sender)
 
 void TFrSearchProductServiceMulSelect::offerLastSearch()
 {
-    const bool offer = DM && configText("ShowLastSearch") == "Y";
+    const bool offer = DM && DM->ShowLastSearch();
     ProductName->setText(offer ? DM->LastProductSearch : QString());
     Code->setText(offer ? DM->LastProductCodeSearch : QString());
 }
@@ -368,8 +371,11 @@ void TFrSearchProductServiceMulSelect::openAttrGroups()
 {
     const bool goods = ProductTypeFilter == "A" || ProductTypeFilter == "P" || ProductTypeFilter == "R"
                        || ProductTypeFilter == "B";
-    ProdAttr.Open(goods ? QString("P") : ProductTypeFilter);
-    ProdAttr.Enable(ProductTypeFilter != "M");
+    TQuery* groups = FaSelectProdAttr1->QProdAttrGroup;
+    groups->Close();
+    groups->ParamByName("GetType").setAsString(goods ? QString("P") : ProductTypeFilter);
+    groups->Open();
+    FaSelectProdAttr1->DgSelectProdAttr->setEnabled(ProductTypeFilter != "M");
 }
 
 void TFrSearchProductServiceMulSelect::setTypeChoice(const QString& filter)
@@ -396,7 +402,7 @@ void TFrSearchProductServiceMulSelect::SelectProductTypeClick(QObject*)
     if (i < 0 || i > 4)
         return;
     ProductTypeFilter = QString(QChar(TypeLetters[i]));
-    ProdAttr.Close();
+    FaSelectProdAttr1->QProdAttrGroup->Close();
     ResultCode.clear();
     offerLastSearch();
     openAttrGroups();
@@ -443,7 +449,8 @@ void TFrSearchProductServiceMulSelect::BtSearchClick(QObject* Sender)
         f.PType = MData->FieldByName("PType").AsInteger();
     if (MData2->Active())
         f.PGroup = MData2->FieldByName("PGroup").AsInteger();
-    f.AttrConditions = ProdAttr.Current();
+    f.AttrCondition =
+        AttrRangeCondition(AttrRangesOf(*FaSelectProdAttr1->QProdAttrGroup), "ProductAttribute", "Product", "P.Id");
     f.CustomerGroupOnly = DM && DmConfig && DM->CompanyDbName.trimmed().compare("QVE", Qt::CaseInsensitive) == 0
                           && DmConfig->UserCode.left(8) == "CUSTOMER";
     const TSqlStatement st = ProductSearchStatement(f);
@@ -516,15 +523,17 @@ void TFrSearchProductServiceMulSelect::BtSearchPGroupClick(QObject*)
     searchMiscCode(PGroup, "PGROUP", QString::fromUtf8("ค้นหา กลุ่มสินค้า"), "Search Product Group");
 }
 
-void TFrSearchProductServiceMulSelect::FaSelectProdAttr1DgSelectProdAttrEnter(QObject*)
+void TFrSearchProductServiceMulSelect::FaSelectProdAttr1DgSelectProdAttrEnter(QObject* Sender)
 {
     // Enter, Esc and the arrows belong to the attribute grid while it has the focus.
     KeyPreview->Enabled = false;
+    FaSelectProdAttr1->DgSelectProdAttrEnter(Sender);
 }
 
-void TFrSearchProductServiceMulSelect::FaSelectProdAttr1DgSelectProdAttrExit(QObject*)
+void TFrSearchProductServiceMulSelect::FaSelectProdAttr1DgSelectProdAttrExit(QObject* Sender)
 {
     KeyPreview->Enabled = true;
+    FaSelectProdAttr1->DgSelectProdAttrExit(Sender);
 }
 
 QString TFrSearchProductServiceMulSelect::PictureFile(const QString& folder, const QString& picture)

@@ -1,6 +1,6 @@
 #pragma once
 #include "lookups/Fr_Search.h"
-#include "lookups/ProdAttrFilter.h"
+#include "lookups/Fa_SelectProdAttr.h"
 #include "platform/db/TMemTable.h"
 #include "platform/ui/GridPacketFetch.h"
 #include "platform/ui/TKIdLookup.h"
@@ -44,8 +44,7 @@ public:
     QLineEdit *Size_W, *Size_L, *Size_H;
     QGroupBox* PnAttr;
     QButtonGroup* SelectProductType;
-    QWidget* AttrFrameHost;       // where the product attribute frame goes
-    TProdAttrFilter ProdAttr;     // its ranges; empty until the frame is embedded
+    TFaSelectProdAttr* FaSelectProdAttr1;
     QWidget* HidePanel;
     QLabel* ProductImage;
     QStatusBar* fcStatusBar1;

@@ -1,4 +1,5 @@
 #include "lookups/Fr_SearchUnit.h"
+#include "lookups/ListKeys.h"
 #include "core/Dm_Config.h"
 #include "platform/ui/Modal.h"
 
@@ -83,13 +84,7 @@ void TFrSearchUnit::FormShow(QObject*)
 
 void TFrSearchUnit::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 {
-    if (IsEnterKey(Key)) {
-        Key = 0;
-        done(mrOk);
-    } else if (Key == Qt::Key_Escape) {
-        Key = 0;
-        done(mrCancel);
-    }
+    CloseOnEnterOrEsc(this, Key);
 }
 
 void TFrSearchUnit::done(int r)

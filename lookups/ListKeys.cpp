@@ -2,11 +2,30 @@
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/Modal.h"
 
+#include <QApplication>
+
 void CloseOnEnterOrEsc(QDialog* dialog, int& Key)
 {
     if (IsEnterKey(Key)) {
         Key = 0;
         dialog->done(mrOk);
+    } else if (Key == Qt::Key_Escape) {
+        Key = 0;
+        dialog->done(mrCancel);
+    }
+}
+
+void ChooseOrSearchOnEnter(QDialog* dialog, const QWidget* list, int& Key, const std::function<void()>& search,
+                           const std::function<void()>& choose)
+{
+    if (IsEnterKey(Key)) {
+        Key = 0;
+        if (QApplication::focusWidget() != list)
+            search();
+        else if (choose)
+            choose();
+        else
+            dialog->done(mrOk);
     } else if (Key == Qt::Key_Escape) {
         Key = 0;
         dialog->done(mrCancel);

@@ -2,10 +2,17 @@
 #include "platform/ui/EditEvents.h"
 
 #include <QDialog>
+#include <functional>
 
 // The keys of a search dialog's list: Enter closes with OK, Esc with Cancel;
 // a key so used becomes 0.
 void CloseOnEnterOrEsc(QDialog* dialog, int& Key);
+
+// The keys of a plain search dialog: Enter chooses in its list (choose; OK when
+// none is given) and searches anywhere else, Esc closes with Cancel; a key so
+// used becomes 0.
+void ChooseOrSearchOnEnter(QDialog* dialog, const QWidget* list, int& Key, const std::function<void()>& search,
+                           const std::function<void()>& choose = {});
 
 // From a dialog's event filter: hands the key presses of its list to the list's
 // key-down handler; true when the handler took the key.

@@ -140,9 +140,9 @@ TSqlStatement ProductSearchStatement(const TProductSearchFilter& f)
         s.SQL << "  AND P.PGroup = :GetPGroup";
         s.Params["GetPGroup"] = f.PGroup;
     }
-    for (const TSqlCondition& c : f.AttrConditions) {
-        s.SQL << "  AND (" + c.Text + ")";
-        for (auto it = c.Params.cbegin(); it != c.Params.cend(); ++it)
+    if (!f.AttrCondition.IsEmpty()) {
+        s.SQL << "  AND " + f.AttrCondition.Sql;
+        for (auto it = f.AttrCondition.Params.cbegin(); it != f.AttrCondition.Params.cend(); ++it)
             s.Params[it.key()] = it.value();
     }
     if (f.CustomerGroupOnly)

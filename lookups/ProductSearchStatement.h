@@ -1,17 +1,11 @@
 #pragma once
+#include "lookups/AttrRange.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 #include <optional>
-
-// A condition on the product row P with its own bound values. Parameter names
-// must not clash with those of the statement it joins (the search's own start
-// with "Get").
-struct TSqlCondition {
-    QString Text;
-    QVariantMap Params;
-};
 
 // What the multi-select product search lists and how it filters.
 struct TProductSearchFilter {
@@ -26,7 +20,9 @@ struct TProductSearchFilter {
     std::optional<double> SizeW, SizeL, SizeH;
     int PType = 0;
     int PGroup = 0;
-    QList<TSqlCondition> AttrConditions;
+    // The attribute ranges, on the product row P; its parameter names must not
+    // clash with the statement's own (those start with "Get").
+    TBoundCondition AttrCondition;
     bool CustomerGroupOnly = false; // the one company's customer logins
 };
 

@@ -1,5 +1,7 @@
 #include "lookups/U_SearchProduct.h"
+#include "lookups/ListKeys.h"
 #include "core/U_DM.h"
+#include "lookups/AttrRange.h"
 #include "platform/ui/CharCase.h"
 #include "platform/ui/Modal.h"
 
@@ -32,11 +34,9 @@ TF_SearchProduct::TF_SearchProduct(QWidget* parent) : QDialog(parent)
     SearchMethod->setObjectName("SearchMethod");
     SearchMethod->addItems({QString::fromUtf8("ขึ้นต้นด้วย"), QString::fromUtf8("ประกอบด้วย")});
     GroupBox1 = new QGroupBox(QString::fromUtf8("คุณสมบัติสินค้า"), this);
-    AttrFrameHost = new QWidget(GroupBox1);
-    AttrFrameHost->setObjectName("AttrFrameHost");
-    new QVBoxLayout(AttrFrameHost);
-    AttrFrameHost->layout()->setContentsMargins(0, 0, 0, 0);
-    (new QVBoxLayout(GroupBox1))->addWidget(AttrFrameHost);
+    FaSelectProdAttr1 = new TFaSelectProdAttr(GroupBox1);
+    FaSelectProdAttr1->setObjectName("FaSelectProdAttr1");
+    (new QVBoxLayout(GroupBox1))->addWidget(FaSelectProdAttr1);
     BtSearch = new QPushButton(QString::fromUtf8("ค้นหา"), this);
     BtSearch->setFocusPolicy(Qt::ClickFocus);
     BtOK = new QPushButton(QString::fromUtf8("เลือก"), this);
@@ -80,6 +80,8 @@ TF_SearchProduct::TF_SearchProduct(QWidget* parent) : QDialog(parent)
     connect(BtCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     ListData->OnDblClick = [this](QObject* s) { BtOKClick(s); };
     ListData->OnTitleBtnClick = [this](TField* f) { ListDataTitleClick(f); };
+    FaSelectProdAttr1->OnGridEnter = [this](QObject* s) { FaSelectProdAttr1DgSelectProdAttrEnter(s); };
+    FaSelectProdAttr1->OnGridExit = [this](QObject* s) { FaSelectProdAttr1DgSelectProdAttrExit(s); };
 }
 
 void TF_SearchProduct::showEvent(QShowEvent* e)
@@ -91,13 +93,13 @@ void TF_SearchProduct::showEvent(QShowEvent* e)
 
 void TF_SearchProduct::FormShow(QObject*)
 {
-    ProdAttr.Close();
-    ProdAttr.Open("P");
+    FaSelectProdAttr1->QProdAttrGroup->Close();
+    FaSelectProdAttr1->QProdAttrGroup->Open();
     SortIndex = 0;
     SearchMethod->setCurrentIndex(1);
     ResultCode.clear();
     ProductCode->clear();
-    const bool offer = DM && DM->QConfig->Active() && DM->QConfig->FieldByName("ShowLastSearch").AsString() == "Y";
+    const bool offer = DM && DM->ShowLastSearch();
     ProductName->setText(offer ? DM->LastProductSearch : QString());
     ProductName->setFocus();
 }
@@ -116,16 +118,15 @@ void TF_SearchProduct::BtSearchClick(QObject*)
     QStringList sql{"SELECT P.Id, P.Code, P.ThaiName FROM Product P",
                     "WHERE UPPER(P.Code) LIKE UPPER(:GetCode) AND UPPER(COALESCE(P.ThaiName, '')) LIKE UPPER(:GetName)",
                     "  AND COALESCE(P.Blocked, 'N') <> 'Y' AND P.ProductType <> 'P'"};
-    const QList<TSqlCondition> attrs = ProdAttr.Current();
-    for (const TSqlCondition& c : attrs)
-        sql << "  AND (" + c.Text + ")";
+    const TBoundCondition attrs =
+        AttrRangeCondition(AttrRangesOf(*FaSelectProdAttr1->QProdAttrGroup), "ProductAttribute", "Product", "P.Id");
+    if (!attrs.IsEmpty())
+        sql << "  AND " + attrs.Sql;
     sql << (SortIndex == 0 ? "ORDER BY P.Code" : "ORDER BY P.ThaiName");
     Query1->SQL = sql;
     Query1->ParamByName("GetCode").setAsString(code + "%");
     Query1->ParamByName("GetName").setAsString(SearchMethod->currentIndex() == 0 ? name + "%" : "%" + name + "%");
-    for (const TSqlCondition& c : attrs)
-        for (auto it = c.Params.cbegin(); it != c.Params.cend(); ++it)
-            Query1->ParamByName(it.key()).setValue(it.value());
+    attrs.BindTo(*Query1);
     Query1->Open();
     if (!Query1->IsEmpty())
         ListData->setFocus();
@@ -141,16 +142,7 @@ void TF_SearchProduct::BtOKClick(QObject*)
 
 void TF_SearchProduct::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 {
-    if (IsEnterKey(Key)) {
-        if (QApplication::focusWidget() == ListData)
-            BtOKClick(ListData);
-        else
-            BtSearchClick(this);
-        Key = 0;
-    } else if (Key == Qt::Key_Escape) {
-        Key = 0;
-        done(mrCancel);
-    }
+    ChooseOrSearchOnEnter(this, ListData, Key, [this] { BtSearchClick(this); }, [this] { BtOKClick(ListData); });
 }
 
 void TF_SearchProduct::FormKeyPress(QObject*, QChar& Key)
@@ -165,13 +157,15 @@ void TF_SearchProduct::ListDataTitleClick(TField* Field)
     BtSearchClick(ListData);
 }
 
-void TF_SearchProduct::FaSelectProdAttr1DgSelectProdAttrEnter(QObject*)
+void TF_SearchProduct::FaSelectProdAttr1DgSelectProdAttrEnter(QObject* Sender)
 {
     // Enter in the attribute grid moves between its cells, not to a search.
     KeyPreview->Enabled = false;
+    FaSelectProdAttr1->DgSelectProdAttrEnter(Sender);
 }
 
-void TF_SearchProduct::FaSelectProdAttr1DgSelectProdAttrExit(QObject*)
+void TF_SearchProduct::FaSelectProdAttr1DgSelectProdAttrExit(QObject* Sender)
 {
     KeyPreview->Enabled = true;
+    FaSelectProdAttr1->DgSelectProdAttrExit(Sender);
 }

@@ -1,5 +1,5 @@
 #pragma once
-#include "lookups/ProdAttrFilter.h"
+#include "lookups/Fa_SelectProdAttr.h"
 #include "platform/db/TQuery.h"
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/TDBGrid.h"
@@ -25,8 +25,7 @@ public:
     QLineEdit* ProductCode;
     QComboBox* SearchMethod;
     QGroupBox* GroupBox1;
-    QWidget* AttrFrameHost;   // where the product attribute frame goes
-    TProdAttrFilter ProdAttr; // its ranges; empty until the frame is embedded
+    TFaSelectProdAttr* FaSelectProdAttr1;
     QPushButton *BtSearch, *BtOK, *BtCancel;
     TDBGrid* ListData;
     TQuery* Query1;

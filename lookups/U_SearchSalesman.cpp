@@ -1,4 +1,5 @@
 #include "lookups/U_SearchSalesman.h"
+#include "lookups/ListKeys.h"
 #include "platform/ui/CharCase.h"
 #include "platform/ui/Modal.h"
 
@@ -113,16 +114,7 @@ void TF_SearchSalesman::BSearchClick(QObject*)
 
 void TF_SearchSalesman::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 {
-    if (IsEnterKey(Key)) {
-        Key = 0;
-        if (QApplication::focusWidget() == ListData)
-            done(mrOk);
-        else
-            BSearchClick(this);
-    } else if (Key == Qt::Key_Escape) {
-        Key = 0;
-        done(mrCancel);
-    }
+    ChooseOrSearchOnEnter(this, ListData, Key, [this] { BSearchClick(this); });
 }
 
 void TF_SearchSalesman::FormKeyPress(QObject*, QChar& Key)

@@ -13,7 +13,7 @@
 #include "platform/ui/TDBEdit.h"
 #include "platform/ui/CharCase.h"
 #include "pos/Fr_SearchPosMachineNo.h"
-#include "platform/db/RunInTransaction.h"
+#include "platform/db/TDbTransaction.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -435,8 +435,14 @@ void TFrPosMachineNo::AcSaveExecute(QObject*)
     }
     if (!DM->ConfirmBox(DmConfig->MsgSave))
         return;
-    RunInTransaction(*DM->DMdata, [&] { QPosMachine->ApplyUpdates(); },
-                     [&] { QPosMachine->Edit(); });
+    try {
+        TDbTransaction tr(*DM->DMdata);
+        QPosMachine->ApplyUpdates();
+        tr.Commit();
+    } catch (...) {
+        QPosMachine->Edit(); // rolled back: the terminal stays as typed
+        throw;
+    }
     QPosMachine->CommitUpdates();
     AcNewExecute(this);
 }
@@ -452,20 +458,21 @@ void TFrPosMachineNo::AcDelExecute(QObject*)
     if (!DM->ConfirmBox(DmConfig->MsgDelete))
         return;
     bool inUse = false;
-    RunInTransaction(
-        *DM->DMdata,
-        [&] {
-            // A shift may have been opened on it since the question.
-            inUse = MachineHasShifts();
-            if (inUse)
-                return;
+    try {
+        TDbTransaction tr(*DM->DMdata);
+        // A shift may have been opened on it since the question.
+        inUse = MachineHasShifts();
+        if (!inUse) {
             QPosMachine->Delete();
             QPosMachine->ApplyUpdates();
-        },
-        [&] {
-            QPosMachine->CancelUpdates();
-            QPosMachine->Edit();
-        });
+        }
+        tr.Commit();
+    } catch (...) {
+        // Rolled back: the terminal is shown again as it was.
+        QPosMachine->CancelUpdates();
+        QPosMachine->Edit();
+        throw;
+    }
     if (inUse) {
         Refused(false, inUseThai, inUseEnglish);
         return;

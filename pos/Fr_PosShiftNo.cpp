@@ -3,20 +3,24 @@
 #include "core/U_DM.h"
 #include "core/U_Utility.h"
 #include "lookups/Fa_Lookup.h"
-#include "platform/db/RunInTransaction.h"
+#include "platform/db/TDbTransaction.h"
 #include "platform/ui/CharCase.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/TDBDateEdit.h"
 #include "platform/ui/TDBEdit.h"
+#include "platform/ui/TDBEditGrid.h"
 #include "platform/ui/TKIdLookup.h"
 #include "pos/Fr_POS_State.h"
 #include "pos/Fr_SearchPosMachineNo.h"
-#include "pos/ShiftMoneyGrid.h"
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QIntValidator>
+#include <QLineEdit>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -143,10 +147,26 @@ TFrPosShiftNo::TFrPosShiftNo(QWidget* parent) : QDialog(parent)
     PosShiftNo->SetDataField("ShiftNo");
 
     GbMoney = new QGroupBox(this);
-    DgShiftMoney = new TShiftMoneyGrid(GbMoney);
+    QPosShiftMoney->AfterOpen = [](TDataSet& ds) {
+        ds.FieldByName("Amount").DisplayFormat = "#,##0.00";
+        // An emptied count is no notes at all.
+        ds.FieldByName("Quantity").OnChange = [](TField& f) {
+            if (f.IsNull())
+                f.setAsInteger(0);
+        };
+    };
+    DgShiftMoney = new TDBEditGrid(GbMoney);
     DgShiftMoney->setObjectName("DgShiftMoney");
+    // One fixed line per denomination: the grid neither adds nor removes lines.
+    DgShiftMoney->AllowInsert = false;
+    DgShiftMoney->AllowDelete = false;
     DgShiftMoney->SetDataSet(QPosShiftMoney);
-    DgShiftMoney->setMinimumSize(165 + 80 + 80 + 24, 300);
+    QuantityEditor = new QLineEdit;
+    QuantityEditor->setObjectName("QuantityEditor");
+    QuantityEditor->setFrame(false);
+    QuantityEditor->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QuantityEditor->setValidator(new QIntValidator(0, 999999, QuantityEditor));
+    DgShiftMoney->SetEditor("Quantity", TCellEditor{QuantityEditor, {}, {}});
     LbTotal = new QLabel(GbMoney);
     Total = new QLabel(GbMoney);
     Total->setObjectName("Total");
@@ -188,6 +208,9 @@ TFrPosShiftNo::TFrPosShiftNo(QWidget* parent) : QDialog(parent)
     v->addLayout(buttons);
     v->setSizeConstraint(QLayout::SetFixedSize);
     RefreshCaptions();
+    DgShiftMoney->setMinimumSize(DgShiftMoney->horizontalHeader()->length() + 2 * DgShiftMoney->frameWidth()
+                                     + DgShiftMoney->verticalScrollBar()->sizeHint().width(),
+                                 300);
 
     ActionList1 = new TActionList(this);
     AcOk = ActionList1->Add("AcOk", "OK", QString(), -1, QKeySequence(Qt::Key_F10));
@@ -200,7 +223,15 @@ TFrPosShiftNo::TFrPosShiftNo(QWidget* parent) : QDialog(parent)
     ShiftDate->OnExit = [this](QObject* o) { ShiftFieldExit(o); };
     PosMachineNo->OnExit = [this](QObject* o) { ShiftFieldExit(o); };
     PosShiftNo->OnExit = [this](QObject* o) { ShiftFieldExit(o); };
-    DgShiftMoney->OnCountChanged = [this] { CalculateRecord(); };
+    // Only counts are typed: entering the grid or another column leads to Quantity.
+    DgShiftMoney->OnEnter = [this](QObject*) { DgShiftMoney->SetActiveField("Quantity"); };
+    DgShiftMoney->OnColEnter = [this](QObject*) { DgShiftMoney->SetActiveField("Quantity"); };
+    DgShiftMoney->OnRowChanged = [this](QObject*) { CalculateRecord(); };
+    DgShiftMoney->OnKeyDown = [this](QObject* o, int& k, Qt::KeyboardModifiers m) { DgShiftMoneyKeyDown(o, k, m); };
+    DgShiftMoney->OnGetCellParams = [](int, TField* f, QColor& bg, QColor&, bool) {
+        if (f->FieldName.compare("Quantity", Qt::CaseInsensitive) != 0)
+            bg = ToQColor(clSilver);
+    };
     connect(BtSearch, &QToolButton::clicked, this, [this] { BtSearchClick(BtSearch); });
     connect(BtOk, &QPushButton::clicked, this, [this] { BtOkClick(BtOk); });
     connect(qApp, &QApplication::focusChanged, this, [this](QWidget* o, QWidget* n) { FocusChanged(o, n); });
@@ -242,7 +273,10 @@ void TFrPosShiftNo::RefreshCaptions()
     LbMachine->setText(pick("หมายเลขเครื่อง", "Cashier No"));
     LbShift->setText(pick("หมายเลขกะ", "Round"));
     GbMoney->setTitle(pick("เงินทอนเริ่มต้น", "Change Moneys"));
-    DgShiftMoney->SetTitles(pick("รายละเอียด", "Description"), pick("จำนวน", "Qnty"), pick("รวม", "Amount"));
+    // Widths in characters of the grid's font.
+    DgShiftMoney->SetColumns({{"Description", 22, pick("รายละเอียด", "Description"), {}, true},
+                              {"Quantity", 10, pick("จำนวน", "Qnty")},
+                              {"Amount", 12, pick("รวม", "Amount"), {}, true}});
     LbTotal->setText(pick("รวม", "Total"));
 }
 
@@ -350,7 +384,7 @@ void TFrPosShiftNo::ShiftMoney()
         QPosShiftMoney->EnableControls();
     }
     QPosShiftMoney->First();
-    DgShiftMoney->setCurrentIndex(DgShiftMoney->model()->index(0, TShiftMoneyGrid::ColQuantity));
+    DgShiftMoney->SetActiveField("Quantity");
     DgShiftMoney->setEnabled(true);
     CalculateRecord();
     RefocusLater(DgShiftMoney);
@@ -394,7 +428,8 @@ void TFrPosShiftNo::BtOkClick(QObject*)
 {
     if (!BtOk->isEnabled())
         return;
-    DgShiftMoney->CommitEdit();
+    if (!DgShiftMoney->CommitPendingEdit())
+        return;
     CalculateRecord();
     const bool isNew = QPosShiftNo->UpdateStatus() == TUpdateStatus::usInserted;
     const QDate date = TypedDate();
@@ -402,45 +437,42 @@ void TFrPosShiftNo::BtOkClick(QObject*)
     const int shift = QPosShiftNo->FieldByName("ShiftNo").AsInteger();
     int id = 0;
     try {
-        RunInTransaction(
-            *DM->DMdata,
-            [&] {
-                QPosShiftNo->Edit();
-                QPosShiftNo->FieldByName("ShiftDate").setAsDateTime(dayOf(date));
-                QPosShiftNo->FieldByName("ShiftNo").setAsInteger(shift);
-                if (QPosShiftNo->FieldByName("OpenTime").IsNull()) {
-                    QPosShiftNo->FieldByName("OpenTime").setAsDateTime(DM->ServerTime());
-                    QPosShiftNo->FieldByName("CloseTime").setAsDateTime(DM->ServerTime());
-                }
-                QPosShiftNo->FieldByName("OpenMoney").setAsFloat(ShiftMoneyTotal);
-                QPosShiftNo->FieldByName("CloseMoney").setAsFloat(0);
-                QPosShiftNo->FieldByName("SaleAmount").setAsFloat(0);
-                QPosShiftNo->FieldByName("Closed").setAsString("N");
-                QPosShiftNo->ApplyUpdates();
-                if (isNew) {
-                    id = DM->GetNewId();
-                    DM->AddUserLog(FnShift, id, QString());
-                } else {
-                    id = QPosShiftNo->FieldByName("Id").AsInteger();
-                }
-                QPosShiftMoney->DisableControls();
-                for (QPosShiftMoney->First(); !QPosShiftMoney->Eof(); QPosShiftMoney->Next()) {
-                    QPosShiftMoney->Edit();
-                    QPosShiftMoney->FieldByName("PosShiftNo").setAsInteger(id);
-                    QPosShiftMoney->FieldByName("Amount").setAsFloat(
-                        std::trunc(QPosShiftMoney->FieldByName("Quantity").AsFloat())
-                        * QPosShiftMoney->FieldByName("Fraction").AsFloat());
-                    QPosShiftMoney->Post();
-                }
-                QPosShiftMoney->EnableControls();
-                QPosShiftMoney->ApplyUpdates();
-            },
-            [&] {
-                if (QPosShiftMoney->ControlsDisabled())
-                    QPosShiftMoney->EnableControls();
-                QPosShiftNo->Edit();
-            });
+        TDbTransaction tr(*DM->DMdata);
+        QPosShiftNo->Edit();
+        QPosShiftNo->FieldByName("ShiftDate").setAsDateTime(dayOf(date));
+        QPosShiftNo->FieldByName("ShiftNo").setAsInteger(shift);
+        if (QPosShiftNo->FieldByName("OpenTime").IsNull()) {
+            QPosShiftNo->FieldByName("OpenTime").setAsDateTime(DM->ServerTime());
+            QPosShiftNo->FieldByName("CloseTime").setAsDateTime(DM->ServerTime());
+        }
+        QPosShiftNo->FieldByName("OpenMoney").setAsFloat(ShiftMoneyTotal);
+        QPosShiftNo->FieldByName("CloseMoney").setAsFloat(0);
+        QPosShiftNo->FieldByName("SaleAmount").setAsFloat(0);
+        QPosShiftNo->FieldByName("Closed").setAsString("N");
+        QPosShiftNo->ApplyUpdates();
+        if (isNew) {
+            id = DM->GetNewId();
+            DM->AddUserLog(FnShift, id, QString());
+        } else {
+            id = QPosShiftNo->FieldByName("Id").AsInteger();
+        }
+        QPosShiftMoney->DisableControls();
+        for (QPosShiftMoney->First(); !QPosShiftMoney->Eof(); QPosShiftMoney->Next()) {
+            QPosShiftMoney->Edit();
+            QPosShiftMoney->FieldByName("PosShiftNo").setAsInteger(id);
+            QPosShiftMoney->FieldByName("Amount").setAsFloat(
+                std::trunc(QPosShiftMoney->FieldByName("Quantity").AsFloat())
+                * QPosShiftMoney->FieldByName("Fraction").AsFloat());
+            QPosShiftMoney->Post();
+        }
+        QPosShiftMoney->EnableControls();
+        QPosShiftMoney->ApplyUpdates();
+        tr.Commit();
     } catch (...) {
+        // Rolled back: both caches stay as typed, so OK may be pressed again.
+        if (QPosShiftMoney->ControlsDisabled())
+            QPosShiftMoney->EnableControls();
+        QPosShiftNo->Edit();
         // Another terminal stored the same new shift first: show that shift instead.
         if (isNew && ShiftExists(date, machine, shift)) {
             Modal::MessageDlg(DmConfig && !DmConfig->ThaiLanguage
@@ -497,6 +529,31 @@ void TFrPosShiftNo::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
     } else if (Key == Qt::Key_F5 && (focus == ShiftDate || focus == PosMachineNo || focus == PosShiftNo)) {
         Key = 0;
         BtSearchClick(this);
+    }
+}
+
+void TFrPosShiftNo::DgShiftMoneyKeyDown(QObject*, int& Key, Qt::KeyboardModifiers Shift)
+{
+    if (IsEnterKey(Key)) {
+        // Posts the count and goes to the next line; the total follows the line change.
+        Key = 0;
+        if (QPosShiftMoney->Active() && QPosShiftMoney->RecNo() < QPosShiftMoney->RecordCount())
+            QPosShiftMoney->Next();
+        else
+            CalculateRecord();
+    } else if (Key == Qt::Key_Escape) {
+        // A count being typed goes back first; otherwise Esc leaves the dialog.
+        const bool typing = QuantityEditor->isVisible() && QPosShiftMoney->Active() && !QPosShiftMoney->IsEmpty()
+                            && QuantityEditor->text() != QPosShiftMoney->FieldByName("Quantity").Text();
+        if (!typing) {
+            Key = 0;
+            done(mrCancel);
+        }
+    } else if (Key == Qt::Key_Tab || Key == Qt::Key_Backtab) {
+        // Tab leaves the grid: there is only one column to type in.
+        const bool back = Key == Qt::Key_Backtab || (Shift & Qt::ShiftModifier);
+        Key = 0;
+        (back ? static_cast<QWidget*>(PosShiftNo) : BtOk)->setFocus(back ? Qt::BacktabFocusReason : Qt::TabFocusReason);
     }
 }
 

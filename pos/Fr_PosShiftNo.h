@@ -11,8 +11,9 @@
 
 class TDBDateEdit;
 class TDBEdit;
+class QLineEdit;
+class TDBEditGrid;
 class TKIdLookup;
-class TShiftMoneyGrid;
 
 // The cashier shift: date, terminal and shift number, the opening money
 // counted per note and coin, saved as one shift with its money lines. Closes
@@ -32,7 +33,8 @@ public:
     QToolButton* BtSearch;
     TDBEdit* PosShiftNo;
     QGroupBox* GbMoney;
-    TShiftMoneyGrid* DgShiftMoney;
+    TDBEditGrid* DgShiftMoney;
+    QLineEdit* QuantityEditor; // the count cell's editor: whole, non-negative
     QPushButton* BtOk;
     TActionList* ActionList1;
     TAction* AcOk; // F10, also from inside the money grid
@@ -50,6 +52,7 @@ public:
     void BtOkClick(QObject* Sender);
     void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
     void FormKeyPress(QObject* Sender, QChar& Key);
+    void DgShiftMoneyKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
     void done(int r) override;
 
 protected:

@@ -1,4 +1,5 @@
 #include "pos/Fr_SearchPosMachineNo.h"
+#include "lookups/ListKeys.h"
 #include "platform/ui/Modal.h"
 
 #include <QApplication>
@@ -81,16 +82,7 @@ void TFrSearchMachineNo::BtSearchClick(QObject*)
 
 void TFrSearchMachineNo::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 {
-    if (IsEnterKey(Key)) {
-        Key = 0;
-        if (QApplication::focusWidget() == DgMachine)
-            done(mrOk);
-        else
-            BtSearchClick(this);
-    } else if (Key == Qt::Key_Escape) {
-        Key = 0;
-        done(mrCancel);
-    }
+    ChooseOrSearchOnEnter(this, DgMachine, Key, [this] { BtSearchClick(this); });
 }
 
 void TFrSearchMachineNo::FormKeyPress(QObject*, QChar& Key)

@@ -24,6 +24,5 @@ set +e
 "$root/build/kogpos" 7 12 DEMO x 1 "$(date +%d/%m/%Y)"
 rc=$?
 set -e
-echo "kogpos ended with status $rc. The sale, terminal, cancellation and tax-invoice forms are not built yet:"
-echo "the program checks the user's rights and the company, then ends without a form."
+echo "kogpos ended with status $rc."
 exit $rc

@@ -52,3 +52,24 @@ bool IsOwnFocusMove(const QWidget* w, const QFocusEvent* e)
     return e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason
            && !FocusEventsHeldFor(w);
 }
+
+namespace {
+int& leaveHolds()
+{
+    static int n = 0;
+    return n;
+}
+} // namespace
+
+TLeaveChecksHeld::TLeaveChecksHeld() { ++leaveHolds(); }
+TLeaveChecksHeld::~TLeaveChecksHeld() { --leaveHolds(); }
+
+bool LeaveChecksHeld()
+{
+    return leaveHolds() > 0;
+}
+
+bool IsOwnLeave(const QWidget* w, const QFocusEvent* e)
+{
+    return IsOwnFocusMove(w, e) && !LeaveChecksHeld();
+}

@@ -25,3 +25,17 @@ bool FocusEventsHeldFor(const QWidget* w);
 // True when a focus event is w's own enter or leave: a move inside the window
 // (not to or from another window) that no refusal holds.
 bool IsOwnFocusMove(const QWidget* w, const QFocusEvent* e);
+
+// While one lives, leaving a control runs no leave check: a form is moving the
+// focus itself while it replaces the record (a new bill, another bill opened),
+// and what the controls held is being discarded or reloaded.
+class TLeaveChecksHeld {
+public:
+    TLeaveChecksHeld();
+    ~TLeaveChecksHeld();
+    TLeaveChecksHeld(const TLeaveChecksHeld&) = delete;
+    TLeaveChecksHeld& operator=(const TLeaveChecksHeld&) = delete;
+};
+bool LeaveChecksHeld();
+// True when a focus-out is w's own leave to be checked: IsOwnFocusMove and no hold.
+bool IsOwnLeave(const QWidget* w, const QFocusEvent* e);

@@ -60,7 +60,7 @@ bool TDBDateEdit::DoExit()
 
 void TDBDateEdit::DataChange()
 {
-    if (Link.Writing() || hasFocus() || !Link.DataSource() || Link.DataField.isEmpty())
+    if (Link.Writing() || (hasFocus() && !Link.RecordSwitched()) || !Link.DataSource() || Link.DataField.isEmpty())
         return;
     const QVariant v = Link.Value();
     setText(v.isNull() ? QString() : v.toDateTime().date().toString(kFormat));
@@ -69,6 +69,6 @@ void TDBDateEdit::DataChange()
 void TDBDateEdit::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
-    if (IsOwnFocusMove(this, e))
+    if (IsOwnLeave(this, e))
         DoExit();
 }

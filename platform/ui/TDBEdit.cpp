@@ -42,7 +42,7 @@ void TDBEdit::focusInEvent(QFocusEvent* e)
 void TDBEdit::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
-    if (IsOwnFocusMove(this, e) && OnExit)
+    if (IsOwnLeave(this, e) && OnExit)
         OnExit(this);
 }
 

@@ -106,6 +106,6 @@ void TDBLookupCombo::showPopup()
 void TDBLookupCombo::focusOutEvent(QFocusEvent* e)
 {
     QComboBox::focusOutEvent(e);
-    if (IsOwnFocusMove(this, e) && OnExit)
+    if (IsOwnLeave(this, e) && OnExit)
         OnExit(this);
 }

@@ -59,6 +59,11 @@ bool TFieldLink::Write(const QVariant& value)
 
 void TFieldLink::Changed()
 {
+    // Bookmarks are never reused, so a reopened or new record has another one.
+    const TBookmark record = m_ds && m_ds->Active() ? m_ds->GetBookmark() : 0;
+    m_switched = record != m_record;
+    m_record = record;
     if (!m_writing && OnDataChange)
         OnDataChange();
+    m_switched = false;
 }

@@ -31,10 +31,16 @@ public:
     bool Write(const QVariant& value);
     // True while Write is running, so the control does not reload what it wrote.
     bool Writing() const { return m_writing; }
+    // True during OnDataChange when the current record is another one than at
+    // the last change (opened, closed, moved, appended): a control that keeps
+    // what is being typed into it must still show the new record.
+    bool RecordSwitched() const { return m_switched; }
 
 private:
     void Changed();
     QPointer<TDataSet> m_ds;
     QList<QMetaObject::Connection> m_conns;
     bool m_writing = false;
+    bool m_switched = false;
+    TBookmark m_record = 0;
 };

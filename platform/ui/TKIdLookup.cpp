@@ -122,7 +122,7 @@ bool TKIdLookup::DoExit()
 
 void TKIdLookup::DataChange()
 {
-    if (Link.Writing() || hasFocus())
+    if (Link.Writing() || (hasFocus() && !Link.RecordSwitched()))
         return;
     const QVariant id = Link.Value();
     if (!Link.DataSource() || Link.DataField.isEmpty())
@@ -159,7 +159,7 @@ void TKIdLookup::focusOutEvent(QFocusEvent* e)
     QLineEdit::focusOutEvent(e);
     // Another window taking the focus (a search dialog, a message) is not leaving
     // the edit, nor is the focus passing through it while another edit refuses.
-    if (!IsOwnFocusMove(this, e) || m_exiting)
+    if (!IsOwnLeave(this, e) || m_exiting)
         return;
     m_exiting = true;
     try {

@@ -5,10 +5,13 @@
 #include "core/U_DM.h"
 #include "core/U_Logo.h"
 #include "pos/Fr_CancelPOS.h"
+#include "pos/Fr_POS.h"
 #include "pos/Fr_PosMachineNo.h"
+#include "pos/Fr_PosShiftNo.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QDialog>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QProcess>
@@ -27,6 +30,8 @@ struct StartCase {
     bool rightsChecked;
     bool modeSwitch;
     const char* message; // expected message, "" for none
+    const char* posType = ""; // the sale form's kind, "" when no sale form is made
+    bool allowZeroPrice = false;
 };
 
 class Startup : public ::testing::Test {
@@ -47,8 +52,11 @@ TEST_F(Startup, CommandLineCases)
 {
     const StartCase cases[] = {
         {{}, 0, false, false, false, ""},
-        {{"7", "12", "DEMO", "x", "1", "31/12/2025"}, 0, true, true, true, ""},
-        {{"7", "12", "demo ", "x", "1", "1/2/2026"}, 0, true, true, true, ""}, // blanks after the name
+        {{"7", "12", "DEMO", "x", "1", "31/12/2025"}, 0, true, true, true, "", "P", true},
+        {{"7", "12", "demo ", "x", "1", "1/2/2026"}, 0, true, true, true, "", "P", true}, // blanks after the name
+        {{"8", "12", "DEMO", "x", "22", "31/12/2025"}, 0, true, true, true, "", "P", false},
+        {{"9", "12", "DEMO", "x", "11", "1/2/2026"}, 0, true, true, true, "", "S", false},
+        {{"10", "12", "demo", "x", "21", "31/12/2025"}, 0, true, true, true, "", "M", false},
         {{"7", "12", "DEMO", "x", "6", "31/12/2025"}, 0, true, true, true, ""},
         {{"7", "12", "DEMO", "x", "0", "31/12/2025"}, 0, true, true, true, ""},
         {{"7", "12", "DEMO", "x", "-1", "31/12/2025"}, 0, true, true, true, ""},
@@ -62,23 +70,51 @@ TEST_F(Startup, CommandLineCases)
     for (const StartCase& c : cases) {
         SCOPED_TRACE(c.params.join(' ').toStdString());
         modal.requests.clear();
+        const bool sale = QString(c.posType) != "";
+        // The selling modes show the shift dialog first; cancelled, the sale form
+        // closes without the exit question and the program ends.
+        TFrPos* shown = nullptr;
+        QString kind;
+        bool allowZero = !c.allowZeroPrice;
+        if (sale)
+            modal.operate([&](QDialog* d) {
+                shown = qobject_cast<TFrPos*>(d->parentWidget());
+                if (shown) {
+                    kind = shown->PosType;
+                    allowZero = shown->AllowZeroPrice;
+                }
+                return int(mrCancel);
+            });
         StartupTrace trace;
         EXPECT_EQ(start(c.params, trace), c.exitCode);
         EXPECT_EQ(trace.splashShown, c.splash);
         EXPECT_EQ(trace.rightsChecked, c.rightsChecked);
         EXPECT_EQ(trace.modeSwitchReached, c.modeSwitch);
-        const bool terminalSetup = c.modeSwitch && c.params.value(4) == "2"; // the one mode wired yet
-        EXPECT_EQ(trace.formCreated, terminalSetup);
+        const bool terminalSetup = c.modeSwitch && c.params.value(4) == "2";
+        EXPECT_EQ(trace.formCreated, sale || terminalSetup);
         EXPECT_EQ(FrPosMachineNo != nullptr, terminalSetup);
         if (terminalSetup) {
             EXPECT_TRUE(FrPosMachineNo->isVisible());
             EXPECT_EQ(FrPosMachineNo->windowTitle(), QString::fromUtf8("กำหนดเครื่องขายสด"));
             EXPECT_TRUE(DM->DMdata->Connected()); // the terminal setup opens the company database
         }
-        if (QString(c.message).isEmpty())
+        if (sale) {
+            ASSERT_EQ(modal.requests.size(), 1u) << modal.texts().join('|').toStdString();
+            EXPECT_EQ(modal.requests[0].kind, ModalRequest::Dialog);
+            EXPECT_EQ(modal.requests[0].caption, QString::fromUtf8("กำหนดรอบทำงาน"));
+            ASSERT_NE(shown, nullptr);
+            EXPECT_EQ(kind, c.posType);
+            EXPECT_EQ(allowZero, c.allowZeroPrice);
+            EXPECT_EQ(shown, kind == "S" ? FrPosService : kind == "M" ? FrPosMisc : FrPos);
+            EXPECT_EQ(QString(shown->metaObject()->className()),
+                      kind == "S" ? "TFrPosService" : kind == "M" ? "TFrPosMisc" : "TFrPos");
+            EXPECT_FALSE(shown->isVisible());
+            EXPECT_EQ(FrPosShiftNo, modal.requests[0].dialog); // made with the sale form
+        } else if (QString(c.message).isEmpty()) {
             EXPECT_TRUE(modal.requests.empty()) << modal.texts().join('|').toStdString();
-        else
+        } else {
             EXPECT_EQ(modal.texts(), QStringList{c.message});
+        }
         if (c.rightsChecked)
             EXPECT_EQ(DmConfig->UserId, c.params.at(1).toInt());
         KogPosShutdown();
@@ -88,10 +124,10 @@ TEST_F(Startup, CommandLineCases)
 TEST_F(Startup, LoginContextFromCommandLine)
 {
     StartupTrace trace;
-    start({"7", "12", "DEMO", "x", "22", "31/12/2025"}, trace);
+    start({"7", "12", "DEMO", "x", "6", "31/12/2025"}, trace);
     EXPECT_EQ(DmConfig->MenuId, 7);
     EXPECT_EQ(DmConfig->UserId, 12);
-    EXPECT_EQ(DmConfig->ProgramMode, 22);
+    EXPECT_EQ(DmConfig->ProgramMode, 6);
     EXPECT_TRUE(DmConfig->RightAccess);
     EXPECT_EQ(DmConfig->DatabaseName, "DEMO");
     // The company database is opened by the main form, not by start-up.

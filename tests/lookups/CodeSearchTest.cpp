@@ -84,7 +84,7 @@ TEST_F(CodeSearchTest, ProdMemoMatchesCodePrefixesAndAnEmptyTextKeepsTheConditio
 
 namespace {
 struct WarehouseTest : CodeSearchTest {
-    std::unique_ptr<TDM> dm;
+    TDM* dm = nullptr; // owned by fx
     void SetUp() override
     {
         fx.exec("INSERT INTO Config (RunYear, CheckUserWarehouseFlag) VALUES (2024, 'Y')");
@@ -92,17 +92,7 @@ struct WarehouseTest : CodeSearchTest {
                               "('L1', 'Shelf A', 'Y', NULL)", "('W3', 'Back store', NULL, NULL)"};
         for (const char* r : rows)
             fx.exec(QString("INSERT INTO Warehouse (Code, Name, IsLocation, Blocked) VALUES %1").arg(r));
-        dm = std::make_unique<TDM>();
-        DM = dm.get();
-        dm->DMdata->BeforeConnect = nullptr;
-        dm->DMdata->AfterConnect = nullptr;
-        dm->DMdata->Params = fx.server.paramsFor(fx.name);
-        dm->OpenConfig();
-    }
-    void TearDown() override
-    {
-        DM = nullptr;
-        dm.reset();
+        dm = fx.openCompany();
     }
     QStringList codes(bool active, int mode, const QString& text = QString())
     {

@@ -10,12 +10,7 @@ CustomerFixture::CustomerFixture()
 {
     Schema::RegisterProcedures();
     fx.exec("INSERT INTO Config (RunYear, DefaultTax, MainCurrencyId) VALUES (2024, NULL, NULL)");
-    dm = std::make_unique<TDM>();
-    DM = dm.get();
-    dm->DMdata->BeforeConnect = nullptr;
-    dm->DMdata->AfterConnect = nullptr;
-    dm->DMdata->Params = fx.server.paramsFor(fx.name);
-    dm->OpenConfig();
+    dm = fx.openCompany();
     fx.config->ThaiLanguage = true;
 
     if (fx.server.isPostgres()) {
@@ -57,8 +52,6 @@ CustomerFixture::~CustomerFixture()
     head.reset();
     if (TDatabase* h = TDatabase::FindByAlias("DBHead"))
         h->Close();
-    DM = nullptr;
-    dm.reset();
 }
 
 void CustomerFixture::link(const QString& use, const QString& dbName, const QString& server)

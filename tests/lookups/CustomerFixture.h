@@ -12,7 +12,7 @@
 // test's: it answers at the answerAt-th echo (0: never).
 struct CustomerFixture {
     SearchFixture fx;
-    std::unique_ptr<TDM> dm;
+    TDM* dm = nullptr; // owned by fx
     std::unique_ptr<TDatabase> head; // alias "HEADSEED", for the test's own rows
     QString headServer, headName;
     int answerAt = 1;

@@ -24,7 +24,7 @@ namespace {
 // A host form with a bill header in insert state and an edit to move the focus to.
 struct FrameTest : ::testing::Test {
     SearchFixture fx;
-    std::unique_ptr<TDM> dm;
+    TDM* dm = nullptr; // owned by fx
     QWidget form;
     QLineEdit* other = nullptr;
     TQuery* hd = nullptr;
@@ -33,12 +33,7 @@ struct FrameTest : ::testing::Test {
     {
         Schema::RegisterProcedures();
         fx.exec("INSERT INTO Config (RunYear, CheckUserWarehouseFlag) VALUES (2024, 'N')");
-        dm = std::make_unique<TDM>();
-        DM = dm.get();
-        dm->DMdata->BeforeConnect = nullptr;
-        dm->DMdata->AfterConnect = nullptr;
-        dm->DMdata->Params = fx.server.paramsFor(fx.name);
-        dm->OpenConfig();
+        dm = fx.openCompany();
         fx.config->ThaiLanguage = true;
         hd = new TQuery("DMDATA",
                         {"SELECT Id, PosNo, PosDate, Department, Salesman, Warehouse, TaxCode, TaxRate, CompanyBank,",
@@ -57,8 +52,6 @@ struct FrameTest : ::testing::Test {
             delete *kept;
             *kept = nullptr;
         }
-        DM = nullptr;
-        dm.reset();
     }
     template <class W> W* add(W* w)
     {
@@ -519,4 +512,40 @@ TEST_F(FrameTest, TaxCodeFrameWritesTheChosenRateIntoTheNamedField)
     other->setFocus();
     EXPECT_DOUBLE_EQ(hd->FieldByName("TaxRate").AsFloat(), 7);
     EXPECT_EQ(fa->ListTaxCode->currentText(), "V07");
+}
+
+TEST_F(FrameTest, FocusedEditsShowTheRecordThatReplacesTheirsAndKeepWhatIsTypedOtherwise)
+{
+    const int sm = fx.count("SELECT COUNT(*) FROM Salesman") + 1;
+    fx.exec(QString("INSERT INTO Salesman (Id, Code, Name, Status) VALUES (%1, 'S9', 'Somchai', 'Y')").arg(sm));
+    fx.exec(QString("INSERT INTO PosHd (PosNo, PosDate, Salesman) VALUES ('B1', '2024-03-01 00:00:00', %1)").arg(sm));
+    auto* date = add(new TFaGetDate);
+    date->DocDate->SetDataSource(hd);
+    date->DocDate->SetDataField("PosDate");
+    auto* salesman = add(new TFaGetSalesman);
+    salesman->Salesman->SetDataSource(hd);
+    salesman->Salesman->SetDataField("Salesman");
+    show();
+    ModalRecorder rec;
+
+    // A bill opened while the cursor stands in its date: the date shown and
+    // kept is the bill's, not an empty edit that leaving fills with today.
+    hd->Cancel();
+    hd->Close();
+    date->DocDate->setFocus();
+    hd->Open();
+    EXPECT_EQ(date->DocDate->text(), "01/03/2024");
+    salesman->Salesman->setFocus();
+    EXPECT_EQ(field("PosDate").toDateTime().date(), QDate(2024, 3, 1));
+    EXPECT_EQ(salesman->Salesman->text(), "S9");
+    other->setFocus();
+    EXPECT_EQ(field("Salesman").toInt(), sm);
+    EXPECT_TRUE(rec.requests.empty());
+
+    // Typing is kept while another field of the same record changes.
+    date->DocDate->setFocus();
+    date->DocDate->setText("02/03/2024");
+    hd->Edit();
+    hd->FieldByName("Remark").setValue("x");
+    EXPECT_EQ(date->DocDate->text(), "02/03/2024");
 }

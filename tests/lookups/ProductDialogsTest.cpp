@@ -76,6 +76,28 @@ TEST_F(ProductDialogsTest, ProductSearchListsWhatIsNotGoodsAndHandsTheCodeOver)
     EXPECT_EQ(products.SearchResult, "");
 }
 
+TEST_F(ProductDialogsTest, ProductSearchNarrowsByTheAttributeRangesOfItsFrame)
+{
+    fx.exec("INSERT INTO ProdAttrGroup (Id, Code, Description, ProductType) VALUES (1, 'COL', 'Colour', 'P')");
+    fx.exec("INSERT INTO ProductAttribute (Id, Product, GroupCode) VALUES (1, 4, 'COLRED')");
+    fx.exec("INSERT INTO ProductAttribute (Id, Product, GroupCode) VALUES (2, 6, 'COLBLUE')");
+    const struct {
+        const char *from, *to;
+        QStringList expected;
+    } cases[] = {{"", "", {"B100", "C100", "R100"}}, {"C", "", {"B100"}}, {"", "C", {"R100"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("%1-%2").arg(c.from, c.to).toStdString());
+        TF_SearchProduct dlg;
+        ShowActive(&dlg);
+        ASSERT_EQ(dlg.FaSelectProdAttr1->DgSelectProdAttr->rowCount(), 1);
+        QTest::keyClicks(dlg.ProductName, "a");
+        TypeAttrRange(dlg.FaSelectProdAttr1, c.from, c.to);
+        EXPECT_FALSE(dlg.Query1->Active()); // Enter in the attribute grid does not search
+        QTest::mouseClick(dlg.BtSearch, Qt::LeftButton);
+        EXPECT_EQ(GridColumn(dlg.ListData, 0), c.expected);
+    }
+}
+
 TEST_F(ProductDialogsTest, BarCodeSearchListsUnitsWithABarCodeByItsFilters)
 {
     const int year = QDate::currentDate().year();

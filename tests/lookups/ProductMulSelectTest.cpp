@@ -101,8 +101,15 @@ TEST_F(ProductSearchTest, SizeThatIsNotANumberIsRefusedAndTheListStays)
 
 TEST_F(ProductSearchTest, TypeFilterFixesTheChoiceAndTheAttributeGroups)
 {
-    QStringList opened;
-    QList<bool> enabled;
+    for (const char* type : {"P", "S", "M"})
+        fx.exec(QString("INSERT INTO ProdAttrGroup (Code, Description, ProductType) VALUES ('G%1', '%1 group', '%1')").arg(type));
+    // The groups the attribute frame lists, by their type's letter.
+    auto groups = [](Dialog& d) {
+        QStringList out;
+        for (int r = 0; r < d.FaSelectProdAttr1->DgSelectProdAttr->rowCount(); ++r)
+            out << d.FaSelectProdAttr1->DgSelectProdAttr->item(r, 0)->text().left(1);
+        return out.join(',');
+    };
     const struct {
         const char* filter;
         int radio;
@@ -113,47 +120,49 @@ TEST_F(ProductSearchTest, TypeFilterFixesTheChoiceAndTheAttributeGroups)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.filter);
         Dialog dlg;
-        dlg.ProdAttr.OpenGroups = [&](const QString& t) { opened << t; };
-        dlg.ProdAttr.SetEnabled = [&](bool on) { enabled << on; };
         dlg.ProductTypeFilter = c.filter;
         ShowActive(&dlg);
         EXPECT_EQ(dlg.SelectProductType->checkedId(), c.radio);
         EXPECT_EQ(dlg.SelectProductType->button(1)->isEnabled(), c.radio < 0);
-        EXPECT_EQ(opened.last(), c.groups);
-        EXPECT_EQ(enabled.last(), c.attrEnabled);
+        EXPECT_EQ(groups(dlg), c.groups);
+        EXPECT_EQ(dlg.FaSelectProdAttr1->DgSelectProdAttr->isEnabled(), c.attrEnabled);
         EXPECT_TRUE(dlg.ProductName->hasFocus());
     }
 
     // With nothing fixed the user picks a type: the filter follows, the list is emptied.
     Dialog dlg;
-    dlg.ProdAttr.OpenGroups = [&](const QString& t) { opened << t; };
-    dlg.ProdAttr.SetEnabled = [&](bool on) { enabled << on; };
     ShowActive(&dlg);
     dlg.BtSearch->click();
     ASSERT_TRUE(dlg.QSearch->Active());
     QTest::mouseClick(dlg.SelectProductType->button(2), Qt::LeftButton);
     EXPECT_EQ(dlg.ProductTypeFilter, "M");
-    EXPECT_EQ(opened.last(), "M");
-    EXPECT_FALSE(enabled.last());
+    EXPECT_EQ(groups(dlg), "M");
+    EXPECT_FALSE(dlg.FaSelectProdAttr1->DgSelectProdAttr->isEnabled());
     EXPECT_FALSE(dlg.QSearch->Active());
     dlg.BtSearch->click();
     EXPECT_EQ(codes(dlg), QStringList{"C100"});
 }
 
-TEST_F(ProductSearchTest, AttributeConditionsOfTheFrameJoinTheStatementWithTheirValues)
+TEST_F(ProductSearchTest, AttributeRangesTypedInTheFrameFilterTheList)
 {
+    fx.exec("INSERT INTO ProdAttrGroup (Id, Code, Description, ProductType) VALUES (1, 'COL', 'Colour', 'P')");
     fx.exec("INSERT INTO ProductAttribute (Id, Product, GroupCode) VALUES (1, 1, 'COLRED')");
     fx.exec("INSERT INTO ProductAttribute (Id, Product, GroupCode) VALUES (2, 6, 'COLBLUE')");
-    const QStringList all{"A100", "B100", "C100", "N100", "R100", "T100"};
-    EXPECT_EQ(search({}), all); // no frame: no condition
-    auto ranges = [](Dialog& d) {
-        d.ProdAttr.Conditions = [] {
-            return QList<TSqlCondition>{{"EXISTS (SELECT 1 FROM ProductAttribute A WHERE A.Product = P.Id"
-                                         " AND A.GroupCode BETWEEN :Attr1From AND :Attr1To)",
-                                         {{"Attr1From", "COLB"}, {"Attr1To", "COLRZ"}}}};
-        };
+    const auto goods = [](Dialog& d) { d.ProductTypeFilter = "P"; }; // the groups of goods
+    const struct {
+        const char *from, *to;
+        QStringList expected;
+    } cases[] = {
+        {"", "", {"A100", "N100", "R100", "T100"}}, // no range: no condition
+        {"blue", "", {"A100", "R100"}},             // up to the group's last code
+        {"", "BLUE", {"R100"}},                     // from the group's first code
+        {"C", "RED", {"A100"}},
+        {"X", "", {}},
     };
-    EXPECT_EQ(search(ranges), (QStringList{"A100", "R100"}));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("%1-%2").arg(c.from, c.to).toStdString());
+        EXPECT_EQ(search(goods, [&](Dialog& d) { TypeAttrRange(d.FaSelectProdAttr1, c.from, c.to); }), c.expected);
+    }
 }
 
 TEST_F(ProductSearchTest, EachLayoutListsItsColumns)

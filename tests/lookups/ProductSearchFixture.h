@@ -2,6 +2,7 @@
 #include "ModalRecorder.h"
 #include "SearchFixture.h"
 #include "core/U_DM.h"
+#include "lookups/AttrRangeFrame.h"
 #include "lookups/Fr_Search.h"
 #include "lookups/U_SearchMisc.h"
 #include "schema/Schema.h"
@@ -33,12 +34,23 @@ inline void ClickTitle(TDBGrid* g, int section)
     QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, QPoint(h->sectionViewportPosition(section) + 5, h->height() / 2));
 }
 
+// Types a range into the first row of an attribute frame with real keys, each
+// code followed by Enter (from-code, then to-code).
+inline void TypeAttrRange(TAttrRangeFrame* fa, const QString& from, const QString& to)
+{
+    fa->Grid()->setFocus();
+    for (const QString& code : {from, to}) {
+        QTest::keyClicks(QApplication::focusWidget(), code);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    }
+}
+
 // The company data module on the search database, with its configuration row,
 // and a small product list: goods, a blocked and a master product, a service,
 // a miscellaneous item, a raw material, a tool and a product without a name.
 struct ProductSearchTest : ::testing::Test {
     SearchFixture fx;
-    std::unique_ptr<TDM> dm;
+    TDM* dm = nullptr; // owned by fx
     ModalRecorder modal;
 
     void SetUp() override
@@ -72,20 +84,13 @@ struct ProductSearchTest : ::testing::Test {
         };
         for (const char* r : rows)
             fx.exec(QString::fromUtf8(r));
-        dm = std::make_unique<TDM>();
-        DM = dm.get();
-        dm->DMdata->BeforeConnect = nullptr;
-        dm->DMdata->AfterConnect = nullptr;
-        dm->DMdata->Params = fx.server.paramsFor(fx.name);
-        dm->OpenConfig();
+        dm = fx.openCompany();
         fx.config->ThaiLanguage = true;
     }
     void TearDown() override
     {
         delete F_SearchMisc;
         F_SearchMisc = nullptr;
-        DM = nullptr;
-        dm.reset();
     }
     // A configuration value as the program reads it for the rest of the test.
     void config(const char* column, const QVariant& value)

@@ -13,9 +13,22 @@ SearchFixture::SearchFixture()
 
 SearchFixture::~SearchFixture()
 {
+    DM = nullptr;
+    dm.reset();
     DmConfig = nullptr;
     config.reset();
     db.reset();
+}
+
+TDM* SearchFixture::openCompany()
+{
+    dm = std::make_unique<TDM>();
+    DM = dm.get();
+    dm->DMdata->BeforeConnect = nullptr;
+    dm->DMdata->AfterConnect = nullptr;
+    dm->DMdata->Params = server.paramsFor(name);
+    dm->OpenConfig();
+    return dm.get();
 }
 
 int SearchFixture::count(const QString& sql)
@@ -23,11 +36,4 @@ int SearchFixture::count(const QString& sql)
     TQuery q("DMDATA", {sql});
     q.Open();
     return q.Fields(0).AsInteger();
-}
-
-void ShowActive(QWidget* w)
-{
-    w->show();
-    QApplication::setActiveWindow(w);
-    (void)QTest::qWaitForWindowActive(w);
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "TestServer.h"
+#include "Widgets.h"
 #include "core/Dm_Config.h"
+#include "core/U_DM.h"
 #include "platform/db/TDatabase.h"
 
 #include <QApplication>
@@ -14,12 +16,12 @@ struct SearchFixture {
     QString name;
     std::unique_ptr<TDatabase> db;
     std::unique_ptr<TDMConfig> config;
+    std::unique_ptr<TDM> dm;
 
     SearchFixture();
     ~SearchFixture();
+    // The company data module (DM) on this database, its configuration row open.
+    TDM* openCompany();
     void exec(const QString& sql) { db->ExecSQL(sql); }
     int count(const QString& sql);
 };
-
-// Shows a dialog without a modal loop and makes it the active window.
-void ShowActive(QWidget* w);

@@ -1,4 +1,5 @@
 #include "ModalRecorder.h"
+#include "Widgets.h"
 #include "lookups/Fr_SearchProdMemo.h"
 #include "platform/db/TMemTable.h"
 #include "platform/ui/TDBGrid.h"
@@ -11,20 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void ShowActive(QWidget* w)
-{
-    w->show();
-    QApplication::setActiveWindow(w);
-    (void)QTest::qWaitForWindowActive(w);
-}
-
-// Types text the way a Thai keyboard layout delivers it: one key event per character.
-void typeText(QWidget* w, const QString& text)
-{
-    for (QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
 
 // Two sale lines with memos, the second one current.
 struct Lines {
@@ -213,7 +200,7 @@ TEST_F(ShipAddressTest, EnterWalksTheFieldsIntoTheHeaderAndOkCloses)
             {f->FaGetProvince1->Province, "bkk"}, {f->ShipZipCode, "10110"}, {f->ShipPhone, "02-123-4567"}};
         for (const auto& [edit, text] : steps) {
             EXPECT_TRUE(edit->hasFocus()) << edit->objectName().toStdString();
-            typeText(edit, QString::fromUtf8(text));
+            TypeText(edit, QString::fromUtf8(text));
             QTest::keyClick(edit, Qt::Key_Return);
             QApplication::processEvents();
         }

@@ -1,5 +1,6 @@
 #include "ModalRecorder.h"
 #include "PseudoTerminal.h"
+#include "Widgets.h"
 #include "lookups/Fa_GetSalesman.h"
 #include "lookups/Fa_GetWarehouse.h"
 #include "platform/KogError.h"
@@ -17,20 +18,6 @@
 
 namespace {
 
-void showActive(QWidget* w)
-{
-    w->show();
-    QApplication::setActiveWindow(w);
-    (void)QTest::qWaitForWindowActive(w);
-}
-
-// Typed text of any script, one key event per character.
-void typeText(QWidget* w, const QString& text)
-{
-    for (QChar c : text)
-        QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-}
-
 struct TerminalFormTest : ::testing::Test {
     CompanyFixture fx;
     ModalRecorder modal;
@@ -45,7 +32,7 @@ struct TerminalFormTest : ::testing::Test {
         DmConfig->MsgExit = "Exit Program ?";
         DmConfig->MenuCaption = "Terminals";
         form = std::make_unique<TFrPosMachineNo>();
-        showActive(form.get());
+        ShowActive(form.get());
     }
 
     void addTerminal(int id, const QString& code, const QString& drawer = "", const QVariant& baud = 9600,
@@ -84,7 +71,7 @@ TEST_F(TerminalFormTest, ANewTerminalGetsItsDefaultsAndIsSavedWithATrimmedCode)
     EXPECT_FALSE(form->AcDel->isEnabled());
     EXPECT_FALSE(form->Code->isEnabled());
     EXPECT_TRUE(form->Location->hasFocus());
-    typeText(form->Location, QString::fromUtf8("หน้าร้าน"));
+    TypeText(form->Location, QString::fromUtf8("หน้าร้าน"));
     form->CashDrawer->setFocus();
     form->CashDrawer->lineEdit()->selectAll();
     QTest::keyClicks(form->CashDrawer->lineEdit(), "com3:");
@@ -203,7 +190,7 @@ TEST_F(TerminalFormTest, TheSearchHandsTheChosenCodeToTheCodeEdit)
     fx.exec("UPDATE PosMachineNo SET Location = 'Door side' WHERE Id = 2");
     modal.operate([](QDialog* d) {
         auto* dlg = static_cast<TFrSearchMachineNo*>(d);
-        showActive(dlg);
+        ShowActive(dlg);
         EXPECT_FALSE(dlg->QMachine->Active());
         QTest::keyClicks(dlg->Location, "door");
         QTest::keyClick(dlg->Location, Qt::Key_Return);
@@ -213,7 +200,7 @@ TEST_F(TerminalFormTest, TheSearchHandsTheChosenCodeToTheCodeEdit)
     });
     form->Code->setFocus();
     key(Qt::Key_F5);
-    showActive(form.get());
+    ShowActive(form.get());
     EXPECT_EQ(modal.requests.at(0).caption, QString::fromUtf8("ค้นหา Terminals"));
     EXPECT_EQ(form->Code->text(), "POS02");
     EXPECT_TRUE(form->Code->hasFocus());

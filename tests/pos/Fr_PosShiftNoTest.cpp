@@ -1,12 +1,13 @@
 #include "ModalRecorder.h"
+#include "Widgets.h"
 #include "platform/KogError.h"
 #include "platform/ui/TDBDateEdit.h"
 #include "platform/ui/TDBEdit.h"
+#include "platform/ui/TDBEditGrid.h"
 #include "platform/ui/TKIdLookup.h"
 #include "pos/Fr_POS_State.h"
 #include "pos/Fr_PosShiftNo.h"
 #include "pos/Fr_SearchPosMachineNo.h"
-#include "pos/ShiftMoneyGrid.h"
 #include "schema/Schema.h"
 #include "tests/core/CompanyFixture.h"
 
@@ -24,9 +25,7 @@ const QString kClosed = QString::fromUtf8("กะนี้ปิดแล้ว"
 
 void showActive(QWidget* w)
 {
-    w->show();
-    QApplication::setActiveWindow(w);
-    (void)QTest::qWaitForWindowActive(w);
+    ShowActive(w);
     QApplication::processEvents();
 }
 
@@ -79,9 +78,10 @@ struct ShiftDialogTest : ::testing::Test {
     // Counts typed into the grid from its first line, each followed by Enter.
     void countLines(const QStringList& counts)
     {
-        ASSERT_TRUE(dlg->DgShiftMoney->hasFocus());
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_TRUE(focus == dlg->DgShiftMoney || dlg->DgShiftMoney->isAncestorOf(focus)); // the grid or its editor
         for (const QString& c : counts) {
-            for (QChar ch : c) // each key to whatever has the focus: the grid, then its editor
+            for (QChar ch : c) // each key to whatever has the focus
                 QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
             key(Qt::Key_Return);
         }
@@ -277,14 +277,12 @@ TEST_F(ShiftDialogTest, CountsAreWholeAndNeverNegativeAndOnlyCountsAreTyped)
 {
     open();
     enterShift("POS01", "1");
-    countLines({"-3"}); // the minus is not taken
+    countLines({"-3", "two"}); // neither the minus nor letters are taken
     EXPECT_EQ(column(1).at(0), "3");
-    auto* grid = dlg->DgShiftMoney;
-    EXPECT_FALSE(grid->model()->setData(grid->model()->index(1, 1), "-2"));
-    EXPECT_FALSE(grid->model()->setData(grid->model()->index(1, 1), "two"));
     EXPECT_EQ(column(1).at(1), "0");
+    auto* grid = dlg->DgShiftMoney;
     QTest::keyClick(grid, Qt::Key_Left); // another column leads back to the count
-    EXPECT_EQ(grid->currentIndex().column(), TShiftMoneyGrid::ColQuantity);
+    EXPECT_EQ(grid->currentIndex().column(), grid->ColumnOfField("Quantity"));
     QTest::keyClick(grid, Qt::Key_Down);
     QTest::keyClick(grid, Qt::Key_Down);
     QTest::keyClick(grid, Qt::Key_Down); // past the last line: no new line
@@ -292,6 +290,13 @@ TEST_F(ShiftDialogTest, CountsAreWholeAndNeverNegativeAndOnlyCountsAreTyped)
     EXPECT_EQ(grid->model()->rowCount(), 4);
     EXPECT_EQ(dlg->QPosShiftMoney->RecordCount(), 4);
     EXPECT_EQ(dlg->Total->text(), "3,000.00");
+
+    // A count typed away is no notes, not an empty line.
+    dlg->QPosShiftMoney->First();
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Return);
+    EXPECT_EQ(column(1).at(0), "0");
+    EXPECT_EQ(dlg->Total->text(), "0.00");
 }
 
 TEST_F(ShiftDialogTest, EscCancelsAndHandsNothingOver)
@@ -304,6 +309,23 @@ TEST_F(ShiftDialogTest, EscCancelsAndHandsNothingOver)
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(::ShiftId, -1);
     EXPECT_EQ(db("SELECT COUNT(*) FROM PosShiftNo").toInt(), 0);
+}
+
+TEST_F(ShiftDialogTest, InTheGridEscFirstDropsTheCountBeingTypedAndTabLeavesIt)
+{
+    open();
+    enterShift("POS01", "1");
+    QTest::keyClick(QApplication::focusWidget(), '5');
+    key(Qt::Key_Escape);
+    EXPECT_TRUE(dlg->isVisible());
+    EXPECT_EQ(dlg->QuantityEditor->text(), "0");
+    key(Qt::Key_Tab);
+    EXPECT_TRUE(dlg->BtOk->hasFocus());
+    dlg->DgShiftMoney->setFocus();
+    key(Qt::Key_Escape);
+    EXPECT_EQ(dlg->result(), int(mrCancel));
+    EXPECT_FALSE(dlg->isVisible());
+    EXPECT_EQ(::ShiftId, -1);
 }
 
 TEST_F(ShiftDialogTest, TheTerminalSearchIsKeptAndFillsTheTerminalCode)

@@ -15,7 +15,6 @@
 #include "platform/ui/TKIdLookup.h"
 #include "pos/Fr_POS_State.h"
 #include "pos/Fr_PosShiftNo.h"
-#include "pos/ShiftMoneyGrid.h"
 #include "schema/Schema.h"
 
 #include <QApplication>
@@ -62,8 +61,11 @@ int main(int argc, char** argv)
         dlg->PosMachineNo->DoExit();
         dlg->PosShiftNo->setText(a[4]);
         dlg->ShiftFieldExit(dlg->PosShiftNo);
-        QAbstractItemModel* lines = dlg->DgShiftMoney->model();
-        lines->setData(lines->index(0, TShiftMoneyGrid::ColQuantity), "1");
+        TQuery* lines = dlg->QPosShiftMoney;
+        lines->First();
+        lines->Edit();
+        lines->FieldByName("Quantity").setAsInteger(1);
+        lines->Post();
         dlg->BtOk->setEnabled(true); // as when the grid is entered
         dlg->AcOk->setEnabled(true);
         out << "READY\n";

@@ -1,0 +1,200 @@
+#pragma once
+#include "lookups/Fa_GetCompanyBank.h"
+#include "lookups/Fa_GetCustomer.h"
+#include "lookups/Fa_GetDate.h"
+#include "lookups/Fa_GetDepartment.h"
+#include "lookups/Fa_GetRemark.h"
+#include "lookups/Fa_GetSalesman.h"
+#include "lookups/Fa_GetTaxCode.h"
+#include "lookups/Fa_GetWarehouse.h"
+#include "platform/db/TQuery.h"
+#include "platform/ui/TDBEdit.h"
+#include "platform/ui/TDBEditGrid.h"
+#include "platform/ui/TDBLookupCombo.h"
+#include "pos/Fr_Form.h"
+#include "pos/Fr_POS_State.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QToolButton>
+
+class TFieldLink;
+class TFormPlacement;
+
+// One column of the line grid as the form asks for it.
+struct TPosGridColumn {
+    QString FieldName;
+    int Width = 0; // characters
+    QString Title;
+    QString ControlName; // the in-grid editor of the field; empty for none
+    bool ReadOnly = false;
+};
+
+// The cash-sale form: one bill at a time, from the shift dialog through
+// opening a bill by number (or numbering it at the save) to the next bill.
+// Its kinds TFrPosService and TFrPosMisc differ only in their definitions;
+// PosType, written by the program block before the form is shown, decides
+// the rest.
+//
+// The work inside a bill lives in files by concern, all methods of this class:
+//   Fr_POS.cpp        construction, captions, size, placement
+//   Fr_POS_Bill.cpp   showing, new bill, opening a bill by number, keys, pages, closing
+//   Fr_POS_Lines.cpp  the line grid's columns (line entry and its checks go here)
+//   Fr_POS_Header.cpp the header fields' handlers
+//   Fr_POS_Money.cpp  totals, payment and card slips
+//   Fr_POS_Save.cpp   saving and printing the bill
+class TFrPos : public TFrForm {
+    Q_OBJECT
+public:
+    explicit TFrPos(QWidget* parent = nullptr);
+    ~TFrPos() override;
+
+    QString PosType;
+    bool AllowZeroPrice = false;
+    QString DocCode;
+
+    // Header
+    QWidget* PnHeader;
+    QLabel* Label21;
+    TDBEdit* PosNo; // not bound: the number typed, or the one given to a new bill
+    QToolButton* BSearchPosNo;
+    TFaGetDate* FaGetDate1;
+    QPushButton* BShipTo;
+    TFaGetCustomer* FaGetCustomer1;
+    TFaGetSalesman* FaGetSalesman1;
+    TFaGetWarehouse* FaGetWarehouse1;
+    TFaGetTaxCode* FaGetTaxCode1;
+    TFaGetDepartment* FaGetDepartment1;
+    TFaGetRemark* FaGetRemark1;
+    QLabel* LMainCurrency;
+    TDBLookupCombo* MainCurrency;
+    QLabel* LRate;
+    TDBEdit* ERate;
+
+    // Pages
+    QTabWidget* PosPage;
+    QWidget* SheetProduct;
+    QWidget* SheetDiscount;
+    QWidget* SheetReceipt;
+    TDBEditGrid* DgDt;
+    QLineEdit *ProductCode, *WhCode, *UnitName, *LotNoCode, *Serial, *Quantity, *GetDisc;
+    // The in-grid editors by name, with their enter and exit handlers; the
+    // column set of the current line declares them for its fields (SetGrid).
+    QHash<QString, TCellEditor> DgDtEditors;
+    QLabel *Label11, *Label12, *Label13, *Label7;
+    TDBEdit *DiscName1, *DiscName2, *DiscName3;
+    TDBEdit *DiscRate1, *DiscRate2, *DiscRate3;
+    TDBEdit *DiscAmt1, *DiscAmt2, *DiscAmt3;
+    QLineEdit* SumDiscount;
+    QGroupBox* BoxCash;
+    QLabel *Label5, *Label3, *LCardAmount, *LBankAmount, *Label16;
+    QLineEdit *CashRcpt, *Coupon, *CardAmount, *BankAmount, *Change;
+    QPushButton* BCreditCard;
+    TFaGetCompanyBank* FaGetCompanyBank1;
+
+    // Totals
+    QWidget* PnTotal;
+    QLineEdit* Total;
+    QLabel *Label18, *NoTaxAmt, *Label17, *TaxAmt, *Label10, *AmountProduct, *Label20, *TaxTotal;
+    QPushButton* BtDeleteLine;
+
+    TFormPlacement* FpPosForm;
+
+    // Data, all on the company connection
+    TQuery* QHd;
+    TDataSet* DHd; // the header's data source: QHd itself
+    TUpdateSQL UHd; // QHd's update object; its statements come with the save
+    TQuery* QDt;
+    TDataSet* DDt; // the lines' data source: QDt itself
+    TUpdateSQL UDt; // QDt's update object; its statements come with the save
+    TQuery* QCreditcard;
+    TDataSet* DCreditCard;
+    TQuery* QMachineNo;
+
+    // Line of QDt's statement that OpenBill rewrites for the kinds without a warehouse.
+    static constexpr int QDtWarehouseLine = 12;
+    static const char* const VersionTag;
+
+    // Handlers (Fr_POS.cpp, Fr_POS_Bill.cpp)
+    void FormShow(QObject* Sender);
+    void FormClose(QObject* Sender, TCloseAction& Action);
+    void FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void FormResize(QObject* Sender);
+    void ToolBar1Click(QObject* Sender);
+    void AcNewExecute(QObject* Sender);
+    void PosNoEnter(QObject* Sender);
+    void PosNoExit(QObject* Sender);
+    void PosNoKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void BSearchPosNoClick(QObject* Sender);
+    void PosPageEnter(QObject* Sender);
+    void PosPageChange(QObject* Sender);
+    void QDtAfterOpen(TDataSet& DataSet);
+    void AcPrintExecute(QObject* Sender);
+    void RefreshScreen();
+    void OpenBill(const QString& BillNo);
+
+    // Line grid (Fr_POS_Lines.cpp)
+    void SetDgDtColumn(QObject* Sender);
+    void DgDtRowChanged(QObject* Sender);
+    void SetGrid(const QString& FieldName, int Width, const QString& Title, const QString& ControlKind,
+                 const QString& ControlName, bool ReadOnly);
+    const QList<TPosGridColumn>& DgDtColumns() const { return m_dgDtColumns; }
+
+    // Header fields (Fr_POS_Header.cpp)
+    void FaGetCustomer1CustomerExit(QObject* Sender);
+
+    // Totals, payment and card slips (Fr_POS_Money.cpp)
+    void CalculateAll();
+    void GoToPayment();
+    void ReceiptChange(QObject* Sender);
+    void OpenCardSlips(int RcptDocId);
+    void CalcCardTotals();
+
+    // Saving and printing (Fr_POS_Save.cpp)
+    void AcSaveExecute(QObject* Sender);
+    void PrintDocument(const QString& DocNo, int DocYear, const QString& DocCode);
+
+    // The bill number as it is looked up: trimmed and right-justified to the
+    // document length. Empty with tooLong set when it does not fit.
+    QString JustifiedBillNo(const QString& typed, bool* tooLong = nullptr) const;
+
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void BuildHeader();
+    void BuildPages();
+    void BuildTotals();
+    void BuildQueries();
+    void ApplyDgDtColumns();
+    void ShowPrintAction(bool on);
+    void SetCustomerFrameEnabled(bool on);
+    void ClearCustomer();
+    void FocusCustomer();
+    void FocusChanged(QWidget* old, QWidget* now);
+    void ShowTotal();
+    bool ShowShiftDialog();
+
+    QList<TPosGridColumn> m_dgDtColumns;
+    TFieldLink* m_totalLink;
+};
+
+class TFrPosService : public TFrPos {
+    Q_OBJECT
+public:
+    explicit TFrPosService(QWidget* parent = nullptr);
+};
+
+class TFrPosMisc : public TFrPosService {
+    Q_OBJECT
+public:
+    explicit TFrPosMisc(QWidget* parent = nullptr);
+};
+
+extern TFrPos* FrPos;
+extern TFrPosService* FrPosService;
+extern TFrPosMisc* FrPosMisc;
