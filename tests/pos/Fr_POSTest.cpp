@@ -8,7 +8,7 @@
 #include "platform/ui/TFormPlacement.h"
 #include "lookups/Fr_SearchPosNo.h"
 #include "pos/Fr_PosShiftNo.h"
-#include "pos/ShiftMoneyGrid.h"
+#include "platform/ui/TDBEditGrid.h"
 
 #include <QApplication>
 #include <QSettings>
