@@ -1,6 +1,7 @@
 #include "app/ModeTable.h"
 #include "pos/Fr_CancelPOS.h"
 #include "pos/Fr_POS.h"
+#include "pos/Fr_PosFullTran2.h"
 #include "pos/Fr_PosMachineNo.h"
 #include "pos/Fr_PosShiftNo.h"
 
@@ -27,6 +28,16 @@ const std::map<int, std::function<QWidget*()>>& modes()
         {1, [] { return saleForm(FrPos, "P", true); }},
         {2, [] { return FrPosMachineNo = new TFrPosMachineNo(); }},
         {3, [] { return new TFrCancelPos(); }},
+        {4, [] {
+             FrPosFullTran = new TFrPosFullTran();
+             FrPosFullTran->DocCode = "POS-X1";
+             return FrPosFullTran;
+         }},
+        {5, [] {
+             FrPosFullTran2 = new TFrPosFullTran2();
+             FrPosFullTran2->DocCode = "POS-X2";
+             return FrPosFullTran2;
+         }},
         {11, [] { return saleForm(FrPosService, "S", false); }},
         {21, [] { return saleForm(FrPosMisc, "M", false); }},
         {22, [] { return saleForm(FrPos, "P", false); }},

@@ -691,7 +691,7 @@ CREATE TABLE PosHd (
   PosPrintDateTime TIMESTAMP,
   FullTaxNo VARCHAR(20),
   CustomerName VARCHAR(100),
-  TaxCustomer VARCHAR(40),
+  TaxCustomer VARCHAR(15),
   BranchHead CHAR(1),
   BranchCode VARCHAR(5)
 )
@@ -810,7 +810,7 @@ CREATE TABLE PosHeader (
   PosPrintDateTime TIMESTAMP,
   FullTaxNo VARCHAR(20),
   CustomerName VARCHAR(100),
-  TaxCustomer VARCHAR(40),
+  TaxCustomer VARCHAR(15),
   BranchHead CHAR(1),
   BranchCode VARCHAR(5)
 )

@@ -8,7 +8,6 @@
 #include "platform/ui/TFormPlacement.h"
 #include "lookups/Fr_SearchPosNo.h"
 #include "pos/Fr_PosShiftNo.h"
-#include "platform/ui/TDBEditGrid.h"
 
 #include <QApplication>
 #include <QSettings>
