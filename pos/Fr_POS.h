@@ -8,6 +8,7 @@
 #include "lookups/Fa_GetTaxCode.h"
 #include "lookups/Fa_GetWarehouse.h"
 #include "platform/db/TQuery.h"
+#include "platform/serial/TSerialPort.h"
 #include "platform/ui/TDBEdit.h"
 #include "platform/ui/TDBEditGrid.h"
 #include "platform/ui/TDBLookupCombo.h"
@@ -113,6 +114,9 @@ public:
     TQuery* QCreditcard;
     TDataSet* DCreditCard;
     TQuery* QMachineNo;
+    TQuery* QPrint; // the saved bill's printed flag, by its Id (update object UPrint)
+    TUpdateSQL UPrint;
+    TSerialPort ComPort; // the cash drawer
 
     // Line of QDt's statement that OpenBill rewrites for the kinds without a warehouse.
     static constexpr int QDtWarehouseLine = 12;
@@ -156,6 +160,8 @@ public:
     // Saving and printing (Fr_POS_Save.cpp)
     void AcSaveExecute(QObject* Sender);
     void PrintDocument(const QString& DocNo, int DocYear, const QString& DocCode);
+    // True when the bill may be saved; otherwise it has shown what is missing.
+    bool CheckComplete();
 
     // The bill number as it is looked up: trimmed and right-justified to the
     // document length. Empty with tooLong set when it does not fit.
@@ -178,6 +184,18 @@ private:
     void FocusChanged(QWidget* old, QWidget* now);
     void ShowTotal();
     bool ShowShiftDialog();
+
+    // Saving (Fr_POS_Save.cpp)
+    struct TSavedBill {
+        int Id = 0;
+        QString No;
+        int Year = 0;
+    };
+    void BuildSaveQueries();
+    TSavedBill WriteBill();
+    void AfterCommit(const TSavedBill& Bill);
+    void MarkPrinted(int BillId, const QString& BillNo);
+    int m_printBillId = 0; // the bill PrintDocument marks when it was printed
 
     QList<TPosGridColumn> m_dgDtColumns;
     TFieldLink* m_totalLink;

@@ -9,15 +9,24 @@
 
 #include <QDebug>
 
-bool OpenCashDrawer(const QString& CashDrawer, const QVariant& BaudRate)
+bool OpenCashDrawer(TSerialPort& ComPort, const QString& CashDrawer, const QVariant& BaudRate)
 {
     const QString port = CashDrawer.trimmed();
     if (port.isEmpty())
         return false;
     bool ok = false;
     const int baud = BaudRate.toString().trimmed().toInt(&ok);
-    // A caret and a capital G, as the drawers of the shops expect; not BEL.
-    SendToSerialPort(port, ok && baud > 0 ? baud : 9600, QByteArrayLiteral("^G"));
+    ComPort.PortName = port;
+    ComPort.BaudRate = ok && baud > 0 ? baud : 9600;
+    try {
+        ComPort.Connect();
+        // A caret and a capital G, as the drawers of the shops expect; not BEL.
+        ComPort.SendString(QByteArrayLiteral("^G"));
+    } catch (...) {
+        ComPort.Disconnect();
+        throw;
+    }
+    ComPort.Disconnect();
     return true;
 }
 

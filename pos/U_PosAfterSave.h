@@ -4,16 +4,17 @@
 
 class TDataSet;
 class TQuery;
+class TSerialPort;
 class TUpdateSQL;
 
 // What follows the commit of a bill: the cash drawer, the text receipt and the
 // bill's printed flag. The sale form's save runs them in this order.
 
-// Opens the drawer on the terminal's port (PosMachineNo.CashDrawer) by sending
-// the two characters "^G". The rate is the terminal's BaudRate, 9600 when it is
-// 0 or empty. False, with no port touched, when the terminal has no drawer port;
-// a port that fails raises KogError naming it.
-bool OpenCashDrawer(const QString& CashDrawer, const QVariant& BaudRate);
+// Opens the drawer through ComPort on the terminal's port (PosMachineNo.CashDrawer)
+// by sending the two characters "^G". The rate is the terminal's BaudRate, 9600
+// when it is 0 or empty. False, with no port touched, when the terminal has no
+// drawer port; a port that fails raises KogError naming it, and is left closed.
+bool OpenCashDrawer(TSerialPort& ComPort, const QString& CashDrawer, const QVariant& BaudRate);
 
 // One text receipt: the bill's lines and footer, then the header of the next
 // receipt and the paper cut, on the output named by the installation's

@@ -4,6 +4,7 @@
 #include "platform/KogError.h"
 #include "platform/db/TMemTable.h"
 #include "platform/db/TUpdateSQL.h"
+#include "platform/serial/TSerialPort.h"
 #include "pos/U_POSPrint.h"
 #include "pos/U_PrinterText.h"
 
@@ -30,13 +31,18 @@ TEST(CashDrawer, OpensOnTheTerminalsPortAtItsRate)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.baud.toString().toStdString());
         PseudoTerminal pty;
-        EXPECT_TRUE(OpenCashDrawer(" " + pty.path() + " ", c.baud));
+        TSerialPort port;
+        EXPECT_TRUE(OpenCashDrawer(port, " " + pty.path() + " ", c.baud));
+        EXPECT_FALSE(port.Connected());
         EXPECT_EQ(pty.readAll(), QByteArray("\x5E\x47"));
         EXPECT_EQ(pty.baudRate(), c.expected);
     }
-    EXPECT_FALSE(OpenCashDrawer("  ", 9600));
-    EXPECT_FALSE(OpenCashDrawer(QString(), QVariant()));
-    EXPECT_THROW(OpenCashDrawer("/dev/kogpos-no-such-port", 9600), KogError);
+    TSerialPort port;
+    EXPECT_FALSE(OpenCashDrawer(port, "  ", 9600));
+    EXPECT_FALSE(OpenCashDrawer(port, QString(), QVariant()));
+    EXPECT_TRUE(port.PortName.isEmpty()) << "no port is touched";
+    EXPECT_THROW(OpenCashDrawer(port, "/dev/kogpos-no-such-port", 9600), KogError);
+    EXPECT_FALSE(port.Connected());
 }
 
 class MarkPrinted : public ::testing::Test, public CompanyFixture {
