@@ -54,6 +54,18 @@ QLineEdit* moneyEdit(const QString& name, QWidget* parent)
     return e;
 }
 
+TCalcEdit* calcEdit(const QString& name, TDataSet* ds, const QString& field, QWidget* parent)
+{
+    auto* e = new TCalcEdit(parent);
+    e->setObjectName(name);
+    e->setMinimumWidth(120);
+    if (ds) {
+        e->SetDataSource(ds);
+        e->SetDataField(field);
+    }
+    return e;
+}
+
 // An in-grid editor: the grid places and shows it over the cell being edited.
 QLineEdit* cellEditor(const QString& name, QWidget* parent, bool upper)
 {
@@ -125,6 +137,7 @@ TFrPos::~TFrPos()
     if (FrPosMisc == this)
         FrPosMisc = nullptr;
     delete m_totalLink;
+    delete m_changeLink;
 }
 
 void TFrPos::BuildQueries()
@@ -367,12 +380,12 @@ void TFrPos::BuildPages()
     LCardAmount = label("บัตรเครดิต", BoxCash, "LCardAmount");
     LBankAmount = label("เงินโอน", BoxCash, "LBankAmount");
     Label16 = label("จำนวนเงินทอน", BoxCash, "Label16");
-    CashRcpt = moneyEdit("CashRcpt", BoxCash);
-    Coupon = moneyEdit("Coupon", BoxCash);
-    CardAmount = moneyEdit("CardAmount", BoxCash);
+    CashRcpt = calcEdit("CashRcpt", DHd, "Cash", BoxCash);
+    Coupon = calcEdit("Coupon", DHd, "Coupon", BoxCash);
+    CardAmount = calcEdit("CardAmount", DHd, "CardAmount", BoxCash);
     CardAmount->setToolTip(th("ป้อนยอดเงินที่ไม่รวม Charge"));
-    BankAmount = moneyEdit("BankAmount", BoxCash);
-    Change = moneyEdit("Change", BoxCash);
+    BankAmount = calcEdit("BankAmount", DHd, "BankAmount", BoxCash);
+    Change = calcEdit("Change", nullptr, QString(), BoxCash);
     Change->setReadOnly(true);
     Change->setFocusPolicy(Qt::NoFocus);
     QFont big = Change->font();
@@ -405,6 +418,7 @@ void TFrPos::BuildPages()
     PosPage->addTab(SheetReceipt, th("รับชำระ (F9)"));
 
     connect(PosPage, &QTabWidget::currentChanged, this, [this] { PosPageChange(PosPage); });
+    WirePayment();
 }
 
 void TFrPos::BuildTotals()

@@ -9,11 +9,13 @@
 #include "lookups/Fa_GetWarehouse.h"
 #include "platform/db/TQuery.h"
 #include "platform/serial/TSerialPort.h"
+#include "platform/ui/TCalcEdit.h"
 #include "platform/ui/TDBEdit.h"
 #include "platform/ui/TDBEditGrid.h"
 #include "platform/ui/TDBLookupCombo.h"
 #include "pos/Fr_Form.h"
 #include "pos/Fr_POS_State.h"
+#include "pos/U_PosPayment.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -92,7 +94,7 @@ public:
     QLineEdit* SumDiscount;
     QGroupBox* BoxCash;
     QLabel *Label5, *Label3, *LCardAmount, *LBankAmount, *Label16;
-    QLineEdit *CashRcpt, *Coupon, *CardAmount, *BankAmount, *Change;
+    TCalcEdit *CashRcpt, *Coupon, *CardAmount, *BankAmount, *Change;
     QPushButton* BCreditCard;
     TFaGetCompanyBank* FaGetCompanyBank1;
 
@@ -154,6 +156,18 @@ public:
     void CalculateAll();
     void GoToPayment();
     void ReceiptChange(QObject* Sender);
+    void BankAmountExit(QObject* Sender);
+    void BoxCashEnter(QObject* Sender);
+    void BCreditCardClick(QObject* Sender);
+    void MainCurrencyCloseUp(QObject* Sender);
+    // The payment as the edits and the card slips hold it now.
+    PosPaymentIn PaymentFigures() const;
+    // For the save, which checks again what the save action's state says:
+    // the payment covers the bill, the change is within the cash and the user
+    // holds the right for the kind of bill.
+    bool PaymentAllowsSave() const;
+    // The bill's card amount equals the slips' total, to the satang.
+    bool CardAmountMatchesSlips() const;
     void OpenCardSlips(int RcptDocId);
     void CalcCardTotals();
 
@@ -183,6 +197,9 @@ private:
     void FocusCustomer();
     void FocusChanged(QWidget* old, QWidget* now);
     void ShowTotal();
+    void WirePayment();
+    void ShowChange();
+    void PaymentFocusChanged(QWidget* old, QWidget* now);
     bool ShowShiftDialog();
 
     // Saving (Fr_POS_Save.cpp)
@@ -199,6 +216,7 @@ private:
 
     QList<TPosGridColumn> m_dgDtColumns;
     TFieldLink* m_totalLink;
+    TFieldLink* m_changeLink = nullptr;
 };
 
 class TFrPosService : public TFrPos {

@@ -60,11 +60,24 @@ void SetupPrintQuery(TQuery& QPrint, TUpdateSQL& UPrint)
     QPrint.CachedUpdates = true;
 }
 
-TMarkPrinted MarkBillPrinted(TQuery& QPrint, int BillId)
+namespace {
+void openBill(TQuery& QPrint, int BillId)
 {
     QPrint.Close();
     QPrint.ParamByName("GetId").setAsInteger(BillId);
     QPrint.Open();
+}
+} // namespace
+
+bool BillPrinted(TQuery& QPrint, int BillId)
+{
+    openBill(QPrint, BillId);
+    return !QPrint.IsEmpty() && QPrint.FieldByName("Printed").AsString() == QLatin1String("Y");
+}
+
+TMarkPrinted MarkBillPrinted(TQuery& QPrint, int BillId)
+{
+    openBill(QPrint, BillId);
     if (QPrint.IsEmpty())
         return TMarkPrinted::NotFound;
     if (QPrint.FieldByName("Printed").AsString() == QLatin1String("Y"))

@@ -38,6 +38,9 @@ void PrintTextReceipt(const TTextReceipt& Receipt);
 // Id: its number and kind can also name a cancelled bill.
 void SetupPrintQuery(TQuery& QPrint, TUpdateSQL& UPrint);
 
+// The bill's Printed is "Y" in the database (read through QPrint).
+bool BillPrinted(TQuery& QPrint, int BillId);
+
 enum class TMarkPrinted {
     Marked,      // Printed became "Y"
     WasPrinted,  // it was "Y" already; nothing written

@@ -1,0 +1,48 @@
+#pragma once
+#include "platform/ui/TFieldLink.h"
+
+#include <QLineEdit>
+#include <functional>
+
+// Number edit of a money figure: holds a value, shows it by DisplayFormat (a
+// FormatFloat mask such as ",0.00") while the focus is elsewhere and as plain
+// text while it is typed in. Only a number can be typed; an empty edit is 0.
+//
+// Bound to a field (SetDataSource/SetDataField) it shows the field of the
+// current record (empty as 0) and writes every typed change into it. OnChange
+// runs after the cashier typed a different value and after setValue changed
+// it; a record loaded into the edit does not run it.
+class TCalcEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit TCalcEdit(QWidget* parent = nullptr);
+
+    QString DisplayFormat = ",0.00";
+
+    TFieldLink Link;
+    void SetDataSource(TDataSet* ds) { Link.SetDataSource(ds); }
+    void SetDataField(const QString& field);
+
+    double Value() const { return m_value; }
+    // Shows the value; the bound field is not written (only typing writes it).
+    void setValue(double value);
+    // Text colour of the figure.
+    void setFontColor(const QColor& color);
+    QColor fontColor() const;
+
+    std::function<void(QObject* sender)> OnChange;
+    std::function<void(QObject* sender)> OnEnter;
+    std::function<void(QObject* sender)> OnExit;
+
+    void DataChange();
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    void showValue();
+    void typed(const QString& text);
+    double m_value = 0;
+    bool m_loading = false;
+};
