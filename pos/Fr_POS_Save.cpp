@@ -112,6 +112,7 @@ bool TFrPos::CheckComplete()
     } else {
         int counted = 0;
         QSet<int> serials;
+        QSet<int> warehouses; // found already: most lines share one
         QDt->DisableControls();
         try {
             // The empty line appended for entry is dropped before posting it.
@@ -136,9 +137,12 @@ bool TFrPos::CheckComplete()
                 }
                 if (line("ProductUnits").AsInteger() <= 0)
                     ShowLineError(th("ไม่ได้ระบุ หน่วยนับ"));
-                if (PosType == "P")
+                if (PosType == "P" && !warehouses.contains(line("Warehouse").AsInteger())) {
                     if (const QString p = WarehouseProblem(line("Warehouse").Value()); !p.isEmpty())
                         ShowLineError(p);
+                    else
+                        warehouses.insert(line("Warehouse").AsInteger());
+                }
                 if (fieldAmount(*QDt, "Quantity") <= 0)
                     ShowLineError(th("ไม่ได้ระบุ จำนวน"));
                 if (!AllowZeroPrice && fieldAmount(*QDt, "Price") < 0.001)
