@@ -390,7 +390,8 @@ TEST_F(Save, CardAmountNeedsMatchingSlips)
 TEST_F(Save, FailedWriteRollsBackAndTheBillCanBeSavedAgain)
 {
     // 10 at 1 is taken by a stored line.
-    fx.exec("CREATE UNIQUE INDEX UX_Test_QuantityPrice ON PosDt (Quantity, Price)");
+    DM->DMdata->Open();
+    DM->DMdata->ExecSQL("CREATE UNIQUE INDEX UX_Test_QuantityPrice ON PosDt (Quantity, Price)");
     newBill({{1, "P001", 1, 1, 10}, {1, "P001", 1, 10, 1}});
     fx.modal.answer(mrYes);
     EXPECT_ANY_THROW(f->AcSaveExecute(f->AcSave));
