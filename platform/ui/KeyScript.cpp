@@ -208,6 +208,9 @@ void step()
     } else if (c.verb == "print") {
         say(c.arg);
         scheduleStep(0);
+    } else if (c.verb == "where") {
+        say("focus: " + describe(QApplication::focusWidget()));
+        scheduleStep(0);
     } else if (c.verb == "quit") {
         QCoreApplication::exit(c.arg.toInt());
     } else if (c.verb == "key" || c.verb == "type") {
@@ -248,7 +251,7 @@ int respond(ModalRequest& req)
 
 std::vector<Command> parse(const QString& script)
 {
-    static const QStringList verbs = {"wait", "focus", "key", "type", "answer", "input", "print", "quit"};
+    static const QStringList verbs = {"wait", "focus", "key", "type", "answer", "input", "print", "where", "quit"};
     std::vector<Command> out;
     const QStringList lines = script.split('\n');
     for (int i = 0; i < lines.size(); ++i) {

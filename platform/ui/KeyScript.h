@@ -16,6 +16,7 @@
 //                      (unanswered boxes take OK, else No, else Cancel)
 //   input TEXT         the next input box gets TEXT
 //   print TEXT         write TEXT to standard output
+//   where              write "focus: " and the names of the focused control and its parents
 //   quit [CODE]        end the program's event loop
 //
 // Keys go to the focused control, as typing would. Every message box is
