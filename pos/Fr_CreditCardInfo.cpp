@@ -112,7 +112,8 @@ TFrCreditCardInfo::TFrCreditCardInfo(QWidget* parent) : QDialog(parent)
     CardData->setObjectName("CardData");
     CardData->EnterAsTab = true;
     CardData->SetShowFooter(true);
-    CardData->SetColumns({{"cardcode", 6, QString::fromUtf8("ชนิดบัตร")},
+    // The card code's cell leaves room for the drop-down's arrow beside six letters.
+    CardData->SetColumns({{"cardcode", 9, QString::fromUtf8("ชนิดบัตร")},
                           {"CardNo", 20, QString::fromUtf8("หมายเลขบัตร")},
                           {"SlipNo", 15, QString::fromUtf8("เลขสลิป")},
                           {"VerifyCode", 10, QString::fromUtf8("เลขที่อนุมัติ")},

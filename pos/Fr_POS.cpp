@@ -100,6 +100,7 @@ TFrPos::TFrPos(QWidget* parent) : TFrForm(parent)
     BuildHeader();
     BuildPages();
     BuildTotals();
+    BindHeaderHandlers();
 
     auto* v = new QVBoxLayout(ClientPanel);
     v->setContentsMargins(4, 4, 4, 4);

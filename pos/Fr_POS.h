@@ -150,7 +150,16 @@ public:
     const QList<TPosGridColumn>& DgDtColumns() const { return m_dgDtColumns; }
 
     // Header fields (Fr_POS_Header.cpp)
+    void FaGetCustomer1CustomerEnter(QObject* Sender);
     void FaGetCustomer1CustomerExit(QObject* Sender);
+    void FaGetCustomer1BtSearchCustomerClick(QObject* Sender);
+    void FaGetWarehouse1WarehouseExit(QObject* Sender);
+    void FaGetTaxCode1ListTaxCodeExit(QObject* Sender);
+    void FaGetTaxCode1ListTaxCodeCloseUp(QObject* Sender);
+    void FaGetDate1DocDateExit(QObject* Sender);
+    void FaGetDepartment1DepartmentExit(QObject* Sender);
+    void BShipToClick(QObject* Sender);
+    void GetDiscExit(QObject* Sender);
 
     // Totals, payment and card slips (Fr_POS_Money.cpp)
     void CalculateAll();
@@ -190,6 +199,7 @@ private:
     void BuildPages();
     void BuildTotals();
     void BuildQueries();
+    void BindHeaderHandlers();
     void ApplyDgDtColumns();
     void ShowPrintAction(bool on);
     void SetCustomerFrameEnabled(bool on);

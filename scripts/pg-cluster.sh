@@ -12,8 +12,11 @@ as_owner() {
   if [ "$(id -u)" -eq 0 ]; then (cd / && runuser -u postgres -- "$@"); else "$@"; fi
 }
 
+# Several clusters may start at once (test shards, other developers): start from a
+# random port and try again on another one when the chosen port was taken meanwhile.
 free_port() {
-  for p in $(seq 55432 55532); do
+  local first=$((55432 + RANDOM % 400))
+  for p in $(seq "$first" 55932) $(seq 55432 "$first"); do
     if ! (exec 3<>"/dev/tcp/127.0.0.1/$p") 2>/dev/null; then echo "$p"; return; fi
   done
   echo "no free port" >&2; exit 1
@@ -24,10 +27,16 @@ case "${1:-}" in
     dir=$(mktemp -d /tmp/kogpos-pg.XXXXXX)
     [ "$(id -u)" -eq 0 ] && chown postgres "$dir"
     as_owner "$PGBIN/initdb" -D "$dir/data" -U kog --auth=trust -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1
-    port=$(free_port)
-    as_owner "$PGBIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
-      -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" start >/dev/null
-    echo "$dir $port"
+    for attempt in 1 2 3 4 5; do
+      port=$(free_port)
+      if as_owner "$PGBIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w \
+           -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200" start >/dev/null 2>"$dir/pg_ctl.err"; then
+        echo "$dir $port"
+        exit 0
+      fi
+    done
+    cat "$dir/pg_ctl.err" >&2
+    exit 1
     ;;
   stop)
     dir=$2

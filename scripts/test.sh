@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds and runs every test: on the embedded engine, then
-# again against a throwaway PostgreSQL cluster. The benchmarks run once in
+# again against throwaway PostgreSQL clusters. The benchmarks run once in
 # between (KOGPOS_SKIP_BENCH=1 skips them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,8 +11,18 @@ root=$(pwd)
 echo "== tests on SQLite"
 (cd build && ctest --output-on-failure -j"$(nproc)")
 
-read -r pgdir pgport < <(bash scripts/pg-cluster.sh start)
-trap 'bash "$root/scripts/pg-cluster.sh" stop "$pgdir"' EXIT
+# Fixtures use the fixed database names of an installation, so each PostgreSQL
+# cluster runs one test at a time; several clusters share the suite between them.
+shards=${KOGPOS_PG_SHARDS:-4}
+pgdirs=()
+ports=()
+cleanup() { for d in "${pgdirs[@]}"; do bash "$root/scripts/pg-cluster.sh" stop "$d"; done; }
+trap cleanup EXIT
+for _ in $(seq 1 "$shards"); do
+  read -r pgdir pgport < <(bash scripts/pg-cluster.sh start)
+  pgdirs+=("$pgdir"); ports+=("$pgport")
+done
+pgport=${ports[0]}
 
 if [ "${KOGPOS_SKIP_BENCH:-0}" != 1 ]; then
   echo "== benchmarks"
@@ -24,6 +34,16 @@ if [ "${KOGPOS_SKIP_BENCH:-0}" != 1 ]; then
   KOGPOS_BENCH_PG="127.0.0.1:$pgport" KOGPOS_DB_USER=kog build/bench/bench_DocumentNo 100
 fi
 
-echo "== tests on PostgreSQL"
-# Fixtures use the fixed database names of an installation, so one test at a time.
-(cd build && KOGPOS_TEST_PG="127.0.0.1:$pgport" KOGPOS_TEST_PG_USER=kog ctest --output-on-failure -j1)
+echo "== tests on PostgreSQL ($shards clusters)"
+pids=()
+for i in $(seq 1 "$shards"); do
+  (cd build && KOGPOS_TEST_PG="127.0.0.1:${ports[$((i-1))]}" KOGPOS_TEST_PG_USER=kog \
+     ctest --output-on-failure -j1 -I "$i,,$shards" >"$root/build/pg-shard-$i.log" 2>&1) &
+  pids+=($!)
+done
+status=0
+for i in $(seq 1 "$shards"); do
+  if ! wait "${pids[$((i-1))]}"; then status=1; fi
+  cat "$root/build/pg-shard-$i.log"
+done
+exit $status

@@ -51,6 +51,8 @@ QString TField::Text() const { return EditTextOf(Value()); }
 
 void TField::setText(const QString& text)
 {
+    if (OnValidateText)
+        OnValidateText(*this, text);
     const QString t = text.trimmed();
     if (t.isEmpty() && DataType != TFieldType::ftString) {
         Clear();

@@ -27,6 +27,9 @@ public:
     QString DisplayFormat;
     QString EditFormat;
     std::function<void(TField&)> OnChange;
+    // Typed text (setText) is shown to this first: throwing refuses the text
+    // and nothing is stored. Values set by the program do not pass here.
+    std::function<void(TField& Sender, const QString& Text)> OnValidateText;
 
     int Index() const { return m_index; }
     TDataSet& DataSet() const { return m_ds; }

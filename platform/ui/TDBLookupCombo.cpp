@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QTableView>
+#include <utility>
 
 TDBLookupCombo::TDBLookupCombo(QWidget* parent) : QComboBox(parent)
 {
@@ -101,6 +102,21 @@ void TDBLookupCombo::showPopup()
     if (auto* v = qobject_cast<QTableView*>(view()))
         v->resizeColumnsToContents();
     QComboBox::showPopup();
+    m_dropped = true;
+}
+
+void TDBLookupCombo::hidePopup()
+{
+    QComboBox::hidePopup();
+    if (!std::exchange(m_dropped, false))
+        return;
+    // The list reports the chosen row only after it has closed.
+    QMetaObject::invokeMethod(
+        this, [this] {
+            if (OnCloseUp)
+                OnCloseUp(this);
+        },
+        Qt::QueuedConnection);
 }
 
 void TDBLookupCombo::focusOutEvent(QFocusEvent* e)

@@ -24,6 +24,9 @@ public:
     int DropDownCount = 8;
 
     std::function<void(QObject* sender)> OnExit;
+    // The dropped-down list closed, whether a row was chosen or not; runs once
+    // the choice (if any) is in the bound field.
+    std::function<void(QObject* sender)> OnCloseUp;
 
     // Rebuilds the rows from the list data set.
     void ListChanged();
@@ -32,6 +35,7 @@ public:
 protected:
     void focusOutEvent(QFocusEvent* e) override;
     void showPopup() override;
+    void hidePopup() override;
 
 private:
     void Choose(int index);
@@ -39,4 +43,5 @@ private:
     QList<QMetaObject::Connection> m_listConns;
     QStandardItemModel* m_model;
     bool m_loading = false;
+    bool m_dropped = false;
 };

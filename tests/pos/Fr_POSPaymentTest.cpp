@@ -46,8 +46,8 @@ struct Payment : ::testing::Test {
         QTest::keyClick(e, Qt::Key_Return);
     }
 
-    // One slip through the card dialog, closed with OK.
-    void slip(const char* code, const char* rcpt)
+    // One slip through the card dialog, closed with OK or else with Cancel.
+    void slip(const char* code, const char* rcpt, bool ok = true)
     {
         fx.modal.operate([&](QDialog* d) {
             d->show();
@@ -62,7 +62,10 @@ struct Payment : ::testing::Test {
                 }
                 QTest::keyClick(w, Qt::Key_Return);
             }
-            FrCreditCardInfo->BOk->click();
+            if (ok)
+                FrCreditCardInfo->BOk->click();
+            else
+                d->reject();
             return d->result();
         });
         f->BCreditCard->click();
@@ -189,6 +192,25 @@ TEST_F(Payment, SavedBillShowsItsPaymentAndCardSlips)
     // A card amount typed over the slips' no longer matches them.
     type(f->CardAmount, "100");
     EXPECT_FALSE(f->CardAmountMatchesSlips());
+}
+
+TEST_F(Payment, CardDialogClosedWithoutOkLeavesTheCardAmountForTheSaveToCatch)
+{
+    newBill(100);
+    f9();
+    slip("JCB", "100", false);
+    EXPECT_DOUBLE_EQ(f->QHd->FieldByName("CardAmount").AsFloat(), 0);
+    EXPECT_EQ(f->CardAmount->text(), "0.00");
+    EXPECT_DOUBLE_EQ(FrCreditCardInfo->TotalAmount, 103); // the slip stays in the dialog
+    EXPECT_FALSE(f->CardAmountMatchesSlips());
+    // Shown again and closed with OK, the slips' amount becomes the bill's.
+    fx.modal.operate([](QDialog* d) {
+        FrCreditCardInfo->BOk->click();
+        return d->result();
+    });
+    f->BCreditCard->click();
+    EXPECT_DOUBLE_EQ(f->QHd->FieldByName("CardAmount").AsFloat(), 103);
+    EXPECT_TRUE(f->CardAmountMatchesSlips());
 }
 
 TEST_F(Payment, ForeignCurrencyAsksForARateAndConvertsNothing)
