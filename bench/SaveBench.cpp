@@ -4,7 +4,11 @@
 // needs (its number, the header, two log rows, the lines and slips in one
 // transaction), on the same SQLite database, in one run.
 //   bench_SaveBench [BILLS]
+// With KOGPOS_BENCH_PG=host:port (and KOGPOS_DB_USER / KOGPOS_DB_PASSWORD)
+// it runs eight terminal processes saving BILLS bills each at once on that
+// PostgreSQL server instead.
 #include "BenchCompany.h"
+#include "SaveBill.h"
 #include "core/Dm_Product.h"
 #include "core/Dm_Service.h"
 #include "platform/db/TDbTransaction.h"
@@ -13,6 +17,7 @@
 #include "pos/Fr_POS.h"
 #include "pos/Fr_PosShiftNo.h"
 #include "pos/U_PosSaveHook.h"
+#include "tests/workers/WorkerPool.h"
 
 #include <map>
 
@@ -22,85 +27,14 @@
 
 namespace {
 
-constexpr int kLines = 20;
+using SaveBill::kLines;
+using SaveBill::fill;
+using SaveBill::prepareBill;
 QElapsedTimer g_t;
 std::map<std::string, qint64> g_steps;
 void step(const char* name)
 {
     g_steps[name] += g_t.nsecsElapsed();
-}
-
-void fill()
-{
-    const char* rows[] = {
-        "INSERT INTO Misc (Id, GroupCode, Code, Description, OrderNo, Blocked) VALUES"
-        " (1, 'CURRENCY', 'THB', 'บาท', 1, 'N'), (11, 'DEPARTMENT', 'SHOP', 'หน้าร้าน', 1, 'N')",
-        "INSERT INTO Tax (Id, Code, Rate) VALUES (1, 'V7', 7)",
-        "INSERT INTO Config (Id, MainCurrencyId, RunYear, POS_IE, DefaultTax, POS_PriceType, LockPosDate,"
-        " PosLockTax, PosUseBarCode) VALUES (1, 1, 2026, 'I', 1, 1, 'N', 'N', 'N')",
-        "INSERT INTO DocumentNo (Code, DocYear, Description, Prefix, LastNo, DocumentLength, AutoRun) VALUES"
-        " ('POS-P', 2026, 'ขายสดสินค้า', 'PP26', 0, 10, 'Y'), ('BARE', 2026, 'bare', 'BB26', 0, 10, 'Y')",
-        "INSERT INTO Warehouse (Id, Code, Name, Blocked) VALUES (1, 'WH1', 'คลังหน้าร้าน', 'N')",
-        "INSERT INTO Salesman (Id, Code, Name, Status) VALUES (1, 'S01', 'สมชาย', 'Y')",
-        "INSERT INTO Customer (Id, Code, Name, TaxCode, Salesman, Blocked) VALUES (1, 'C001', 'ลูกค้าทั่วไป', 1, 1, 'N')",
-        "INSERT INTO Product (Id, Code, ThaiName, PosName, ProductType, TaxCode, DefaultWh, UseSerial, LotControl)"
-        " VALUES (1, 'P001', 'น้ำดื่ม ขวด 600 มล.', 'น้ำดื่ม', 'P', 1, 1, 'N', 'N')",
-        "INSERT INTO ProductUnits (Id, Product, UnitName, Fraction, BarCode, SaleFlag) VALUES"
-        " (1, 1, 'ขวด', 1, '8850001', 'Y')",
-        "INSERT INTO CreditCard (Id, CardCode, CardName, Charge) VALUES (1, 'VISA', 'Visa', 0)",
-        "INSERT INTO PosMachineNo (Id, MachineCode, Location, Blocked, WareHouse, Salesman, Department,"
-        " CashDrawer, BaudRate, PrinterCode) VALUES (1, 'POS01', 'เคาน์เตอร์ 1', 'N', 1, 1, 11, '', 9600, 'TIS')",
-        "INSERT INTO PosShiftNo (Id, ShiftDate, PosMachineNo, ShiftNo, Closed) VALUES"
-        " (1, '2026-12-14 00:00:00', 1, 1, 'N')",
-    };
-    for (const char* sql : rows)
-        DM->DMdata->ExecSQL(QString::fromUtf8(sql));
-}
-
-// The bill on the form: 20 lines of one baht and two slips of ten baht.
-void prepareBill(TFrPos& f)
-{
-    f.PosNo->setFocus();
-    f.PosNoExit(&f);
-    f.QHd->FieldByName("Customer").setAsInteger(1);
-    TQuery& d = *f.QDt;
-    for (int i = 0; i < kLines; ++i) {
-        if (i > 0)
-            d.Append();
-        d.Edit();
-        d.FieldByName("Product").setAsInteger(1);
-        d.FieldByName("ProductCode").setAsString("P001");
-        d.FieldByName("ProductUnits").setAsInteger(1);
-        d.FieldByName("Fraction").setAsFloat(1);
-        d.FieldByName("Quantity").setAsFloat(1);
-        d.FieldByName("Price").setAsFloat(1);
-        d.FieldByName("Total").setAsFloat(1);
-        d.FieldByName("TaxCode").setAsInteger(1);
-        d.FieldByName("TaxRate").setAsFloat(7);
-        d.FieldByName("Warehouse").setAsInteger(1);
-        d.FieldByName("UseSerial").setAsString("N");
-        d.FieldByName("LotControl").setAsString("N");
-    }
-    d.Post();
-    TQuery& s = *FrCreditCardInfo->QCreditCard;
-    for (int i = 1; i <= 2; ++i) {
-        if (i > s.RecordCount())
-            s.Append();
-        else
-            s.setRecNo(i);
-        s.Edit();
-        s.FieldByName("CreditCard").setAsInteger(1);
-        s.FieldByName("CardNo").setAsString("4111111111111111");
-        s.FieldByName("SlipNo").setAsString(QString("S%1").arg(i));
-        s.FieldByName("CardRcpt").setAsFloat(5);
-        s.FieldByName("CardAmount").setAsFloat(5);
-        s.Post();
-    }
-    FrCreditCardInfo->CalcCardTotals();
-    f.QHd->FieldByName("Total").setAsFloat(kLines);
-    f.QHd->FieldByName("Cash").setAsFloat(kLines - 10);
-    f.QHd->FieldByName("CardAmount").setAsFloat(10);
-    f.QHd->FieldByName("Change").setAsFloat(0);
 }
 
 // What the same bill needs written, statement by statement.
@@ -171,12 +105,77 @@ void bareBill(int n)
 
 } // namespace
 
+// Eight terminal processes saving bills at once on the PostgreSQL server at
+// pg: bills per second, and whether the numbers they were given are unique
+// and without gaps.
+int terminals(const QString& pg, int bills, QTextStream& out)
+{
+    constexpr int kTerminals = 8;
+    Settings s = Settings::load();
+    s.engine = "postgresql";
+    Settings::set(s);
+    const DbTarget t{pg, QString(), s.dbUser, s.dbPassword};
+    const QString name = "KOG_BENCH_SAVE";
+    const DbEngine& engine = DbEngine::current();
+    engine.createServer(t);
+    engine.dropDatabase(t, name);
+    engine.createDatabase(t, name);
+    Schema::RegisterProcedures();
+    DmConfig = new TDMConfig;
+    DM = new TDM;
+    DM->DMdata->BeforeConnect = nullptr;
+    DM->DMdata->AfterConnect = nullptr;
+    DM->DMdata->Params = QStringList{"DATABASE NAME=" + name, "SERVER NAME=" + pg};
+    Schema::Apply(*DM->DMdata, Schema::Kind::Company);
+    fill();
+    delete DM;
+    DM = nullptr;
+    delete DmConfig;
+    DmConfig = nullptr;
+
+    std::vector<QStringList> args(kTerminals, QStringList{pg, name, QString::number(bills)});
+    QElapsedTimer timer;
+    timer.start();
+    const auto results = runWorkers(KOG_SAVE_WORKER, args, workerEnvironment(s.engine, s.dataDir, s.dbUser, s.dbPassword),
+                                    600000);
+    const double secs = timer.nsecsElapsed() / 1e9;
+    QStringList numbers;
+    for (const WorkerResult& r : results) {
+        if (!r.finished || r.exitCode != 0) {
+            QTextStream(stderr) << "bench_SaveBench: a terminal failed: " << r.err << "\n";
+            return 1;
+        }
+        numbers << r.out.split('\n', Qt::SkipEmptyParts);
+    }
+    numbers.sort();
+    bool gapless = numbers.size() == kTerminals * bills;
+    for (int i = 0; gapless && i < numbers.size(); ++i)
+        gapless = numbers[i].trimmed() == QString("PP26%1").arg(i + 1, 6, 10, QChar('0'));
+    out << QString("save through the sale form, PostgreSQL, %1 terminals x %2 bills of %3 lines\n")
+               .arg(kTerminals)
+               .arg(bills)
+               .arg(kLines);
+    out << QString("  %1 bills per second; numbers %2\n")
+               .arg(numbers.size() / secs, 0, 'f', 1)
+               .arg(gapless ? "unique and without gaps" : "NOT unique and gapless");
+    engine.dropDatabase(t, name);
+    return gapless ? 0 : 1;
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTextStream out(stdout);
     const int bills = argc > 1 ? QString(argv[1]).toInt() : 30;
+    if (const QString pg = qEnvironmentVariable("KOGPOS_BENCH_PG"); !pg.isEmpty()) {
+        try {
+            return terminals(pg, bills, out);
+        } catch (const std::exception& e) {
+            QTextStream(stderr) << "bench_SaveBench: " << e.what() << "\n";
+            return 1;
+        }
+    }
     BenchCompany company;
     QTemporaryDir home;
     qputenv("XDG_CONFIG_HOME", home.path().toUtf8());
@@ -184,20 +183,7 @@ int main(int argc, char** argv)
     DmService = new TDmService();
     DmConfig->RightAccess = DmConfig->RightAdd = DmConfig->RightModify = true;
     fill();
-    Modal::setResponder([](ModalRequest& r) {
-        if (r.kind == ModalRequest::Dialog && qobject_cast<TFrPosShiftNo*>(r.dialog)) {
-            ShiftId = 1;
-            ShiftDate = QDateTime(QDate(2026, 12, 14), QTime(0, 0));
-            return int(mrOk);
-        }
-        if (r.kind == ModalRequest::Confirm)
-            return int(mrYes);
-        if (r.kind == ModalRequest::Message) {
-            QTextStream(stderr) << "message: " << r.text << "\n";
-            return int(mrOk);
-        }
-        return Modal::DefaultAnswer(r);
-    });
+    SaveBill::answerLikeACashier();
     int code = 0;
     if (qEnvironmentVariableIsSet("KOGPOS_BENCH_STEPS"))
         PosSaveStepHook = &step;
