@@ -166,7 +166,9 @@ void TFrPos::BuildQueries()
                       "  D.Cost, D.Total - D.ProductAmount As TaxTotal, D.ProductAmount,",
                       "  P.PosName,P.ThaiName, P.TaxCode PTaxCode, P.UseSerial, P.LotControl, P.PriceIE ,P.PrintFrac,",
                       "  P.Code ProductCode, U.UnitName,U.BarCode,",
-                      "  L.Code LotNoCode, S.Serial, D.TaxRate TaxRate ,W.Code WhCode",
+                      // BaseDiscount, PricedDiscount: what the line's discount was built from,
+                      // so that pricing the line again rebuilds it.
+                      "  L.Code LotNoCode, S.Serial, D.TaxRate TaxRate ,W.Code WhCode, D.Discount BaseDiscount, D.Discount PricedDiscount",
                       "FROM PosDt D ",
                       "INNER JOIN Product P ON (D.Product = P.Id)",
                       "LEFT OUTER JOIN ProductUnits U ON (D.ProductUnits = U.Id)",
@@ -347,18 +349,16 @@ void TFrPos::BuildPages()
     Label13 = label("ส่วนลด(บาท)", SheetDiscount, "Label13");
     Label7 = label("รวมส่วนลด", SheetDiscount, "Label7");
     TDBEdit** names[] = {&DiscName1, &DiscName2, &DiscName3};
-    TDBEdit** rates[] = {&DiscRate1, &DiscRate2, &DiscRate3};
-    TDBEdit** amounts[] = {&DiscAmt1, &DiscAmt2, &DiscAmt3};
+    TCalcEdit** rates[] = {&DiscRate1, &DiscRate2, &DiscRate3};
+    TCalcEdit** amounts[] = {&DiscAmt1, &DiscAmt2, &DiscAmt3};
     auto* dg = new QGridLayout(SheetDiscount);
     dg->addWidget(Label11, 0, 0);
     dg->addWidget(Label12, 0, 1);
     dg->addWidget(Label13, 0, 2);
     for (int i = 0; i < 3; ++i) {
         *names[i] = boundEdit(DHd, QString("DiscName%1").arg(i + 1), SheetDiscount);
-        *rates[i] = boundEdit(DHd, QString("DiscRate%1").arg(i + 1), SheetDiscount, 90);
-        *amounts[i] = boundEdit(DHd, QString("DiscAmt%1").arg(i + 1), SheetDiscount, 120);
-        (*rates[i])->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        (*amounts[i])->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        *rates[i] = calcEdit(QString("DiscRate%1").arg(i + 1), DHd, QString("DiscRate%1").arg(i + 1), SheetDiscount);
+        *amounts[i] = calcEdit(QString("DiscAmt%1").arg(i + 1), DHd, QString("DiscAmt%1").arg(i + 1), SheetDiscount);
         dg->addWidget(*names[i], i + 1, 0);
         dg->addWidget(*rates[i], i + 1, 1);
         dg->addWidget(*amounts[i], i + 1, 2);
@@ -420,6 +420,7 @@ void TFrPos::BuildPages()
 
     connect(PosPage, &QTabWidget::currentChanged, this, [this] { PosPageChange(PosPage); });
     WirePayment();
+    WirePricing();
 }
 
 void TFrPos::BuildTotals()

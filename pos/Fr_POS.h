@@ -89,8 +89,8 @@ public:
     QHash<QString, TCellEditor> DgDtEditors;
     QLabel *Label11, *Label12, *Label13, *Label7;
     TDBEdit *DiscName1, *DiscName2, *DiscName3;
-    TDBEdit *DiscRate1, *DiscRate2, *DiscRate3;
-    TDBEdit *DiscAmt1, *DiscAmt2, *DiscAmt3;
+    TCalcEdit *DiscRate1, *DiscRate2, *DiscRate3;
+    TCalcEdit *DiscAmt1, *DiscAmt2, *DiscAmt3;
     QLineEdit* SumDiscount;
     QGroupBox* BoxCash;
     QLabel *Label5, *Label3, *LCardAmount, *LBankAmount, *Label16;
@@ -149,6 +149,18 @@ public:
                  const QString& ControlName, bool ReadOnly);
     const QList<TPosGridColumn>& DgDtColumns() const { return m_dgDtColumns; }
 
+    // Line pricing, line amounts and bill totals (Fr_POS_Pricing.cpp)
+    void ApplyPriceAndDiscount(bool SameProduct);
+    void CalculateDtRecord(QObject* Sender);
+    double GetPrice(int ProductId, int UnitId, int PriceType);
+    // Exit of the in-grid unit editor UnitName.
+    void FrPOS(QObject* Sender);
+    // The stock check of the current line's quantity.
+    void QuantityExit(QObject* Sender);
+    // The amount after the three end-of-bill discounts; writes the amounts of
+    // the discounts given by rate.
+    double CalDiscount(double Amount);
+
     // Header fields (Fr_POS_Header.cpp)
     void FaGetCustomer1CustomerEnter(QObject* Sender);
     void FaGetCustomer1CustomerExit(QObject* Sender);
@@ -157,6 +169,7 @@ public:
     void FaGetTaxCode1ListTaxCodeExit(QObject* Sender);
     void FaGetTaxCode1ListTaxCodeCloseUp(QObject* Sender);
     void FaGetDate1DocDateExit(QObject* Sender);
+    bool BillDateAllowsSave();
     void FaGetDepartment1DepartmentExit(QObject* Sender);
     void BShipToClick(QObject* Sender);
     void GetDiscExit(QObject* Sender);
@@ -211,6 +224,9 @@ private:
     void ShowChange();
     void PaymentFocusChanged(QWidget* old, QWidget* now);
     bool ShowShiftDialog();
+    void WirePricing();
+    // Fraction of each product's stock unit, kept while CalculateAll walks the lines.
+    QHash<int, int>* m_stockFractions = nullptr;
 
     // Saving (Fr_POS_Save.cpp)
     struct TSavedBill {

@@ -175,6 +175,14 @@ void TFrPos::FaGetDate1DocDateExit(QObject* Sender)
     }
 }
 
+bool TFrPos::BillDateAllowsSave()
+{
+    if (!QHd->Active() || QHd->IsEmpty())
+        return false;
+    const QDateTime date = QHd->FieldByName("PosDate").AsDateTime();
+    return DM->CheckYearInRange(date) && DM->CheckPeriodOpen(date);
+}
+
 void TFrPos::FaGetDepartment1DepartmentExit(QObject* Sender)
 {
     FaGetDepartment1->DepartmentExit(Sender);

@@ -17,10 +17,6 @@ double headerAmount(const TQuery* hd, const char* field)
 
 } // namespace
 
-void TFrPos::CalculateAll()
-{
-}
-
 void TFrPos::WirePayment()
 {
     for (TCalcEdit* e : {CashRcpt, Coupon, CardAmount})
@@ -101,7 +97,9 @@ void TFrPos::ReceiptChange(QObject*)
     const PosPaymentOut out = CalcPayment(PaymentFigures());
     QHd->FieldByName("Change").setAsFloat(out.Change);
     ShowChange();
-    AcSave->setEnabled(out.CoversBill && SaveRightHeld(IsNewBill, DmConfig->RightAdd, DmConfig->RightModify));
+    // A date the period lock forbids keeps saving off whatever is paid.
+    AcSave->setEnabled(out.CoversBill && SaveRightHeld(IsNewBill, DmConfig->RightAdd, DmConfig->RightModify)
+                       && BillDateAllowsSave());
 }
 
 void TFrPos::BankAmountExit(QObject*)

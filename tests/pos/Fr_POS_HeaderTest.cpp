@@ -99,7 +99,7 @@ TEST_F(SaleHeader, TaxCodeCarriesItsRateIntoTheHeaderAndTheLines)
 {
     // The services bill: header and line on V7, total 500.
     fx.exec("UPDATE PosHd SET TaxCode = 2, TaxRate = 0, Total = 0 WHERE Id = 5"); // misc bill on V0, total 0
-    fx.exec("UPDATE PosDt SET TaxRate = 0 WHERE PosHd = 5");
+    fx.exec("UPDATE PosDt SET TaxRate = 0, Price = 0, Total = 0, ProductAmount = 0 WHERE PosHd = 5"); // its line too
     fx.exec("INSERT INTO Customer (Id, Code, Name, TaxCode, Salesman, Blocked) VALUES (2, 'C002', 'ส่งออก', 2, 1, 'N')");
     struct Case {
         const char* kind;
@@ -188,6 +188,11 @@ TEST_F(SaleHeader, DateInALockedPeriodOrBeyondTheRunningYearsDisablesSaving)
         if (c.messages.value(0) == kBadDate) {
             EXPECT_EQ(hd(*f, "PosDate").toDateTime().date(), DM->ServerTime().date());
             EXPECT_TRUE(f->FaGetDate1->DocDate->hasFocus());
+        }
+        if (!c.saving && c.messages.value(0) == kLocked) {
+            // A payment recalculation does not give saving back while the date is locked.
+            f->ReceiptChange(f->CashRcpt);
+            EXPECT_FALSE(f->AcSave->isEnabled());
         }
         if (!c.saving) {
             // Correcting the date does not give saving back: the payment does, and the save checks again.

@@ -1,0 +1,365 @@
+// The sale form's pricing: a line's tax rate, price, stock-unit fraction and
+// discount string; its amounts and VAT; the bill totals with the end-of-bill
+// discounts. The arithmetic is U_PosCalc's; here values move between the
+// form's queries and it.
+#include "core/Dm_Config.h"
+#include "core/Dm_Product.h"
+#include "core/Dm_Service.h"
+#include "core/U_DM.h"
+#include "core/U_Utility.h"
+#include "platform/ui/Modal.h"
+#include "pos/Fr_POS.h"
+#include "pos/U_PosCalc.h"
+
+#include <QSet>
+
+namespace {
+
+TQuery* config()
+{
+    TQuery* q = DM->QConfig;
+    if (!q->Active())
+        q->Open();
+    return q;
+}
+
+QString configText(const char* column)
+{
+    const TField* f = config()->FindField(column);
+    return f ? f->AsString() : QString();
+}
+
+int configInt(const char* column)
+{
+    const TField* f = config()->FindField(column);
+    return f ? f->AsInteger() : 0;
+}
+
+bool lineFractionMode(const TQuery* dt)
+{
+    return FractionMode(configInt("SearchProductNo"), dt->FieldByName("PrintFrac").AsString(),
+                        configText("DisplayFraction"));
+}
+
+// A field of a row that may be closed or empty (the customer row, a check's
+// product row): null when there is none.
+QVariant rowValue(const TQuery* q, const char* field)
+{
+    if (!q || !q->Active() || q->IsEmpty())
+        return {};
+    const TField* f = q->FindField(field);
+    return f ? f->Value() : QVariant();
+}
+
+double number(const TDataSet* ds, const char* field)
+{
+    const TField& f = ds->FieldByName(field);
+    return f.IsNull() ? 0.0 : f.AsFloat();
+}
+
+// Every write puts its row back into edit state first: a write can make the
+// line grid recompute the bill, and that walk posts the line.
+void put(TField& f, const QVariant& v)
+{
+    f.DataSet().Edit();
+    f.setValue(v);
+}
+
+void setIfChanged(TField& f, double v)
+{
+    if (f.IsNull() || f.AsFloat() != v)
+        put(f, v);
+}
+
+// The stock-unit fraction of every product of the bill priced per stock unit,
+// read in a few statements instead of one per line; a product without a stock
+// unit gets 0, as its own query would give.
+void prefetchStockFractions(const TQuery* dt, QHash<int, int>& fractions)
+{
+    if (configInt("SearchProductNo") != 2 || configText("DisplayFraction") != "Y")
+        return;
+    const int productField = dt->FieldByName("Product").Index();
+    const int printFracField = dt->FieldByName("PrintFrac").Index();
+    QList<int> ids;
+    for (int row = 0; row < dt->RecordCount(); ++row) {
+        const int id = dt->RowValue(row, productField).toInt();
+        if (id > 0 && dt->RowValue(row, printFracField).toString() == "Y" && !fractions.contains(id)) {
+            fractions.insert(id, 0);
+            ids << id;
+        }
+    }
+    constexpr int chunk = 100;
+    for (qsizetype from = 0; from < ids.size(); from += chunk) {
+        const QList<int> part = ids.mid(from, chunk);
+        QStringList names;
+        for (qsizetype i = 0; i < part.size(); ++i)
+            names << QString(":P%1").arg(i);
+        TQuery q("DMDATA", {"SELECT Product, Fraction FROM ProductUnits",
+                            "WHERE StockUnitFlag = 'Y' AND Product IN (" + names.join(", ") + ")"});
+        q.Name = "QBillStockUnits";
+        for (qsizetype i = 0; i < part.size(); ++i)
+            q.ParamByName(QString("P%1").arg(i)).setAsInteger(part[i]);
+        // Several stock units of a product: the first, as the product's own query reads it.
+        q.Open();
+        QSet<int> seen;
+        for (q.First(); !q.Eof(); q.Next()) {
+            const int id = q.FieldByName("Product").AsInteger();
+            if (!seen.contains(id)) {
+                seen.insert(id);
+                fractions.insert(id, q.FieldByName("Fraction").AsInteger());
+            }
+        }
+    }
+}
+
+const char* const kDiscRate[] = {"DiscRate1", "DiscRate2", "DiscRate3"};
+const char* const kDiscAmt[] = {"DiscAmt1", "DiscAmt2", "DiscAmt3"};
+
+} // namespace
+
+void TFrPos::WirePricing()
+{
+    DgDtEditors["UnitName"].OnExit = [this](QObject* s, bool&) { FrPOS(s); };
+    for (TCalcEdit* e : {DiscRate1, DiscRate2, DiscRate3, DiscAmt1, DiscAmt2, DiscAmt3}) {
+        e->DisplayFormat = ",0.00";
+        e->OnExit = [this](QObject*) { CalculateAll(); };
+    }
+}
+
+double TFrPos::GetPrice(int ProductId, int UnitId, int PriceType)
+{
+    return DmProduct->GetPrice(QHd->FieldByName("Customer").AsInteger(), ProductId, UnitId, PriceType,
+                               QHd->FieldByName("PosDate").AsDateTime());
+}
+
+// The discount of a line is rebuilt from its base (typed, the customer's or the
+// product's) on every pricing. A line whose discount no longer reads as the one
+// its last pricing built was typed or loaded: that text is its base now.
+namespace {
+
+QString lineBase(const TQuery* dt)
+{
+    const TField& priced = dt->FieldByName("PricedDiscount");
+    const QString discount = dt->FieldByName("Discount").AsString().trimmed();
+    if (!priced.IsNull() && priced.AsString().trimmed() == discount)
+        return dt->FieldByName("BaseDiscount").AsString();
+    return discount;
+}
+
+void storeDiscount(TQuery* dt, const PosDiscount& d)
+{
+    put(dt->FieldByName("BaseDiscount"), d.Base);
+    put(dt->FieldByName("PricedDiscount"), d.Discount);
+    if (dt->FieldByName("Discount").AsString() != d.Discount)
+        put(dt->FieldByName("Discount"), d.Discount);
+}
+
+// The product row of the last check: the service's in a service sale.
+TQuery* checkedRow(const QString& posType)
+{
+    return posType == "S" ? DmService->QChkService : DmProduct->QChkProduct;
+}
+
+// What every pricing of a line adds to its base: the price list's discount
+// left by the last price lookup and the special discount.
+PosPricingIn pricingIn(const TQuery* dt, const QString& posType)
+{
+    PosPricingIn in;
+    in.LineBase = lineBase(dt);
+    in.PriceQuantity = DmProduct->PriceQuantity;
+    in.PriceDiscount = DmProduct->PriceDiscount;
+    in.SpecialDiscStr = configText("SpecialDiscStr");
+    in.SpecialApplies = SpecialDiscountApplies(configText("UseSpecialDisc") == "Y", configText("ProductPriceIE") == "Y",
+                                               rowValue(checkedRow(posType), "PriceIE").toString(), in.SpecialDiscStr);
+    return in;
+}
+
+} // namespace
+
+void TFrPos::ApplyPriceAndDiscount(bool SameProduct)
+{
+    const auto line = [this](const char* f) -> TField& { return QDt->FieldByName(f); };
+    QDt->Edit();
+    const double headerRate = number(QHd, "TaxRate");
+    put(line("TaxRate"), LineTaxRate(headerRate, headerRate > 0 ? DM->GetTaxRate(line("TaxCode").AsInteger()) : 0));
+    // The product the line already holds keeps its price, fraction and discount.
+    if (line("Price").AsFloat() != 0 && SameProduct)
+        return;
+
+    TQuery* customer = FaGetCustomer1->QCustomer;
+    put(line("Price"), GetPrice(line("Product").AsInteger(), line("ProductUnits").AsInteger(),
+                                rowValue(customer, "PriceLevel").toInt()));
+    put(line("StockUnitFraction"),
+        lineFractionMode(QDt) ? rowValue(DmProduct->QStockUnitPrice, "Fraction").toInt() : 1);
+
+    PosPricingIn in = pricingIn(QDt, PosType);
+    in.CustomerDisc = rowValue(customer, "DiscountStr").toString();
+    if (PosType == "P" || PosType == "S")
+        in.ProductDisc = rowValue(checkedRow(PosType), "Discount").toDouble();
+    storeDiscount(QDt, ProductEntryDiscount(in));
+}
+
+void TFrPos::FrPOS(QObject*)
+{
+    if (!QDt->Active())
+        return;
+    const auto line = [this](const char* f) -> TField& { return QDt->FieldByName(f); };
+    const int productId = line("Product").AsInteger();
+    if (!DmProduct->ExistsProductUnit(productId, UnitName->text(), {ukSale})) {
+        // The previous unit comes back with its own fraction, so that the
+        // line's unit and fraction never disagree.
+        QDt->Edit();
+        put(line("UnitName"), RowUnitName);
+        put(line("ProductUnits"), RowProductUnits);
+        TQuery previous("DMDATA", {"SELECT Fraction FROM ProductUnits WHERE Id = :Id"});
+        previous.Name = "QPreviousUnit";
+        previous.ParamByName("Id").setAsInteger(RowProductUnits);
+        previous.Open();
+        if (!previous.IsEmpty())
+            put(line("Fraction"), previous.FieldByName("Fraction").AsInteger());
+        UnitName->setText(RowUnitName);
+        return;
+    }
+    TQuery* unit = DmProduct->QChkUnit;
+    QDt->Edit();
+    put(line("UnitName"), unit->FieldByName("UnitName").Value());
+    put(line("ProductUnits"), unit->FieldByName("Id").AsInteger());
+    put(line("Fraction"), unit->FieldByName("Fraction").AsInteger());
+    if (line("ProductUnits").AsInteger() != RowProductUnits) {
+        const int priceType = UnitPriceType(rowValue(FaGetCustomer1->QCustomer, "PriceLevel").toInt(),
+                                            configInt("POS_PriceType"));
+        put(line("Price"), GetPrice(productId, line("ProductUnits").AsInteger(), priceType));
+        storeDiscount(QDt, UnitChangeDiscount(pricingIn(QDt, PosType)));
+    }
+    QuantityExit(this);
+}
+
+void TFrPos::CalculateDtRecord(QObject*)
+{
+    if (!QDt->Active() || QDt->IsEmpty())
+        return;
+    const auto line = [this](const char* f) -> TField& { return QDt->FieldByName(f); };
+    PosLineIn in;
+    in.Product = line("Product").AsInteger();
+    if (in.Product <= 0)
+        return;
+    QDt->Edit();
+    in.Quantity = number(QDt, "Quantity");
+    in.Price = number(QDt, "Price");
+    in.Discount = line("Discount").AsString();
+    in.Fraction = number(QDt, "Fraction");
+    in.TaxRate = number(QDt, "TaxRate");
+    in.FractionMode = lineFractionMode(QDt);
+    if (in.FractionMode) {
+        const auto cached = m_stockFractions ? m_stockFractions->constFind(in.Product) : QHash<int, int>::const_iterator();
+        if (m_stockFractions && cached != m_stockFractions->constEnd()) {
+            in.StockFraction = *cached;
+        } else {
+            TQuery* stock = DmProduct->QStockUnit;
+            stock->Close();
+            stock->ParamByName("GetId").setAsInteger(in.Product);
+            stock->Open();
+            in.StockFraction = rowValue(stock, "Fraction").toInt();
+            if (m_stockFractions)
+                m_stockFractions->insert(in.Product, static_cast<int>(in.StockFraction));
+        }
+    }
+    in.Held = {number(QDt, "StockUnitFraction"), number(QDt, "Total"), number(QDt, "DiscountAmt"),
+               number(QDt, "ProductAmount"), number(QDt, "TaxTotal")};
+    const PosVat vat{QHd->FieldByName("Price_IE").AsString() == "E", number(QHd, "TaxRate")};
+
+    // Throws for a discount string it cannot read, before anything is written.
+    const PosLineAmounts out = CalcLine(in, vat);
+    if (in.FractionMode)
+        setIfChanged(line("StockUnitFraction"), out.StockUnitFraction);
+    setIfChanged(line("Total"), out.Total);
+    setIfChanged(line("DiscountAmt"), out.DiscountAmt);
+    setIfChanged(line("ProductAmount"), out.ProductAmount);
+    setIfChanged(line("TaxTotal"), out.TaxTotal);
+}
+
+double TFrPos::CalDiscount(double Amount)
+{
+    PosEndDiscount disc[3];
+    for (int i = 0; i < 3; ++i)
+        disc[i] = {number(QHd, kDiscRate[i]), number(QHd, kDiscAmt[i])};
+    const double rest = ::CalDiscount(Amount, disc);
+    QHd->Edit();
+    for (int i = 0; i < 3; ++i)
+        if (disc[i].Rate != 0)
+            QHd->FieldByName(kDiscAmt[i]).setAsFloat(disc[i].Amt);
+    return rest;
+}
+
+void TFrPos::CalculateAll()
+{
+    // No bill on the form: nothing to total, and no header row to start.
+    if (!QHd->Active() || QHd->IsEmpty() || !QDt->Active())
+        return;
+    QHd->Edit();
+    for (const char* f : {"TaxAmt", "NoTaxAmt", "TaxTotal", "Total"})
+        QHd->FieldByName(f).setAsFloat(0);
+    SumDiscount->setText(FormatFloat(",0.00;-,0.00", 0));
+    const bool exclusive = QHd->FieldByName("Price_IE").AsString() == "E";
+
+    CalculateDtRecord(this);
+    PosBillIn bill;
+    bill.Exclusive = exclusive;
+    bill.TaxRate = number(QHd, "TaxRate");
+    for (int i = 0; i < 3; ++i)
+        bill.Disc[i] = {number(QHd, kDiscRate[i]), number(QHd, kDiscAmt[i])};
+
+    const bool editing = QDt->State() == TDataSetState::dsEdit || QDt->State() == TDataSetState::dsInsert;
+    QHash<int, int> stockFractions;
+    prefetchStockFractions(QDt, stockFractions);
+    m_stockFractions = &stockFractions;
+    QDt->DisableControls();
+    const TBookmark current = QDt->GetBookmark();
+    // However the walk ends, the cashier's line is current again and the grid shows it.
+    const auto restore = [&] {
+        m_stockFractions = nullptr;
+        if (current != 0 && QDt->BookmarkValid(current))
+            QDt->GotoBookmark(current);
+        // The walk posted the cashier's line; it is left in edit as it was found.
+        if (editing && !QDt->IsEmpty())
+            QDt->Edit();
+        QDt->EnableControls();
+    };
+    try {
+        for (QDt->First(); !QDt->Eof(); QDt->Next()) {
+            CalculateDtRecord(this);
+            bill.Sums.Add({number(QDt, "StockUnitFraction"), number(QDt, "Total"), number(QDt, "DiscountAmt"),
+                           number(QDt, "ProductAmount"), number(QDt, "TaxTotal")},
+                          exclusive);
+        }
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+
+    const PosBillOut out = CalcBill(bill);
+    if (out.ShowMixedMessage)
+        Modal::ShowMessage(MixedBillMessage());
+    QHd->Edit();
+    for (int i = 0; i < 3; ++i) {
+        setIfChanged(QHd->FieldByName(kDiscRate[i]), out.Disc[i].Rate);
+        setIfChanged(QHd->FieldByName(kDiscAmt[i]), out.Disc[i].Amt);
+    }
+    QHd->FieldByName("TaxTotal").setAsFloat(out.TaxTotal);
+    QHd->FieldByName("Total").setAsFloat(out.Total);
+    QHd->FieldByName("TaxAmt").setAsFloat(out.TaxAmt);
+    QHd->FieldByName("NoTaxAmt").setAsFloat(out.NoTaxAmt);
+
+    SumDiscount->setText(FormatFloat(",0.00;-,0.00", out.SumDiscount));
+    const QString money = "###,###,##0.00";
+    TaxAmt->setText(FormatFloat(money, out.TaxAmt));
+    NoTaxAmt->setText(FormatFloat(money, out.NoTaxAmt));
+    AmountProduct->setText(FormatFloat(money, out.AmountProduct));
+    TaxTotal->setText(FormatFloat(money, out.TaxTotal));
+}
+
+// Until the line-entry work lands with its stock check of the quantity.
+void TFrPos::QuantityExit(QObject*)
+{
+}
