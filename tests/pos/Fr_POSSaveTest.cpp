@@ -419,6 +419,21 @@ TEST_F(Save, FailedWriteRollsBackAndTheBillCanBeSavedAgain)
     EXPECT_EQ(count("SELECT COUNT(*) FROM UserLog"), 2);
 }
 
+// A header that cannot be read back after its insert is no saved bill: the
+// error reaches the cashier and nothing of the bill stays stored.
+TEST_F(Save, HeaderThatCannotBeReadBackRollsBack)
+{
+    newBill({{1, "P001", 1, 1, 10}});
+    f->QHd->ParamByName("GetType").setAsString("X"); // the read-back looks for another kind
+    fx.modal.answer(mrYes);
+    EXPECT_ANY_THROW(f->AcSaveExecute(f->AcSave));
+    EXPECT_FALSE(DM->DMdata->InTransaction());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd"), 5);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PosDt"), 5);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM UserLog"), 0);
+    EXPECT_EQ(f->QDt->RecordCount(), 1) << "the bill stays on the form";
+}
+
 // The text receipt on the terminal's output, the drawer on its port, and the
 // bill marked printed; a terminal without a drawer touches no port.
 TEST_F(Save, TextReceiptDrawerAndPrintedFlag)
