@@ -129,6 +129,13 @@ protected:
         return q.IsEmpty() ? QVariant() : q.Fields(0).Value();
     }
 
+    // A statement of the test's own on the company database.
+    void exec(const QString& sql)
+    {
+        TQuery q("E2E", {sql});
+        q.ExecSQL();
+    }
+
     QByteArray receipt() const
     {
         QFile f(QDir(server.settings().dataDir).filePath("receipt.prn"));
