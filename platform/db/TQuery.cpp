@@ -200,7 +200,7 @@ void TQuery::ExecSQL()
     });
 }
 
-void TQuery::ApplyRow(const Row& r, TUpdateStatus status)
+void TQuery::ApplyRow(const Row& r, TUpdateStatus status, bool readInsertId)
 {
     if (!UpdateObject)
         throw KogError(QString("%1: no update object to write the changes").arg(Name));
@@ -212,7 +212,7 @@ void TQuery::ApplyRow(const Row& r, TUpdateStatus status)
         return;
     TDatabase& db = Database();
     Named([&] {
-        execWithParams(db, sql, [&](const QString& name) -> QVariant {
+        execKeptWithParams(db, sql, [&](const QString& name) -> QVariant {
             const bool old = name.startsWith("OLD_", Qt::CaseInsensitive);
             const QString field = old ? name.mid(4) : name;
             TField* f = FindField(field);
@@ -221,7 +221,7 @@ void TQuery::ApplyRow(const Row& r, TUpdateStatus status)
             return old ? r.old.at(f->Index()) : r.values.at(f->Index());
         });
     });
-    if (status == TUpdateStatus::usInserted)
+    if (status == TUpdateStatus::usInserted && readInsertId)
         m_lastInsertId = db.LastInsertId();
 }
 
@@ -229,10 +229,17 @@ void TQuery::ApplyUpdates()
 {
     CheckBrowseMode();
     for (const Row& r : DeletedRows())
-        ApplyRow(r, TUpdateStatus::usDeleted);
+        ApplyRow(r, TUpdateStatus::usDeleted, false);
+    bool inserted = false;
     for (const Row& r : Rows())
-        if (r.status != TUpdateStatus::usUnmodified)
-            ApplyRow(r, r.status);
+        if (r.status != TUpdateStatus::usUnmodified) {
+            ApplyRow(r, r.status, false);
+            inserted = inserted || r.status == TUpdateStatus::usInserted;
+        }
+    // Only the last inserted row's id is kept, so it is read once, after the batch
+    // (on PostgreSQL each read costs three round trips).
+    if (inserted)
+        m_lastInsertId = Database().LastInsertId();
 }
 
 void TQuery::DoPostRow(Row& r)

@@ -63,7 +63,7 @@ private:
     void bindParams(QSqlQuery& q, const DbEngine& engine);
     void loadFields(QSqlQuery& q);
     int fetchRows(QSqlQuery& q, int count);
-    void ApplyRow(const Row& r, TUpdateStatus status);
+    void ApplyRow(const Row& r, TUpdateStatus status, bool readInsertId = true);
     QString m_parsedText;
     ParsedSql m_parsed;
     TParams m_params;
