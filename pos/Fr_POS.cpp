@@ -100,6 +100,7 @@ TFrPos::TFrPos(QWidget* parent) : TFrForm(parent)
     BuildHeader();
     BuildPages();
     BuildTotals();
+    BindLineGrid();
     BindHeaderHandlers();
 
     auto* v = new QVBoxLayout(ClientPanel);

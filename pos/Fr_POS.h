@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QToolButton>
@@ -45,7 +46,11 @@ struct TPosGridColumn {
 // The work inside a bill lives in files by concern, all methods of this class:
 //   Fr_POS.cpp        construction, captions, size, placement
 //   Fr_POS_Bill.cpp   showing, new bill, opening a bill by number, keys, pages, closing
-//   Fr_POS_Lines.cpp  the line grid's columns (line entry and its checks go here)
+//   Fr_POS_Lines.cpp  the line grid: columns, its events, deleting a line
+//   Fr_POS_Entry.cpp  the product entry of a line
+//   Fr_POS_Checks.cpp the checks of a line's warehouse, lot, serial and quantity
+//   Fr_POS_Search.cpp the searches opened from the line grid, the line memo
+//   Fr_POS_Pricing.cpp line pricing, line amounts, bill totals
 //   Fr_POS_Header.cpp the header fields' handlers
 //   Fr_POS_Money.cpp  totals, payment and card slips
 //   Fr_POS_Save.cpp   saving and printing the bill
@@ -86,6 +91,7 @@ public:
     QLineEdit *ProductCode, *WhCode, *UnitName, *LotNoCode, *Serial, *Quantity, *GetDisc;
     // The in-grid editors by name, with their enter and exit handlers; the
     // column set of the current line declares them for its fields (SetGrid).
+    // Bind handlers in the constructor: the grid takes them with the first column set.
     QHash<QString, TCellEditor> DgDtEditors;
     QLabel *Label11, *Label12, *Label13, *Label7;
     TDBEdit *DiscName1, *DiscName2, *DiscName3;
@@ -119,6 +125,10 @@ public:
     TQuery* QPrint; // the saved bill's printed flag, by its Id (update object UPrint)
     TUpdateSQL UPrint;
     TSerialPort ComPort; // the cash drawer
+    TQuery* QSerial;    // a serial number of the line's product
+    TQuery* QChkOrder;  // sales-order back orders of a product up to a date
+    QMenu* PopDetail;   // the grid's pop-up menu on the name column
+    QAction* N1;        // its entry: the line memo
 
     // Line of QDt's statement that OpenBill rewrites for the kinds without a warehouse.
     static constexpr int QDtWarehouseLine = 12;
@@ -148,6 +158,29 @@ public:
     void SetGrid(const QString& FieldName, int Width, const QString& Title, const QString& ControlKind,
                  const QString& ControlName, bool ReadOnly);
     const QList<TPosGridColumn>& DgDtColumns() const { return m_dgDtColumns; }
+    void DgDtEnter(QObject* Sender);
+    void DgDtExit(QObject* Sender);
+    void DgDtKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
+    void DgDtColEnter(QObject* Sender);
+    void DgDtFieldChanged(QObject* Sender, TField* Field);
+    void QDtAfterDelete(TDataSet& DataSet);
+    void BtDeleteLineClick(QObject* Sender);
+
+    // Product entry (Fr_POS_Entry.cpp)
+    void ProductCodeEnter(QObject* Sender);
+    void ProductCodeExit(QObject* Sender);
+    void AssignProduct(const QString& Code);
+
+    // Cell checks (Fr_POS_Checks.cpp)
+    void WhCodeEnter(QObject* Sender);
+    void LotNoCodeEnter(QObject* Sender);
+    void SerialEnter(QObject* Sender);
+    void UnitNameEnter(QObject* Sender);
+    void WhCodeExit(QObject* Sender);
+    void LotNoCodeExit(QObject* Sender);
+    void SerialExit(QObject* Sender);
+    // The stock check of the current line's quantity.
+    void QuantityExit(QObject* Sender);
 
     // Line pricing, line amounts and bill totals (Fr_POS_Pricing.cpp)
     void ApplyPriceAndDiscount(bool SameProduct);
@@ -155,8 +188,6 @@ public:
     double GetPrice(int ProductId, int UnitId, int PriceType);
     // Exit of the in-grid unit editor UnitName.
     void FrPOS(QObject* Sender);
-    // The stock check of the current line's quantity.
-    void QuantityExit(QObject* Sender);
     // The amount after the three end-of-bill discounts; writes the amounts of
     // the discounts given by rate.
     double CalDiscount(double Amount);
@@ -240,7 +271,24 @@ private:
     void MarkPrinted(int BillId, const QString& BillNo);
     int m_printBillId = 0; // the bill PrintDocument marks when it was printed
 
+    // Line entry and its checks
+    void BindLineGrid();
+    void ClearLineProduct();
+    void ShowLineStock();
+    bool CheckLineStock();
+    bool QuantityCellExit();
+    QString LineProductNegative();
+    // Each returns false when the typed value was refused: the cell keeps the focus.
+    bool CheckWarehouseCell();
+    bool CheckLotCell();
+    bool CheckSerialCell();
+    TQuery* m_qLotProducts;
+    TQuery* m_qProductNegative;
+    QVariant m_quantityOnEnter;
+
     QList<TPosGridColumn> m_dgDtColumns;
+    QList<TPosGridColumn> m_appliedDgDtColumns; // what the grid shows now
+    bool m_dgDtColumnsBound = false;
     TFieldLink* m_totalLink;
     TFieldLink* m_changeLink = nullptr;
 };

@@ -1,8 +1,9 @@
-// The sale form's line grid: the column set of the current line. Line entry
-// and the checks of its cells belong here.
+// The sale form's line grid: the column set of the current line, the grid's
+// own events and deleting a line.
 #include "core/Dm_Config.h"
 #include "pos/Fr_POS.h"
 
+#include <algorithm>
 
 namespace {
 QString th(const char* s)
@@ -75,6 +76,24 @@ void TFrPos::SetDgDtColumn(QObject*)
 
 void TFrPos::ApplyDgDtColumns()
 {
+    // Every scan rebuilds the set, mostly to the same columns: laying the grid
+    // out again for nothing would cost each scan more than its statements.
+    const auto same = [](const TPosGridColumn& a, const TPosGridColumn& b) {
+        return a.FieldName == b.FieldName && a.Width == b.Width && a.Title == b.Title
+               && a.ControlName == b.ControlName && a.ReadOnly == b.ReadOnly;
+    };
+    // Defined but never shown.
+    TField* amount = QDt->FindField("DiscountAmt");
+    if (amount)
+        amount->Visible = false;
+    const int amountColumn = DgDt->ColumnOfField("DiscountAmt");
+    const bool amountHidden = !amount || amountColumn < 0 || DgDt->isColumnHidden(amountColumn);
+    if (m_dgDtColumnsBound && amountHidden
+        && std::equal(m_dgDtColumns.begin(), m_dgDtColumns.end(), m_appliedDgDtColumns.begin(),
+                      m_appliedDgDtColumns.end(), same))
+        return;
+    m_appliedDgDtColumns = m_dgDtColumns;
+    m_dgDtColumnsBound = true;
     QList<TGridColumn> columns;
     for (const TPosGridColumn& c : m_dgDtColumns) {
         TGridColumn g;
@@ -89,9 +108,6 @@ void TFrPos::ApplyDgDtColumns()
             DgDt->SetEditor(c.FieldName, DgDtEditors.value(c.ControlName));
     }
     DgDt->SetColumns(columns);
-    // Defined but never shown.
-    if (TField* f = QDt->FindField("DiscountAmt"))
-        f->Visible = false;
 }
 
 void TFrPos::QDtAfterOpen(TDataSet& DataSet)
@@ -101,4 +117,142 @@ void TFrPos::QDtAfterOpen(TDataSet& DataSet)
             f->DisplayFormat = "#,##0.00";
             f->EditFormat = "###0.00";
         }
+}
+
+void TFrPos::BindLineGrid()
+{
+    QSerial = new TQuery("DMDATA", {"SELECT id, onhand FROM serialno WHERE product = :pid AND serial = :no"}, this);
+    QSerial->Name = "QSerial";
+    QChkOrder = new TQuery("DMDATA",
+                           {"SELECT COALESCE(SUM(backorder), 0) AS qnty FROM sodt",
+                            "WHERE product = :pid AND backorder > 0 AND sodate <= :date"},
+                           this);
+    QChkOrder->Name = "QChkOrder";
+    // The products a lot was received, produced or stocked for.
+    m_qLotProducts = new TQuery("DMDATA",
+                                {"SELECT Product FROM LotOnHand WHERE LotNo = :LotId",
+                                 "UNION SELECT Product FROM MrDt WHERE LotNo = :LotId",
+                                 "UNION SELECT Product FROM MFGFinishDt WHERE LotNo = :LotId"},
+                                this);
+    m_qLotProducts->Name = "QLotProducts";
+    m_qProductNegative = new TQuery("DMDATA", {"SELECT Negative FROM Product WHERE Id = :Id"}, this);
+    m_qProductNegative->Name = "QProductNegative";
+
+    PopDetail = new QMenu(this);
+    PopDetail->setObjectName("PopDetail");
+    N1 = PopDetail->addAction(th("ป้อนคำอธิบายเพิ่มเติม"));
+    N1->setObjectName("N1");
+
+    DgDt->OnEnter = [this](QObject* s) { DgDtEnter(s); };
+    DgDt->OnExit = [this](QObject* s) { DgDtExit(s); };
+    DgDt->OnKeyDown = [this](QObject* s, int& k, Qt::KeyboardModifiers m) { DgDtKeyDown(s, k, m); };
+    DgDt->OnColEnter = [this](QObject* s) { DgDtColEnter(s); };
+    DgDt->OnFieldChanged = [this](QObject* s, TField* f) { DgDtFieldChanged(s, f); };
+    QDt->AfterDelete = [this](TDataSet& ds) { QDtAfterDelete(ds); };
+    connect(BtDeleteLine, &QPushButton::clicked, this, [this] { BtDeleteLineClick(BtDeleteLine); });
+
+    TCellEditor& product = DgDtEditors["ProductCode"];
+    product.OnEnter = [this](QObject* s) { ProductCodeEnter(s); };
+    product.OnExit = [this](QObject* s, bool&) { ProductCodeExit(s); };
+    TCellEditor& wh = DgDtEditors["WhCode"];
+    wh.OnEnter = [this](QObject* s) { WhCodeEnter(s); };
+    wh.OnExit = [this](QObject*, bool& accept) { accept = CheckWarehouseCell(); };
+    TCellEditor& lot = DgDtEditors["LotNoCode"];
+    lot.OnEnter = [this](QObject* s) { LotNoCodeEnter(s); };
+    lot.OnExit = [this](QObject*, bool& accept) { accept = CheckLotCell(); };
+    TCellEditor& serial = DgDtEditors["Serial"];
+    serial.OnEnter = [this](QObject* s) { SerialEnter(s); };
+    serial.OnExit = [this](QObject*, bool& accept) { accept = CheckSerialCell(); };
+    TCellEditor& quantity = DgDtEditors["Quantity"];
+    // What the cell held when entered: a refused number goes back to it.
+    quantity.OnEnter = [this](QObject*) {
+        m_quantityOnEnter = QDt->Active() ? QDt->FieldByName("Quantity").Value() : QVariant();
+    };
+    quantity.OnExit = [this](QObject*, bool& accept) { accept = QuantityCellExit(); };
+    DgDtEditors["UnitName"].OnEnter = [this](QObject* s) { UnitNameEnter(s); };
+    m_dgDtColumnsBound = false; // the grid takes the handlers with the next column set
+}
+
+void TFrPos::DgDtEnter(QObject*)
+{
+    // Enter moves from cell to cell inside the grid, and the grid takes F7, F8 and F9 itself.
+    KeyPreview->Enabled = false;
+    if (!QDt->Active())
+        return;
+    QDt->Edit(); // starts the first line of a bill without lines
+    if (!m_dgDtColumns.isEmpty())
+        DgDt->SetActiveField(m_dgDtColumns.first().FieldName);
+    SetDgDtColumn(this);
+}
+
+void TFrPos::DgDtExit(QObject*)
+{
+    KeyPreview->Enabled = true;
+}
+
+void TFrPos::DgDtKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
+{
+    switch (Key) {
+    case Qt::Key_F7:
+        PosPage->setCurrentWidget(SheetProduct);
+        DgDt->setFocus();
+        break;
+    case Qt::Key_F8:
+        PosPage->setCurrentWidget(SheetDiscount);
+        DiscRate1->setFocus();
+        break;
+    case Qt::Key_F9:
+        GoToPayment();
+        break;
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_End:
+    case Qt::Key_Home:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        // An untouched new line adds nothing to the totals, and the walk would
+        // store it; the grid drops it itself when the cursor leaves it.
+        if (QDt->State() != TDataSetState::dsInsert || QDt->Modified())
+            CalculateAll();
+        break;
+    default:
+        break;
+    }
+}
+
+void TFrPos::DgDtColEnter(QObject*)
+{
+    const QString field = DgDt->ActiveField().trimmed().toUpper();
+    DgDt->PopupMenu = (field == "POSNAME" || field == "THAINAME") ? PopDetail : nullptr;
+}
+
+void TFrPos::DgDtFieldChanged(QObject*, TField* Field)
+{
+    const QString name = Field ? Field->FieldName.toUpper() : QString();
+    if (name != "QUANTITY" && name != "PRICE" && name != "DISCOUNT")
+        return;
+    CalculateDtRecord(this);
+    CalculateAll();
+    ReceiptChange(this);
+}
+
+void TFrPos::BtDeleteLineClick(QObject*)
+{
+    if (!QDt->Active())
+        return;
+    // No question: a line still being inserted is simply dropped.
+    if (!QDt->IsEmpty() || QDt->State() == TDataSetState::dsInsert)
+        QDt->Delete();
+    DgDt->setFocus();
+    // The grid kept the focus (the button takes none): start a line as entering it would.
+    if (QDt->IsEmpty())
+        QDt->Edit();
+    DgDt->SetActiveField("ProductCode");
+}
+
+void TFrPos::QDtAfterDelete(TDataSet&)
+{
+    CalculateAll();
+    if (!m_dgDtColumns.isEmpty())
+        DgDt->SetActiveField(m_dgDtColumns.first().FieldName);
 }

@@ -358,8 +358,3 @@ void TFrPos::CalculateAll()
     AmountProduct->setText(FormatFloat(money, out.AmountProduct));
     TaxTotal->setText(FormatFloat(money, out.TaxTotal));
 }
-
-// Until the line-entry work lands with its stock check of the quantity.
-void TFrPos::QuantityExit(QObject*)
-{
-}

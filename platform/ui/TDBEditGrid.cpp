@@ -634,8 +634,14 @@ bool TDBEditGrid::eventFilter(QObject* watched, QEvent* event)
 void TDBEditGrid::focusInEvent(QFocusEvent* e)
 {
     QTableView::focusInEvent(e);
-    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason || m_focusInside || m_busy)
+    if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason || m_busy)
         return;
+    // Focused by code while a cell is being edited: the cursor stays in its editor.
+    if (m_focusInside) {
+        if (m_open && m_open->isVisible())
+            FocusEditorBack();
+        return;
+    }
     if (e->reason() == Qt::MouseFocusReason) {
         m_mouseEntry = true; // the press that follows picks the cell
         return;

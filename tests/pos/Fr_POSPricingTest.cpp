@@ -56,6 +56,7 @@ struct Pricing : ::testing::Test {
         DmProduct->PriceByStockUnit = DmProduct->QChkProduct->FieldByName("PrintFrac").AsString() == "Y";
         f->QDt->Append();
         line("Product").setAsInteger(1);
+        line("ProductCode").setAsString("P001"); // a line without a code sends its unit cell back to the code
         line("ProductUnits").setAsInteger(unit);
         line("UnitName").setAsString(unit == 1 ? th("ขวด") : th("แพ็ค"));
         line("Fraction").setAsInteger(unit == 1 ? 1 : 12);
@@ -73,6 +74,7 @@ struct Pricing : ::testing::Test {
     {
         f->QDt->Append();
         line("Product").setAsInteger(1);
+        line("ProductCode").setAsString("P001"); // a line without a code sends its unit cell back to the code
         line("ProductUnits").setAsInteger(1);
         line("Fraction").setAsInteger(1);
         line("Quantity").setAsFloat(qty);

@@ -388,15 +388,16 @@ TEST_F(SaleForm, PageKeys)
 
 TEST_F(SaleForm, EnteringThePagesNeedsCustomerSalesmanAndTax)
 {
-    const QString noCustomer = QString::fromUtf8("ท่านยังไม่ได้ป้อนรหัสลูกค้า");
+    const QString noCustomerInCell = QString::fromUtf8("ยังไม่ได้ป้อนรหัสลูกค้า");
     const QString noSalesman = QString::fromUtf8("ยังไม่ได้ระบุพนักงานขาย");
     const QString noTax = QString::fromUtf8("ยังไม่ได้ระบุรหัสภาษี");
     struct Case {
         QVariant customer, salesman, tax;
         QString message;
     } cases[] = {
-        {QVariant(), QVariant(), 1, noCustomer},
-        {QVariant(), 1, 1, QString()}, // a salesman is enough to pass the first check
+        // Without a customer the grid's product cell is entered first and says so.
+        {QVariant(), QVariant(), 1, noCustomerInCell},
+        {QVariant(), 1, 1, noCustomerInCell}, // a salesman is enough to pass the first check
         {1, QVariant(), 1, noSalesman},
         {1, 0, 1, noSalesman},
         {1, 1, QVariant(), noTax},
@@ -417,11 +418,13 @@ TEST_F(SaleForm, EnteringThePagesNeedsCustomerSalesmanAndTax)
         f->DgDt->setFocus();
         EXPECT_EQ(fx.modal.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
         if (c.message.isEmpty()) {
-            EXPECT_TRUE(f->DgDt->hasFocus());
+            EXPECT_TRUE(f->DgDt->isAncestorOf(QApplication::focusWidget()));
             EXPECT_EQ(f->QDt->State(), TDataSetState::dsInsert);
             EXPECT_FALSE(f->FaGetWarehouse1->isEnabled());
         } else if (c.message == noSalesman) {
             EXPECT_TRUE(f->FaGetSalesman1->Salesman->hasFocus());
+        } else if (c.message == noCustomerInCell) {
+            EXPECT_TRUE(f->FaGetCustomer1->Customer->hasFocus());
         }
     }
 }

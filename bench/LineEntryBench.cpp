@@ -1,0 +1,169 @@
+// Scan-to-line on the sale form at 100,000 products: a bar code typed into the
+// line grid's product cell and Enter, through the real grid controller on an
+// offscreen form, until the line is filled (product, unit, warehouse, stock
+// text) and the next line is open; against the bare statements that step runs
+// (bar code, product, on-hand in the line's warehouse, on-hand over all).
+#include "../tests/pos/SaleFixture.h"
+#include "BenchCompany.h"
+#include "core/Dm_Product.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSqlQuery>
+#include <QTest>
+#include <cstdio>
+#include <random>
+
+namespace {
+
+constexpr int Products = 100000;
+constexpr int FirstId = 1000;
+
+QString barCode(int product, int unit) { return QString("77%1%2").arg(product, 8, 10, QChar('0')).arg(unit); }
+
+struct Shop : SaleFixture {
+    std::vector<QString> codes;
+    std::unique_ptr<TFrPos> form;
+
+    Shop()
+    {
+        QElapsedTimer timer;
+        timer.start();
+        generate();
+        std::fprintf(stderr, "generated %d products in %.1f s\n", Products, timer.elapsed() / 1000.0);
+        std::mt19937 rng(42);
+        std::uniform_int_distribution<int> product(0, Products - 1), unit(1, 2);
+        for (int i = 0; i < 4096; ++i)
+            codes.push_back(barCode(FirstId + product(rng), unit(rng)));
+
+        form = show<TFrPos>("P");
+        enterBillNo(*form, "");
+        form->FaGetCustomer1->Customer->setText("C001");
+        form->DgDt->setFocus();
+        QApplication::processEvents();
+    }
+
+    void generate()
+    {
+        exec("UPDATE Config SET PosUseBarCode = 'Y'");
+        TDatabase& db = *DM->DMdata;
+        db.Open();
+        db.StartTransaction();
+        QSqlQuery product(db.Sql()), unit(db.Sql()), onhand(db.Sql());
+        product.prepare("INSERT INTO Product (Id, Code, ThaiName, PosName, ProductType, TaxCode, DefaultWh, UseSerial,"
+                        " LotControl, Negative, Blocked, PriceIE, PrintFrac) VALUES (?, ?, ?, ?, 'P', 1, 1, 'N', 'N',"
+                        " 'N', 'N', 'I', 'N')");
+        unit.prepare("INSERT INTO ProductUnits (Id, Product, UnitName, Fraction, BarCode, SaleFlag, PurcFlag,"
+                     " StockUnitFlag, SmallUnitFlag) VALUES (?, ?, ?, ?, ?, 'Y', 'Y', ?, ?)");
+        onhand.prepare("INSERT INTO productonhand (product, productunits, warehouse, balanceyear, quantity)"
+                       " VALUES (?, ?, ?, 2026, 1000000)");
+        auto run = [](QSqlQuery& q, std::initializer_list<QVariant> values) {
+            for (const QVariant& v : values)
+                q.addBindValue(v);
+            if (!q.exec())
+                throw std::runtime_error("insert failed");
+        };
+        for (int p = FirstId; p < FirstId + Products; ++p) {
+            const QString name = QString::fromUtf8("สินค้า %1").arg(p);
+            run(product, {p, QString("B%1").arg(p, 6, 10, QChar('0')), name, name});
+            run(unit, {2 * p, p, QString::fromUtf8("ชิ้น"), 1, barCode(p, 1), "Y", "Y"});
+            run(unit, {2 * p + 1, p, QString::fromUtf8("กล่อง"), 12, barCode(p, 2), "N", "N"});
+            for (int w : {1, 2})
+                run(onhand, {p, 2 * p, w});
+        }
+        db.Commit();
+        db.ExecSQL("ANALYZE");
+    }
+};
+
+Shop* shop = nullptr;
+
+// Keeps the bill short: lines beyond a few dozen are dropped between runs.
+void trimBill(TFrPos& f)
+{
+    if (f.QDt->RecordCount() < 50)
+        return;
+    f.QDt->Close();
+    f.QDt->Open();
+    f.QDt->Append();
+    f.DgDt->SetActiveField("ProductCode");
+    QApplication::processEvents();
+}
+
+void BM_ScanToLine(benchmark::State& state)
+{
+    TFrPos& f = *shop->form;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const QString& code = shop->codes[i++ % shop->codes.size()];
+        QWidget* cell = QApplication::focusWidget();
+        QTest::keyClicks(cell, code);
+        QTest::keyClick(cell, Qt::Key_Return);
+        // Filled: the previous line holds the product and the cursor waits in the next one.
+        state.PauseTiming();
+        const int filled = f.QDt->RecNo() - 1;
+        if (QApplication::focusWidget() != f.ProductCode || filled < 1
+            || f.QDt->RowValue(filled - 1, f.QDt->FieldByName("Product").Index()).toInt() < FirstId)
+            state.SkipWithError("the scan did not fill a line");
+        trimBill(f);
+        state.ResumeTiming();
+    }
+}
+
+// The statements of the step, prepared once and run with bound values.
+void BM_BareStatements(benchmark::State& state)
+{
+    QSqlDatabase& sql = DM->DMdata->Sql();
+    auto prepare = [&](TQuery* q) {
+        QSqlQuery s(sql);
+        s.setForwardOnly(true);
+        if (!s.prepare(q->SQL.join('\n')))
+            throw std::runtime_error("prepare failed");
+        return s;
+    };
+    QSqlQuery barcode = prepare(DmProduct->QChkBarCode), product = prepare(DmProduct->QChkProduct),
+              wh = prepare(DmProduct->QOnhandWH), all = prepare(DmProduct->QOnHand);
+    auto run = [](QSqlQuery& q, std::initializer_list<std::pair<const char*, QVariant>> values) {
+        for (const auto& [name, v] : values)
+            q.bindValue(QString(":") + name, v);
+        q.exec();
+        return q.next();
+    };
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const QString& code = shop->codes[i++ % shop->codes.size()];
+        run(barcode, {{"GetCode", code}});
+        const QString productCode = barcode.value("Code").toString();
+        barcode.finish();
+        run(product, {{"GetCode", productCode}});
+        const int id = product.value("Id").toInt();
+        product.finish();
+        run(wh, {{"pid", id}, {"wid", 1}, {"yid", 2026}});
+        benchmark::DoNotOptimize(wh.value(0));
+        wh.finish();
+        run(all, {{"pid", id}, {"yid", 2026}});
+        benchmark::DoNotOptimize(all.value(0));
+        all.finish();
+    }
+}
+
+BENCHMARK(BM_ScanToLine)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+BENCHMARK(BM_BareStatements)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    shop = new Shop;
+    TimesReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const double scan = reporter.TimeOf("BM_ScanToLine"), bare = reporter.TimeOf("BM_BareStatements");
+    if (bare > 0)
+        std::printf("per scan: sale form %.1f us, bare statements %.1f us, ratio %.2f\n", scan, bare, scan / bare);
+    delete shop;
+    benchmark::Shutdown();
+    return 0;
+}

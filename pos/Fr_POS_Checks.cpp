@@ -1,0 +1,244 @@
+// The checks of a sale line's cells: warehouse, lot, serial number and the
+// quantity against the stock on hand.
+#include "core/Dm_Config.h"
+#include "core/Dm_Product.h"
+#include "core/U_DM.h"
+#include "core/U_Utility.h"
+#include "platform/ui/Modal.h"
+#include "pos/Fr_POS.h"
+
+#include <cmath>
+
+namespace {
+QString th(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+QString say(const char* thai, const char* english)
+{
+    return DmConfig->ThaiLanguage ? th(thai) : QString::fromUtf8(english);
+}
+
+// PosDt.Quantity holds 14 whole digits.
+constexpr double kQuantityLimit = 1e14;
+
+// Quantities are stored with four decimals: compare them there, not in binary fractions.
+double toStored(double q)
+{
+    return std::round(q * 10000.0) / 10000.0;
+}
+
+// A cell other than the product's is of no use before the line has a product.
+void backToProductCell(TFrPos& f)
+{
+    if (f.QDt->Active() && f.QDt->FieldByName("ProductCode").AsString().trimmed().isEmpty())
+        f.DgDt->SetActiveField("PRODUCTCODE");
+}
+} // namespace
+
+void TFrPos::WhCodeEnter(QObject*)
+{
+    backToProductCell(*this);
+}
+
+void TFrPos::LotNoCodeEnter(QObject*)
+{
+    backToProductCell(*this);
+}
+
+void TFrPos::SerialEnter(QObject*)
+{
+    backToProductCell(*this);
+}
+
+void TFrPos::UnitNameEnter(QObject*)
+{
+    backToProductCell(*this);
+}
+
+void TFrPos::WhCodeExit(QObject*)
+{
+    CheckWarehouseCell();
+}
+
+bool TFrPos::CheckWarehouseCell()
+{
+    if (!QDt->Active())
+        return true;
+    const QString typed = WhCode->text();
+    QDt->Edit();
+    if (DmProduct->ExistsWarehouse(typed)) {
+        TQuery* wh = DmProduct->QChkWarehouse;
+        QDt->FieldByName("WhCode").setValue(wh->FieldByName("Code").Value());
+        QDt->FieldByName("Warehouse").setValue(wh->FieldByName("Id").Value());
+        WhCode->setText(wh->FieldByName("Code").AsString());
+        const int year = YearOfDate(QHd->FieldByName("PosDate").AsDateTime());
+        SetStatusText(1, th("คงเหลือคลัง ") + WhCode->text() + " "
+                             + DmProduct->ProductWHQuantity(QDt->FieldByName("Product").AsInteger(),
+                                                            QDt->FieldByName("Warehouse").AsInteger(), year));
+        return true;
+    }
+    QDt->FieldByName("WhCode").Clear();
+    QDt->FieldByName("Warehouse").Clear();
+    SetStatusText(1, QString());
+    return typed.trimmed().isEmpty();
+}
+
+void TFrPos::LotNoCodeExit(QObject*)
+{
+    CheckLotCell();
+}
+
+bool TFrPos::CheckLotCell()
+{
+    if (!QDt->Active())
+        return true;
+    const QString typed = LotNoCode->text();
+    bool found = DmProduct->ExistsLotNo(typed, QHd->FieldByName("PosDate").AsDateTime());
+    if (found) {
+        // A lot known only for other products is not this product's lot.
+        const int productId = QDt->FieldByName("Product").AsInteger();
+        m_qLotProducts->Close();
+        m_qLotProducts->ParamByName("LotId").setAsInteger(DmProduct->QChkLotNo->FieldByName("Id").AsInteger());
+        m_qLotProducts->Open();
+        bool other = false, own = false;
+        for (m_qLotProducts->First(); !m_qLotProducts->Eof(); m_qLotProducts->Next())
+            (m_qLotProducts->FieldByName("Product").AsInteger() == productId ? own : other) = true;
+        m_qLotProducts->Close();
+        if (other && !own) {
+            Modal::ShowMessage(say("Lot %1 ไม่ใช่ Lot ของสินค้านี้", "Lot %1 does not belong to this product")
+                                   .arg(typed.trimmed()));
+            found = false;
+        }
+    }
+    QDt->Edit();
+    if (found) {
+        TQuery* lot = DmProduct->QChkLotNo;
+        QDt->FieldByName("LotNoCode").setValue(lot->FieldByName("Code").Value());
+        QDt->FieldByName("LotNo").setValue(lot->FieldByName("Id").Value());
+        LotNoCode->setText(lot->FieldByName("Code").AsString());
+        return true;
+    }
+    QDt->FieldByName("LotNoCode").Clear();
+    QDt->FieldByName("LotNo").Clear();
+    return typed.trimmed().isEmpty();
+}
+
+void TFrPos::SerialExit(QObject*)
+{
+    CheckSerialCell();
+}
+
+bool TFrPos::CheckSerialCell()
+{
+    if (!QDt->Active())
+        return true;
+    const QString typed = Serial->text();
+    QSerial->Close();
+    QSerial->ParamByName("pid").setAsInteger(QDt->FieldByName("Product").AsInteger());
+    QSerial->ParamByName("no").setAsString(typed);
+    QSerial->Open();
+
+    QString refusal;
+    if (QSerial->IsEmpty()) {
+        refusal = th("ไม่พบ Serial ") + typed.trimmed();
+    } else if (QSerial->FieldByName("onhand").AsString() != "Y") {
+        refusal = "Serial " + typed.trimmed() + th(" ถูกตัดไปแล้ว");
+    } else {
+        // One serial number is one piece: it cannot be sold twice in one bill.
+        const QVariant id = QSerial->FieldByName("id").Value();
+        const int serialField = QDt->FieldByName("SerialNo").Index();
+        for (int r = 0; r < QDt->RecordCount(); ++r)
+            if (r != QDt->CurrentRow() && QDt->RowValue(r, serialField) == id && !id.isNull())
+                refusal = say("Serial %1 มีอยู่ในรายการอื่นของบิลนี้แล้ว", "Serial %1 is on another line of this bill")
+                              .arg(typed.trimmed());
+        if (refusal.isEmpty()) {
+            QDt->Edit();
+            QDt->FieldByName("SerialNo").setValue(id);
+            return true;
+        }
+    }
+    Modal::ShowMessage(refusal);
+    QDt->Edit();
+    QDt->FieldByName("SerialNo").Clear();
+    QDt->FieldByName("Serial").Clear();
+    return typed.trimmed().isEmpty();
+}
+
+void TFrPos::QuantityExit(QObject*)
+{
+    CheckLineStock();
+}
+
+bool TFrPos::QuantityCellExit()
+{
+    if (!QDt->Active())
+        return true;
+    TField& quantity = QDt->FieldByName("Quantity");
+    const auto valid = [](const QVariant& v) {
+        const double q = v.toDouble();
+        return v.isNull() || (std::isfinite(q) && q >= 0 && q < kQuantityLimit);
+    };
+    if (!valid(quantity.Value())) {
+        const double q = quantity.AsFloat();
+        Modal::ShowMessage(q < 0 ? say("จำนวนสินค้าต้องไม่ติดลบ", "The quantity cannot be negative")
+                                 : say("จำนวนสินค้ามากเกินกว่าที่บันทึกได้", "The quantity is too large"));
+        QDt->Edit();
+        quantity.setValue(valid(m_quantityOnEnter) ? m_quantityOnEnter : QVariant());
+        return false;
+    }
+    const QVariant checked = quantity.Value();
+    if (CheckLineStock())
+        return true;
+    // Back at the loaded quantity the cashier may type a smaller one; when the
+    // check left the quantity as it was, staying would only repeat the message.
+    return quantity.Value() == checked;
+}
+
+QString TFrPos::LineProductNegative()
+{
+    const int productId = QDt->FieldByName("Product").AsInteger();
+    TQuery* row = DmProduct->QChkProduct;
+    if (row->Active() && !row->IsEmpty() && row->FieldByName("Id").AsInteger() == productId)
+        return row->FieldByName("Negative").AsString();
+    // Another line than the one last entered: its own product's flag.
+    m_qProductNegative->Close();
+    m_qProductNegative->ParamByName("Id").setAsInteger(productId);
+    m_qProductNegative->Open();
+    const QString flag = m_qProductNegative->IsEmpty() ? QString() : m_qProductNegative->FieldByName("Negative").AsString();
+    m_qProductNegative->Close();
+    return flag;
+}
+
+bool TFrPos::CheckLineStock()
+{
+    if (!QDt->Active())
+        return true;
+    // On a line without a code the entry would only send the cursor back to
+    // this cell, and the cashier could never leave it.
+    if (!DmProduct->QChkProduct->Active() && !QDt->FieldByName("ProductCode").AsString().trimmed().isEmpty())
+        ProductCodeExit(this);
+    if (PosType != "P" || LineProductNegative() != "N")
+        return true;
+
+    const auto line = [this](const char* f) -> TField& { return QDt->FieldByName(f); };
+    const int productId = line("Product").AsInteger();
+    const int year = YearOfDate(QHd->FieldByName("PosDate").AsDateTime());
+    if (DM->QConfig->FieldByName("SalesByUnits").AsString() == "Y")
+        DmProduct->ProductUnitsWHQuantity(productId, line("ProductUnits").AsInteger(), line("Warehouse").AsInteger(),
+                                          year);
+    else
+        DmProduct->ProductWHQuantity(productId, line("Warehouse").AsInteger(), year);
+    // What the bill already held when it was loaded goes back to the stock.
+    const double held = line("OldFraction").AsInteger() * line("OldQuantity").AsFloat();
+    const double wanted = line("Fraction").AsInteger() * line("Quantity").AsFloat();
+    const double most = DmProduct->OnHandQty + held;
+    if (toStored(wanted) <= toStored(most))
+        return true;
+    Modal::ShowMessage(th("จำนวนสินค้าไม่พอขาย ") + QChar(13) + th("จะขายได้สูงสุดไม่เกิน ") + QChar(13)
+                       + DM->StockQuantityText(productId, most));
+    QDt->Edit();
+    line("Quantity").setValue(line("OldQuantity").IsNull() ? 0.0 : line("OldQuantity").AsFloat());
+    return false;
+}

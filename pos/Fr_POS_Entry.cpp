@@ -1,0 +1,191 @@
+// The product entry of a sale line: what a code typed or scanned into the
+// product cell puts into the line, for goods, services and miscellaneous sales.
+#include "core/Dm_Product.h"
+#include "core/Dm_Service.h"
+#include "core/U_DM.h"
+#include "core/U_Utility.h"
+#include "platform/ui/Modal.h"
+#include "pos/Fr_POS.h"
+
+namespace {
+QString th(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+QString configText(const char* column)
+{
+    return DM->QConfig->FieldByName(column).AsString();
+}
+
+int configInt(const char* column)
+{
+    return DM->QConfig->FieldByName(column).AsInteger();
+}
+} // namespace
+
+void TFrPos::ProductCodeEnter(QObject*)
+{
+    const TField* customer = QHd->Active() ? QHd->FindField("Customer") : nullptr;
+    if (!customer || customer->IsNull()) {
+        Modal::ShowMessage(th("ยังไม่ได้ป้อนรหัสลูกค้า"));
+        FocusCustomer();
+    }
+    SetStatusText(1, QString());
+}
+
+void TFrPos::ProductCodeExit(QObject*)
+{
+    if (!QDt->Active())
+        return;
+    // The grid has written the cell's text into the line before its exit runs.
+    const QString code = QDt->FieldByName("ProductCode").AsString();
+    if (code.trimmed().isEmpty()) {
+        DgDt->SetActiveField("QUANTITY");
+        return;
+    }
+    AssignProduct(code);
+}
+
+void TFrPos::ClearLineProduct()
+{
+    QDt->Edit();
+    for (const char* f : {"Product", "ProductCode", "PosName"})
+        QDt->FieldByName(f).Clear();
+    SetDgDtColumn(this);
+}
+
+void TFrPos::AssignProduct(const QString& Code)
+{
+    if (!QDt->Active())
+        return;
+    const auto line = [this](const char* f) -> TField& { return QDt->FieldByName(f); };
+
+    if (PosType == "P") {
+        if (!DmProduct->ExistsProduct(Code)) {
+            ClearLineProduct();
+            ShowLineStock();
+            return;
+        }
+        TQuery* row = DmProduct->QChkProduct;
+        const bool byBarCode = DmProduct->UseBarCode;
+        const int productId = row->FieldByName("Id").AsInteger();
+        const int oldProduct = line("Product").AsInteger();
+        const bool sameProduct = oldProduct == productId;
+
+        QDt->Edit();
+        line("Product").setValue(productId);
+        line("PriceIE").setValue(row->FieldByName("PriceIE").Value());
+        line("PrintFrac").setValue(row->FieldByName("PrintFrac").Value());
+        const bool viewNames = configInt("SearchProductNo") == 2;
+        line("PosName").setValue(viewNames ? QVariant(DmProduct->SpecialName) : row->FieldByName("PosName").Value());
+
+        if (byBarCode) {
+            TQuery* bar = DmProduct->QChkBarCode;
+            line("UnitName").setValue(bar->FieldByName("UnitName").Value());
+            line("ProductUnits").setValue(bar->FieldByName("Id").Value());
+            line("Fraction").setValue(bar->FieldByName("Fraction").AsInteger());
+        } else if (line("Fraction").AsInteger() != 0 && !line("UnitName").AsString().trimmed().isEmpty()
+                   && sameProduct) {
+            // The line keeps the unit it was given.
+        } else if (viewNames && configText("DisplayFraction") == "Y" && line("PrintFrac").AsString() == "Y") {
+            line("UnitName").setValue(DmProduct->GetSmallUnit(productId));
+            TQuery* small = DmProduct->QSmallUnit;
+            line("ProductUnits").setValue(small->FieldByName("Id").Value());
+            line("Fraction").setValue(small->FieldByName("Fraction").AsInteger());
+            line("StockUnitFraction").setValue(double(small->FieldByName("Fraction").AsInteger()));
+        } else {
+            line("UnitName").setValue(DmProduct->GetFirstUnit(productId, {ukSale}));
+            TQuery* first = DmProduct->QDefaultUnit;
+            line("ProductUnits").setValue(first->FieldByName("Id").Value());
+            line("Fraction").setValue(first->FieldByName("Fraction").AsInteger());
+        }
+        line("LotControl").setValue(row->FieldByName("LotControl").Value());
+        line("UseSerial").setValue(row->FieldByName("UseSerial").Value());
+
+        if (QHd->FieldByName("Warehouse").AsInteger() > 0) {
+            line("Warehouse").setValue(QHd->FieldByName("Warehouse").Value());
+            line("WhCode").setValue(FaGetWarehouse1->Warehouse->text());
+        } else if (line("Warehouse").AsInteger() == 0) {
+            line("Warehouse").setValue(row->FieldByName("DefaultWh").Value());
+            line("WhCode").setValue(row->FieldByName("WhCode").Value());
+        }
+        line("TaxCode").setValue(row->FieldByName("TaxCode").Value());
+        if (line("Quantity").IsNull())
+            line("Quantity").setValue(1.0);
+        DmProduct->PriceByStockUnit = row->FieldByName("PrintFrac").AsString() == "Y";
+
+        ApplyPriceAndDiscount(sameProduct);
+        SetDgDtColumn(this);
+
+        if (!DM->QConfig->Active())
+            DM->QConfig->Open();
+        const bool scanMode = configText("PosUseBarCode") == "Y";
+        if (scanMode)
+            QuantityExit(this);
+        // Each scan of another product opens the next line, ready for the next scan.
+        if (scanMode && !line("ProductCode").AsString().isEmpty() && line("Product").AsInteger() != oldProduct) {
+            QDt->Append();
+            DgDt->SetActiveField("PRODUCTCODE");
+        }
+        ShowLineStock();
+        return;
+    }
+
+    if (PosType == "S") {
+        if (!DmService->ExistsService(Code)) {
+            ClearLineProduct();
+            return;
+        }
+        TQuery* row = DmService->QChkService;
+        QDt->Edit();
+        line("Product").setValue(row->FieldByName("Id").Value());
+        line("PosName").setValue(row->FieldByName("PosName").Value());
+    } else if (PosType == "M") {
+        if (!DmProduct->ExistsProduct(Code)) {
+            ClearLineProduct();
+            return;
+        }
+        TQuery* row = DmProduct->QChkProduct;
+        QDt->Edit();
+        line("Product").setValue(row->FieldByName("Id").Value());
+        line("PosName").setValue(row->FieldByName("ThaiName").Value());
+        line("ThaiName").setValue(row->FieldByName("ThaiName").Value());
+    } else {
+        return;
+    }
+    // Services and miscellaneous items: first sale unit, no warehouse, lot or serial.
+    TQuery* row = PosType == "S" ? DmService->QChkService : DmProduct->QChkProduct;
+    line("UnitName").setValue(DmProduct->GetFirstUnit(line("Product").AsInteger(), {ukSale}));
+    line("ProductUnits").setValue(DmProduct->QDefaultUnit->FieldByName("Id").Value());
+    line("Fraction").setValue(DmProduct->QDefaultUnit->FieldByName("Fraction").AsInteger());
+    line("LotControl").setValue("N");
+    line("UseSerial").setValue("N");
+    line("Warehouse").Clear();
+    line("WhCode").Clear();
+    line("TaxCode").setValue(row->FieldByName("TaxCode").Value());
+    if (line("Quantity").IsNull())
+        line("Quantity").setValue(1.0);
+    ApplyPriceAndDiscount(false);
+    SetDgDtColumn(this);
+}
+
+void TFrPos::ShowLineStock()
+{
+    const int productId = QDt->Active() ? QDt->FieldByName("Product").AsInteger() : 0;
+    if (productId <= 0) {
+        SetStatusText(1, QString());
+        return;
+    }
+    const QDateTime billDate = QHd->FieldByName("PosDate").AsDateTime();
+    QString text = th("คงเหลือรวมทุกคลัง ") + DmProduct->ProductQuantity(productId, YearOfDate(billDate));
+    if (configText("ShowBackOrder") == "Y") {
+        QChkOrder->Close();
+        QChkOrder->ParamByName("pid").setAsInteger(productId);
+        QChkOrder->ParamByName("date").setAsDateTime(billDate);
+        QChkOrder->Open();
+        const double reserved = QChkOrder->IsEmpty() ? 0.0 : QChkOrder->FieldByName("qnty").AsFloat();
+        text += th(" (จอง=") + DmProduct->ShowQuantity(productId, reserved) + ")";
+    }
+    SetStatusText(1, text);
+}
