@@ -72,8 +72,7 @@ TEST_F(ProgramFixture, ProgramPlaysItsKeyScript)
 
 // A whole sale through the program's windows: what the bill, its lines and
 // the log hold, the receipt on file and the drawer's bytes.
-// Off until line entry is on main: without it no product reaches the bill.
-TEST_F(ProgramFixture, DISABLED_WholeSaleFromShiftToReceiptAndDrawer)
+TEST_F(ProgramFixture, WholeSaleFromShiftToReceiptAndDrawer)
 {
     createDemo();
     exec("UPDATE Config SET PosUseBarCode = 'Y'");
@@ -125,8 +124,7 @@ TEST_F(ProgramFixture, DISABLED_WholeSaleFromShiftToReceiptAndDrawer)
 
 // The program killed at random moments of its saves, 20 times: every stored
 // bill has all its lines, and the bill numbers given are without gaps.
-// Off until line entry is on main, as the whole sale above.
-TEST_F(ProgramFixture, DISABLED_KilledDuringSavesLeavesWholeBillsAndNoGaps)
+TEST_F(ProgramFixture, KilledDuringSavesLeavesWholeBillsAndNoGaps)
 {
     createDemo();
     exec("UPDATE Config SET PosUseBarCode = 'Y'");

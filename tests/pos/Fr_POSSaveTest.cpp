@@ -266,7 +266,8 @@ TEST_F(Save, ChecksRefuseTheBillAndWriteNothing)
          {th("สินค้า P001ไม่ได้ระบุ คลังสินค้า")}},
         {"quantity 0.5 passes", {{1, "P001", 1, 0.5, 10}}, nullptr, {}},
         {"quantity 0", {{}}, line(1, "Quantity", 0.0), {th("สินค้า P001ไม่ได้ระบุ จำนวน")}},
-        {"negative quantity", {{}}, line(1, "Quantity", -1.0), {th("สินค้า P001ไม่ได้ระบุ จำนวน")}},
+        // a second line, so that the bill's total stays paid
+        {"negative quantity", {{}, {}}, line(2, "Quantity", -1.0), {th("สินค้า P001ไม่ได้ระบุ จำนวน")}},
         {"price 0.0009 without zero prices", {{}}, line(1, "Price", 0.0009),
          {th("สินค้า P001ไม่อนุญาติให้ขายราคา 0")}},
         {"price 0.001 without zero prices", {{}}, line(1, "Price", 0.001), {}},
