@@ -3,6 +3,7 @@
 #include "platform/KogError.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/ExceptionGuard.h"
+#include "platform/ui/KeyScript.h"
 #include "platform/ui/KogApplication.h"
 #include "platform/ui/Modal.h"
 
@@ -36,6 +37,8 @@ int main(int argc, char** argv)
     }
     try {
         Settings::get();
+        // Tests of the whole program play their keys through it; off by default.
+        KeyScript::StartFromEnvironment();
     } catch (const KogError& e) {
         Modal::MessageDlg(e.message(), MsgIcon::Error, mbOK);
         return 1;

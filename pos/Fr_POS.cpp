@@ -96,6 +96,7 @@ TFrPos::TFrPos(QWidget* parent) : TFrForm(parent)
     resize(1024, 700);
 
     BuildQueries();
+    BuildSaveQueries();
     BuildHeader();
     BuildPages();
     BuildTotals();
@@ -195,7 +196,7 @@ void TFrPos::BuildQueries()
 
     QMachineNo = new TQuery("DMDATA",
                             {"SELECT M.salesman, M.department, M.warehouse, M.CashDrawer, M.Remark, M.PrinterCode,",
-                             "  M.baudrate, S.Code CodeSalesman",
+                             "  M.baudrate, S.Code CodeSalesman, M.MachineCode",
                              "FROM posmachineno M",
                              "LEFT OUTER JOIN salesman S ON (S.Id = M.salesman)",
                              "WHERE M.id = (SELECT H.posmachineno FROM posshiftno H WHERE H.id = :getid)"},

@@ -8,6 +8,7 @@
 #include "lookups/Fa_GetTaxCode.h"
 #include "lookups/Fa_GetWarehouse.h"
 #include "platform/db/TQuery.h"
+#include "platform/serial/TSerialPort.h"
 #include "platform/ui/TCalcEdit.h"
 #include "platform/ui/TDBEdit.h"
 #include "platform/ui/TDBEditGrid.h"
@@ -121,6 +122,9 @@ public:
     TQuery* QCreditcard;
     TDataSet* DCreditCard;
     TQuery* QMachineNo;
+    TQuery* QPrint; // the saved bill's printed flag, by its Id (update object UPrint)
+    TUpdateSQL UPrint;
+    TSerialPort ComPort; // the cash drawer
     TQuery* QSerial;    // a serial number of the line's product
     TQuery* QChkOrder;  // sales-order back orders of a product up to a date
     QMenu* PopDetail;   // the grid's pop-up menu on the name column
@@ -235,6 +239,8 @@ public:
     // Saving and printing (Fr_POS_Save.cpp)
     void AcSaveExecute(QObject* Sender);
     void PrintDocument(const QString& DocNo, int DocYear, const QString& DocCode);
+    // True when the bill may be saved; otherwise it has shown what is missing.
+    bool CheckComplete();
 
     // The bill number as it is looked up: trimmed and right-justified to the
     // document length. Empty with tooLong set when it does not fit.
@@ -264,6 +270,18 @@ private:
     void WirePricing();
     // Fraction of each product's stock unit, kept while CalculateAll walks the lines.
     QHash<int, int>* m_stockFractions = nullptr;
+
+    // Saving (Fr_POS_Save.cpp)
+    struct TSavedBill {
+        int Id = 0;
+        QString No;
+        int Year = 0;
+    };
+    void BuildSaveQueries();
+    TSavedBill WriteBill();
+    void AfterCommit(const TSavedBill& Bill);
+    void MarkPrinted(int BillId, const QString& BillNo);
+    int m_printBillId = 0; // the bill PrintDocument marks when it was printed
 
     // Line entry and its checks
     void BindLineGrid();

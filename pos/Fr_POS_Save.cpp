@@ -1,10 +1,337 @@
 // Saving the bill on the sale form and printing its documents.
+#include "core/Dm_Config.h"
+#include "core/U_DM.h"
+#include "core/U_Utility.h"
+#include "platform/Clock.h"
+#include "platform/KogError.h"
+#include "platform/db/TDbTransaction.h"
+#include "platform/ui/ExceptionGuard.h"
+#include "platform/ui/Modal.h"
+#include "pos/Fr_CreditCardInfo.h"
+#include "pos/Fr_DocPrintForm.h"
 #include "pos/Fr_POS.h"
+#include "pos/U_PosAfterSave.h"
+#include "pos/U_PosSaveChecks.h"
+#include "pos/U_PosSaveHook.h"
+
+#include <QDebug>
+#include <QSet>
+
+namespace {
+QString th(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+QString configText(const char* column)
+{
+    return DM->QConfig->FieldByName(column).AsString();
+}
+
+double fieldAmount(const TDataSet& ds, const char* field)
+{
+    const TField& f = ds.FieldByName(field);
+    return f.IsNull() ? 0.0 : f.AsFloat();
+}
+
+// Every column of a bill the sale form owns; the full tax invoice and the
+// cancellation write the others.
+const char* const kHdColumns[] = {
+    "DelFlag", "PosType", "PsNo", "PosShiftNo", "PosNo", "PosDate", "Department", "Salesman", "Warehouse",
+    "Project", "Customer", "TaxCode", "TaxRate", "Price_IE", "NoTaxAmt", "TaxAmt", "TaxTotal", "Total",
+    "DiscName1", "DiscName2", "DiscName3", "DiscRate1", "DiscRate2", "DiscRate3", "DiscAmt1", "DiscAmt2",
+    "DiscAmt3", "Posted", "Cash", "CardAmount", "Coupon", "BankAmount", "Change", "Transfer", "CompanyBank",
+    "PosPrintDateTime", "Imported", "Remark", "ShipAddr1", "ShipAddr2", "ShipAddr3", "ShipProvince",
+    "ShipZipCode", "ShipPhone", "Printed", "ShiftClose", "CurrencyId", "Rate"};
+
+const char* const kDtColumns[] = {"PosHd", "PosRecNo", "PosDate", "Product", "Quantity", "ProductUnits",
+                                  "Fraction", "TaxCode", "TaxRate", "Warehouse", "LotNo", "SerialNo", "Price",
+                                  "Discount", "DiscountAmt", "Total", "ProductAmount", "MemoLine"};
+
+template <size_t N> TUpdateSQL updateSql(const QString& table, const char* const (&columns)[N])
+{
+    QStringList names, values, sets;
+    for (const char* c : columns) {
+        names << c;
+        values << QString(":") + c;
+        sets << QString("%1 = :%1").arg(c);
+    }
+    TUpdateSQL u;
+    u.InsertSQL = {QString("INSERT INTO %1 (%2)").arg(table, names.join(", ")),
+                   QString("VALUES (%1)").arg(values.join(", "))};
+    u.ModifySQL = {QString("UPDATE %1 SET %2").arg(table, sets.join(", ")), "WHERE Id = :OLD_Id"};
+    u.DeleteSQL = {QString("DELETE FROM %1 WHERE Id = :OLD_Id").arg(table)};
+    return u;
+}
+
+// A receipt, drawer or printer that fails after the commit: the bill is stored.
+void ReportAfterSaveError(const QString& billNo, const std::exception& e)
+{
+    const QString error = ExceptionGuard::Message(e);
+    qWarning() << "after the save of" << billNo << ":" << error;
+    try {
+        if (DmConfig)
+            DmConfig->AddErrorLog(error);
+    } catch (const std::exception&) {
+        // the message below still reaches the cashier
+    }
+    Modal::MessageDlg(th("บันทึกบิลเลขที่ ") + billNo.trimmed() + th(" เรียบร้อยแล้ว") + QChar(13)
+                          + th("แต่เปิดลิ้นชักหรือพิมพ์ไม่สำเร็จ: ") + error + QChar(13)
+                          + th("พิมพ์ซ้ำได้โดยเรียกบิลนี้แล้วกด Ctrl+P"),
+                      MsgIcon::Warning, mbOK);
+}
+} // namespace
+
+void TFrPos::BuildSaveQueries()
+{
+    UHd = updateSql("PosHd", kHdColumns);
+    // A bill printed while it was on the form stays printed.
+    UHd.ModifySQL.replaceInStrings("Printed = :Printed", "Printed = CASE WHEN Printed = 'Y' THEN 'Y' ELSE :Printed END");
+    UDt = updateSql("PosDt", kDtColumns);
+    QPrint = new TQuery("DMDATA", {}, this);
+    QPrint->Name = "QPrint";
+    SetupPrintQuery(*QPrint, UPrint);
+}
+
+bool TFrPos::CheckComplete()
+{
+    bool ok = true;
+    const auto fail = [&ok](const QString& msg) {
+        Modal::ShowMessage(msg);
+        ok = false;
+    };
+    const auto ShowLineError = [&](const QString& Msg) {
+        fail(th("สินค้า ") + QDt->FieldByName("ProductCode").AsString() + Msg);
+    };
+    const auto line = [this](const char* f) -> TField& { return QDt->FieldByName(f); };
+
+    if (QHd->FieldByName("Customer").AsInteger() <= 0) {
+        fail(th("ท่านยังไม่ได้ป้อนรหัสลูกค้า"));
+    } else if (fieldAmount(*QHd, "BankAmount") > 0 && QHd->FieldByName("CompanyBank").AsInteger() <= 0) {
+        fail(th("ท่านยังไม่ได้ป้อนรหัสธนาคารที่รับโอนจากลูกค้า"));
+    } else {
+        int counted = 0;
+        QSet<int> serials;
+        QSet<int> warehouses; // found already: most lines share one
+        QDt->DisableControls();
+        try {
+            // The empty line appended for entry is dropped before posting it.
+            if (QDt->State() != TDataSetState::dsBrowse && !QDt->IsEmpty() && line("Product").AsInteger() <= 0)
+                QDt->Delete();
+            QDt->First();
+            while (!QDt->Eof() && ok) {
+                if (line("Product").AsInteger() <= 0) {
+                    QDt->Delete();
+                    continue;
+                }
+                if (line("LotControl").AsString() == "Y" && line("LotNoCode").AsString().trimmed().isEmpty())
+                    ShowLineError(th("ไม่ได้ระบุ Lot No."));
+                if (line("UseSerial").AsString() == "Y") {
+                    if (line("Serial").AsString().trimmed().isEmpty())
+                        ShowLineError(th("ไม่ได้ระบุ Serial No."));
+                    else if (const QString p = SerialProblem(line("Product").AsInteger(), line("SerialNo").Value(),
+                                                             line("Serial").AsString(),
+                                                             line("SerialNo").OldValue(), serials);
+                             !p.isEmpty())
+                        ShowLineError(p);
+                }
+                if (line("ProductUnits").AsInteger() <= 0)
+                    ShowLineError(th("ไม่ได้ระบุ หน่วยนับ"));
+                if (PosType == "P" && !warehouses.contains(line("Warehouse").AsInteger())) {
+                    if (const QString p = WarehouseProblem(line("Warehouse").Value()); !p.isEmpty())
+                        ShowLineError(p);
+                    else
+                        warehouses.insert(line("Warehouse").AsInteger());
+                }
+                if (fieldAmount(*QDt, "Quantity") <= 0)
+                    ShowLineError(th("ไม่ได้ระบุ จำนวน"));
+                if (!AllowZeroPrice && fieldAmount(*QDt, "Price") < 0.001)
+                    ShowLineError(th("ไม่อนุญาติให้ขายราคา 0"));
+                if (!ok)
+                    break;
+                ++counted;
+                QDt->Next();
+            }
+        } catch (...) {
+            QDt->EnableControls();
+            throw;
+        }
+        QDt->EnableControls();
+        if (ok && counted == 0)
+            fail(th("ท่านยังไม่ได้ป้อนรายการสินค้า"));
+    }
+    if (configText("RequireDepartment") == "Y" && FaGetDepartment1->Department->text().trimmed().isEmpty())
+        fail(th("ท่านยังไม่ได้ป้อนแผนก"));
+    return ok;
+}
 
 void TFrPos::AcSaveExecute(QObject*)
 {
+    if (!QHd->Active() || QHd->IsEmpty() || !QDt->Active())
+        return;
+    QHd->Edit();
+    QHd->FieldByName("Cash").setAsFloat(CashRcpt->Value());
+    QHd->FieldByName("CardAmount").setAsFloat(CardAmount->Value());
+    QHd->FieldByName("Coupon").setAsFloat(Coupon->Value());
+    QHd->FieldByName("BankAmount").setAsFloat(BankAmount->Value());
+
+    // The action may have been enabled under other rights or another date.
+    if (!SaveRightHeld(IsNewBill, DmConfig->RightAdd, DmConfig->RightModify)) {
+        Modal::ShowMessage(th("ท่านไม่มีสิทธิ์บันทึกบิลนี้"));
+        return;
+    }
+    if (!DM->CheckPeriodOpen(QHd->FieldByName("PosDate").AsDateTime()))
+        return;
+    const auto paymentRefused = [this] {
+        if (PaymentAllowsSave())
+            return false;
+        Modal::ShowMessage(th("ยอดรับชำระไม่พอกับยอดบิล หรือเงินทอนเกินเงินสดที่รับ"));
+        return true;
+    };
+    if (paymentRefused())
+        return;
+
+    if (BankAmount->Value() > 0 && FaGetCompanyBank1->CompanyBank->text().trimmed().isEmpty()) {
+        Modal::ShowMessage(th("ท่านยังไม่ได้ป้อนรหัสธนาคาร ที่รับโอนจากลูกค้า"));
+        return;
+    }
+    if (!CardAmountMatchesSlips()) {
+        Modal::ShowMessage(th("ท่านยังไม่ได้ป้อนรายละเอียดบัตรเครดิต"));
+        BCreditCardClick(this);
+        return;
+    }
+    if (!CheckComplete())
+        return;
+    if (!DM->ConfirmBox(DmConfig->MsgSave))
+        return;
+
+    FaGetRemark1->Remark->setFocus();
+    CalculateAll();
+    QDt->First();
+    // Again on the recalculated total, just before anything is written.
+    if (paymentRefused())
+        return;
+
+    const TSavedBill bill = WriteBill();
+
+    // Written: a later save of the same rows updates them.
+    QHd->CommitUpdates();
+    QDt->CommitUpdates();
+    if (FrCreditCardInfo)
+        FrCreditCardInfo->QCreditCard->CommitUpdates();
+
+    try {
+        AfterCommit(bill);
+    } catch (const std::exception& e) {
+        ReportAfterSaveError(bill.No, e);
+    }
+    AcNewExecute(this);
 }
 
-void TFrPos::PrintDocument(const QString&, int, const QString&)
+TFrPos::TSavedBill TFrPos::WriteBill()
 {
+    TSavedBill bill;
+    TDbTransaction tr(*DM->DMdata);
+    try {
+        QHd->Edit();
+        QHd->FieldByName("DelFlag").setAsString("N");
+        QHd->FieldByName("PosShiftNo").setAsInteger(ShiftId);
+        QHd->FieldByName("Posted").setAsString("N");
+        QHd->FieldByName("Imported").setAsString("N");
+        QHd->FieldByName("PosPrintDateTime").setValue(Clock::now());
+        const QDateTime date = QHd->FieldByName("PosDate").AsDateTime();
+        if (DM->DocAutoRun)
+            bill.Id = DM->SaveDocumentNewNo(*QHd, "GetNo", "PosNo", DocCode, date);
+        else
+            bill.Id = DM->SaveDocumentGivenNo(*QHd, "GetNo", "PosNo", DocCode, date,
+                                              QHd->FieldByName("PosNo").AsString());
+        PosSaveStep("header");
+        DM->AddUserLog(1, 0, QHd->FieldByName("PosNo").AsString());
+        bill.No = QHd->FieldByName("PosNo").AsString();
+        bill.Year = YearOfDate(date);
+
+        QDt->DisableControls();
+        try {
+            int n = 0;
+            for (QDt->First(); !QDt->Eof(); QDt->Next()) {
+                QDt->Edit();
+                QDt->FieldByName("PosHd").setAsInteger(bill.Id);
+                QDt->FieldByName("PosRecNo").setAsInteger(++n);
+                QDt->FieldByName("PosDate").setValue(date);
+                QDt->Post();
+            }
+        } catch (...) {
+            QDt->EnableControls();
+            throw;
+        }
+        QDt->EnableControls();
+        QDt->ApplyUpdates();
+        PosSaveStep("line");
+
+        if (FrCreditCardInfo) {
+            FrCreditCardInfo->RcptDocId = bill.Id;
+            FrCreditCardInfo->SaveCardSlips();
+        }
+        PosSaveStep("slips");
+        PosSaveStep("commit");
+        tr.Commit();
+    } catch (...) {
+        // The bill stays on the form as it was, to be corrected and saved again.
+        if (QHd->State() == TDataSetState::dsBrowse)
+            QHd->Edit();
+        if (QDt->State() == TDataSetState::dsBrowse && !QDt->IsEmpty())
+            QDt->Edit();
+        throw;
+    }
+    return bill;
+}
+
+void TFrPos::AfterCommit(const TSavedBill& Bill)
+{
+    OpenCashDrawer(ComPort, QMachineNo->FieldByName("CashDrawer").AsString(),
+                   QMachineNo->FieldByName("BaudRate").Value());
+
+    if (configText("PrintOldDocument") != "Y" && BillPrinted(*QPrint, Bill.Id)) {
+        Modal::ShowMessage(th("เอกสารเลขที่ ") + Bill.No + QChar(13) + th("เคยถูกสั่งพิมพ์ไปแล้ว") + QChar(13)
+                           + th("จะต้องสั่งพิมพ์ที่เมนูพิมพ์ย้อนหลัง"));
+        return;
+    }
+    if (configText("Pos1_PrintType") != "T") {
+        m_printBillId = Bill.Id;
+        try {
+            PrintDocument(Bill.No, Bill.Year, DocCode);
+        } catch (...) {
+            m_printBillId = 0;
+            throw;
+        }
+        m_printBillId = 0;
+        return;
+    }
+    TTextReceipt r;
+    r.MachineCode = QMachineNo->FieldByName("MachineCode").AsString();
+    r.PrinterCode = QMachineNo->FieldByName("PrinterCode").AsString();
+    r.Layout = DM->QConfig->FieldByName("PosFormTextNo").AsInteger();
+    r.TaxRemark = QMachineNo->FieldByName("Remark").AsString();
+    r.SalesmanCode = QMachineNo->FieldByName("CodeSalesman").AsString();
+    r.Header = QHd;
+    r.Lines = QDt;
+    r.LinesToo = configText("Pos1_PrintLine") != "Y";
+    PrintTextReceipt(r);
+    MarkPrinted(Bill.Id, Bill.No);
+}
+
+void TFrPos::MarkPrinted(int BillId, const QString& BillNo)
+{
+    if (MarkBillPrinted(*QPrint, BillId) == TMarkPrinted::NotFound)
+        Modal::ShowMessage("Impossible Error Not Found " + BillNo);
+}
+
+void TFrPos::PrintDocument(const QString& DocNo, int DocYear, const QString& DocCode)
+{
+    // The bill being saved, else the saved bill open on the form.
+    int billId = m_printBillId;
+    if (billId == 0 && !IsNewBill && QHd->Active() && !QHd->IsEmpty())
+        billId = QHd->FieldByName("Id").AsInteger();
+    if (ShowDocPrintForm(DocNo, DocYear, DocCode))
+        MarkPrinted(billId, DocNo);
 }

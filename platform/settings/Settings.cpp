@@ -42,6 +42,9 @@ void apply(Settings& s, const QString& key, const QString& value)
     else if (k == "layout_dir") s.layoutDir = value.trimmed();
     else if (k == "printform_library") s.printFormLibrary = value.trimmed();
     else if (k == "com_ports") applyComPorts(s, value);
+    else if (k == "receipt_output") s.receiptOutput = value.trimmed();
+    else if (k.startsWith("receipt_output.") && k.size() > 15)
+        s.receiptOutputs[key.trimmed().mid(15).trimmed().toUpper()] = value.trimmed();
     else if (k.startsWith("com") && k.endsWith(":")) s.serialPorts[k.toUpper()] = value.trimmed();
 }
 } // namespace
@@ -102,10 +105,22 @@ Settings Settings::load()
     env("KOGPOS_LAYOUT_DIR", "layout_dir");
     env("KOGPOS_PRINTFORM_LIBRARY", "printform_library");
     env("KOGPOS_COM_PORTS", "com_ports");
+    env("KOGPOS_RECEIPT_OUTPUT", "receipt_output");
     if (s.engine != "sqlite" && s.engine != "postgresql")
         throw KogError(QString("Unknown database engine \"%1\" in the settings (sqlite or postgresql).")
                            .arg(s.engine));
     return s;
+}
+
+QString Settings::ReceiptOutputFor(const QString& terminalCode) const
+{
+    const QString own = receiptOutputs.value(terminalCode.trimmed().toUpper());
+    const QString chosen = own.isEmpty() ? receiptOutput : own;
+    if (chosen == QLatin1String("-"))
+        return QString();
+    if (chosen.isEmpty())
+        return QDir(dataDir).filePath("receipt.prn");
+    return chosen;
 }
 
 const Settings& Settings::get()

@@ -13,6 +13,16 @@ struct Settings {
     QString layoutDir;                // report layouts; current directory when empty
     QString printFormLibrary;         // path of the print-form library
     QMap<QString, QString> serialPorts; // "COM1:" -> "/dev/ttyS0"; setting com_ports=COM1=/dev/ttyUSB0,...
+    // Where text receipts go: a CUPS queue name, a device or file path (holding
+    // a "/"), or "-" for standard output; receipt_output=... for every terminal,
+    // receipt_output.CODE=... for the terminal of that code. Unset: the file
+    // receipt.prn in the data folder.
+    QString receiptOutput;
+    QMap<QString, QString> receiptOutputs; // upper-cased terminal code -> output
+
+    // The output a terminal's receipts go to, in the form openByteOutput takes
+    // (empty for standard output).
+    QString ReceiptOutputFor(const QString& terminalCode) const;
 
     static const Settings& get();
     static void set(const Settings& s);

@@ -46,4 +46,42 @@ TEST(SettingsFile, RefusedWhenOthersCanWriteItOrReadItsPassword)
     }
 }
 
+// Receipts go to the terminal's own output when one is set for its code, else
+// to the installation's, else to a file in the data folder a newcomer can open.
+TEST(SettingsFile, ReceiptOutputPerTerminalCode)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kogpos.conf");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("data_dir=/srv/kog\n"
+            "receipt_output.pos2 = /dev/usb/lp0\n"
+            "receipt_output.POS3=-\n"
+            "receipt_output.POS4=\n");
+    f.close();
+    ASSERT_TRUE(QFile::setPermissions(path, P::ReadOwner | P::WriteOwner));
+    Settings s;
+    Settings::readFile(path, s);
+
+    struct Case {
+        const char* installation; // receipt_output
+        const char* terminal;
+        const char* expected;     // "" is standard output
+    } cases[] = {
+        {"", "POS1", "/srv/kog/receipt.prn"},
+        {"", " pos2 ", "/dev/usb/lp0"},
+        {"", "POS3", ""},
+        {"", "POS4", "/srv/kog/receipt.prn"}, // an empty entry leaves the terminal on the default
+        {"counter", "POS1", "counter"},
+        {"counter", "POS2", "/dev/usb/lp0"},
+        {"-", "POS1", ""},
+        {"/var/spool/kog/receipt.txt", "", "/var/spool/kog/receipt.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.installation) + " / " + c.terminal);
+        s.receiptOutput = c.installation;
+        EXPECT_EQ(s.ReceiptOutputFor(c.terminal), QString(c.expected));
+    }
+}
+
 } // namespace

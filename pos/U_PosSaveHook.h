@@ -1,0 +1,14 @@
+#pragma once
+
+// Called inside the save's transaction after each of its writes ("header",
+// "line", "slips") and before the commit ("commit"). Empty in the program; a
+// test build sets it to slow the transaction down, so that a test can kill the
+// process while a bill is half written.
+using TPosSaveStepHook = void (*)(const char* Step);
+inline TPosSaveStepHook PosSaveStepHook = nullptr;
+
+inline void PosSaveStep(const char* Step)
+{
+    if (PosSaveStepHook)
+        PosSaveStepHook(Step);
+}

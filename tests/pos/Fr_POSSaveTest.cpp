@@ -1,0 +1,502 @@
+// Saving a bill from the sale form: the checks, the transaction and its
+// rollback, and what follows the commit (drawer, receipt, printed flag).
+// The lines and the payment are written into the form's data sets directly.
+#include "PseudoTerminal.h"
+#include "SaleFixture.h"
+#include "platform/Clock.h"
+#include "platform/settings/Settings.h"
+#include "pos/Fr_CreditCardInfo.h"
+#include "pos/Fr_DocPrintForm.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString th(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+struct Line {
+    int product = 1;
+    const char* code = "P001";
+    int unit = 1;
+    double qty = 1;
+    double price = 10;
+    int warehouse = 1;
+};
+
+struct Save : ::testing::Test {
+    void SetUp() override
+    {
+        Clock::setNowFunction([] { return SaleFixture::at(2026, 12, 14, 10, 30); });
+        DmConfig->MsgSave = th("จัดเก็บข้อมูล ?");
+        Settings s = fx.dbs.server.settings();
+        s.receiptOutput = out.filePath("receipt.prn");
+        Settings::set(s);
+    }
+    void TearDown() override
+    {
+        f.reset();
+        delete FrDocPrintForm;
+        FrDocPrintForm = nullptr;
+        Settings::set(fx.dbs.server.settings());
+        Clock::setNowFunction({});
+    }
+
+    // A new goods bill of customer C001 with the lines and, after them, the
+    // empty line the grid keeps for the next entry; paid in cash exactly.
+    void newBill(const std::vector<Line>& lines)
+    {
+        f = fx.show<TFrPos>("P");
+        SaleFixture::enterBillNo(*f, "");
+        ASSERT_TRUE(IsNewBill);
+        f->QHd->FieldByName("Customer").setAsInteger(1);
+        f->FaGetCustomer1->Customer->setText("C001"); // lets the cursor leave the customer
+        double total = 0;
+        bool first = true;
+        for (const Line& l : lines) {
+            if (!first)
+                f->QDt->Append();
+            first = false;
+            setLine(l);
+            total += l.qty * l.price;
+        }
+        f->QDt->Append();
+        pay(total, total);
+    }
+    void setLine(const Line& l)
+    {
+        TQuery& d = *f->QDt;
+        d.Edit();
+        d.FieldByName("Product").setAsInteger(l.product);
+        d.FieldByName("ProductCode").setAsString(l.code);
+        d.FieldByName("ProductUnits").setAsInteger(l.unit);
+        d.FieldByName("Fraction").setAsFloat(1);
+        d.FieldByName("Quantity").setAsFloat(l.qty);
+        d.FieldByName("Price").setAsFloat(l.price);
+        d.FieldByName("Total").setAsFloat(l.qty * l.price);
+        d.FieldByName("TaxCode").setAsInteger(1);
+        d.FieldByName("TaxRate").setAsFloat(7);
+        d.FieldByName("Discount").setAsString("");
+        d.FieldByName("UseSerial").setAsString("N");
+        d.FieldByName("LotControl").setAsString("N");
+        if (l.warehouse)
+            d.FieldByName("Warehouse").setAsInteger(l.warehouse);
+        else
+            d.FieldByName("Warehouse").setValue(QVariant());
+    }
+    void pay(double total, double cash)
+    {
+        f->QHd->Edit();
+        f->QHd->FieldByName("Total").setAsFloat(total);
+        f->QHd->FieldByName("Cash").setAsFloat(cash);
+        f->QHd->FieldByName("Change").setAsFloat(cash - total);
+    }
+    // F10 with the confirmation answered Yes.
+    void save()
+    {
+        fx.modal.answer(mrYes);
+        f->AcSaveExecute(f->AcSave);
+    }
+    int count(const QString& sql) { return fx.value(sql).toInt(); }
+    QByteArray receipt() const
+    {
+        QFile file(out.filePath("receipt.prn"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    SaleFixture fx;
+    std::unique_ptr<TFrPos> f;
+    QTemporaryDir out;
+};
+
+// A new bill: numbered, its lines numbered 1..n in the form's order after a
+// deletion, two log rows, and the next bill started.
+TEST_F(Save, NewBillIsStoredWithNumberedLinesAndStartsTheNextBill)
+{
+    newBill({{1, "P001", 1, 2, 10}, {1, "P001", 2, 1, 100}, {3, "M001", 4, 0.5, 25}});
+    f->QDt->First();
+    f->QDt->Next();
+    f->QDt->Delete(); // the pack of twelve goes
+    pay(32.5, 50);
+    save();
+
+    EXPECT_TRUE(fx.modal.saw(th("จัดเก็บข้อมูล ?")));
+    const int id = fx.value("SELECT Id FROM PosHd WHERE PosNo = 'PP26000004'").toInt();
+    ASSERT_GT(id, 5);
+    fx.exec("SELECT 1"); // keep the connection busy-free
+    TQuery hd("DMDATA", {"SELECT DelFlag, Posted, Imported, PosShiftNo, PosPrintDateTime, Cash, Change, Printed,"
+                         " PosType, Customer FROM PosHd WHERE Id = :Id"});
+    hd.ParamByName("Id").setAsInteger(id);
+    hd.Open();
+    EXPECT_EQ(hd.FieldByName("DelFlag").AsString(), "N");
+    EXPECT_EQ(hd.FieldByName("Posted").AsString(), "N");
+    EXPECT_EQ(hd.FieldByName("Imported").AsString(), "N");
+    EXPECT_EQ(hd.FieldByName("PosShiftNo").AsInteger(), 1);
+    EXPECT_EQ(hd.FieldByName("PosPrintDateTime").AsDateTime(), SaleFixture::at(2026, 12, 14, 10, 30));
+    EXPECT_DOUBLE_EQ(hd.FieldByName("Cash").AsFloat(), 50);
+    EXPECT_DOUBLE_EQ(hd.FieldByName("Change").AsFloat(), 17.5);
+    EXPECT_EQ(hd.FieldByName("Printed").AsString(), "N") << "the document dialog printed nothing";
+    EXPECT_EQ(hd.FieldByName("PosType").AsString(), "P");
+
+    TQuery dt("DMDATA", {"SELECT PosRecNo, Product, Quantity, PosDate FROM PosDt WHERE PosHd = :Id ORDER BY Id"});
+    dt.ParamByName("Id").setAsInteger(id);
+    dt.Open();
+    ASSERT_EQ(dt.RecordCount(), 2) << "the empty entry line is not stored";
+    EXPECT_EQ(dt.FieldByName("PosRecNo").AsInteger(), 1);
+    EXPECT_EQ(dt.FieldByName("Product").AsInteger(), 1);
+    EXPECT_EQ(dt.FieldByName("PosDate").AsDateTime(), SaleFixture::shiftDate());
+    dt.Next();
+    EXPECT_EQ(dt.FieldByName("PosRecNo").AsInteger(), 2);
+    EXPECT_DOUBLE_EQ(dt.FieldByName("Quantity").AsFloat(), 0.5);
+
+    TQuery log("DMDATA", {"SELECT FunctionListId, DocumentId, Remark, UserId FROM UserLog ORDER BY Id"});
+    log.Open();
+    ASSERT_EQ(log.RecordCount(), 2);
+    for (log.First(); !log.Eof(); log.Next()) {
+        EXPECT_EQ(log.FieldByName("FunctionListId").AsInteger(), 1);
+        EXPECT_EQ(log.FieldByName("DocumentId").AsInteger(), 0);
+        EXPECT_EQ(log.FieldByName("Remark").AsString(), "PP26000004");
+        EXPECT_EQ(log.FieldByName("UserId").AsInteger(), 7);
+    }
+    EXPECT_FALSE(DM->DMdata->InTransaction());
+    EXPECT_TRUE(IsNewBill) << "the next bill is on the form";
+    EXPECT_EQ(f->QHd->FieldByName("PosNo").AsString(), "");
+}
+
+// A saved bill opened again, changed and saved: the same header and line rows,
+// a removed line deleted, the lines renumbered; an already printed bill is not
+// printed again while PrintOldDocument is off.
+TEST_F(Save, ChangedBillUpdatesTheSameRows)
+{
+    fx.exec("UPDATE Config SET Pos1_PrintType = 'T', PosFormTextNo = 1, PrintOldDocument = 'N'");
+    newBill({{1, "P001", 1, 2, 10}, {1, "P001", 2, 1, 100}, {3, "M001", 4, 1, 25}});
+    save();
+    const int id = fx.value("SELECT Id FROM PosHd WHERE PosNo = 'PP26000004'").toInt();
+    const int lastLine = fx.value(QString("SELECT MAX(Id) FROM PosDt WHERE PosHd = %1").arg(id)).toInt();
+    EXPECT_EQ(fx.value(QString("SELECT Printed FROM PosHd WHERE Id = %1").arg(id)).toString(), "Y");
+    ASSERT_FALSE(receipt().isEmpty());
+    QFile::remove(out.filePath("receipt.prn"));
+    fx.exec("DELETE FROM UserLog");
+
+    f = fx.show<TFrPos>("P");
+    SaleFixture::enterBillNo(*f, "PP26000004");
+    ASSERT_FALSE(IsNewBill);
+    f->QDt->First();
+    f->QDt->Delete();
+    f->QDt->Edit();
+    f->QDt->FieldByName("Quantity").setAsFloat(3);
+    f->CalculateAll();
+    const double total = f->QHd->FieldByName("Total").AsFloat();
+    pay(total, total);
+    save();
+
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd WHERE PosNo = 'PP26000004'"), 1);
+    TQuery dt("DMDATA", {"SELECT Id, PosRecNo, Quantity FROM PosDt WHERE PosHd = :Id ORDER BY PosRecNo"});
+    dt.ParamByName("Id").setAsInteger(id);
+    dt.Open();
+    ASSERT_EQ(dt.RecordCount(), 2);
+    EXPECT_EQ(dt.FieldByName("PosRecNo").AsInteger(), 1);
+    EXPECT_DOUBLE_EQ(dt.FieldByName("Quantity").AsFloat(), 3);
+    dt.Next();
+    EXPECT_EQ(dt.FieldByName("PosRecNo").AsInteger(), 2);
+    EXPECT_EQ(dt.FieldByName("Id").AsInteger(), lastLine) << "the kept line is updated, not written again";
+    EXPECT_DOUBLE_EQ(fx.value(QString("SELECT Total FROM PosHd WHERE Id = %1").arg(id)).toDouble(), total);
+
+    TQuery log("DMDATA", {"SELECT FunctionListId, DocumentId, Remark FROM UserLog ORDER BY Id"});
+    log.Open();
+    ASSERT_EQ(log.RecordCount(), 2);
+    EXPECT_EQ(log.FieldByName("FunctionListId").AsInteger(), 2);
+    EXPECT_EQ(log.FieldByName("DocumentId").AsInteger(), id);
+    log.Next();
+    EXPECT_EQ(log.FieldByName("FunctionListId").AsInteger(), 1);
+    EXPECT_EQ(log.FieldByName("DocumentId").AsInteger(), 0);
+    EXPECT_EQ(log.FieldByName("Remark").AsString(), "PP26000004");
+
+    EXPECT_TRUE(fx.modal.saw(th("เอกสารเลขที่ PP26000004") + QChar(13) + th("เคยถูกสั่งพิมพ์ไปแล้ว") + QChar(13)
+                             + th("จะต้องสั่งพิมพ์ที่เมนูพิมพ์ย้อนหลัง")));
+    EXPECT_TRUE(receipt().isEmpty()) << "nothing printed";
+}
+
+// Each refusal shows its messages and writes nothing; the bill stays on the form.
+TEST_F(Save, ChecksRefuseTheBillAndWriteNothing)
+{
+    const QString noLines = th("ท่านยังไม่ได้ป้อนรายการสินค้า");
+    struct Case {
+        const char* what;
+        std::vector<Line> lines;
+        std::function<void(Save&)> change;
+        QStringList messages; // empty: the bill is saved
+    };
+    const auto line = [](int n, const char* field, const QVariant& v) {
+        return [=](Save& t) {
+            t.f->QDt->setRecNo(n);
+            t.f->QDt->Edit();
+            t.f->QDt->FieldByName(field).setValue(v);
+        };
+    };
+    const std::vector<Case> cases = {
+        {"only the empty entry line", {}, nullptr, {noLines}},
+        {"no customer", {{}}, [](Save& t) { t.f->QHd->FieldByName("Customer").setValue(QVariant()); },
+         {th("ท่านยังไม่ได้ป้อนรหัสลูกค้า")}},
+        {"two bad lines: the first one's messages, lot before unit",
+         {{}, {}},
+         [&](Save& t) {
+             line(1, "LotControl", "Y")(t);
+             line(1, "ProductUnits", 0)(t);
+             line(2, "Quantity", 0)(t);
+         },
+         {th("สินค้า P001ไม่ได้ระบุ Lot No."), th("สินค้า P001ไม่ได้ระบุ หน่วยนับ")}},
+        {"serial product without its serial", {{}}, line(1, "UseSerial", "Y"), {th("สินค้า P001ไม่ได้ระบุ Serial No.")}},
+        {"serial that is no serial of the product",
+         {{}},
+         [&](Save& t) {
+             line(1, "UseSerial", "Y")(t);
+             line(1, "Serial", "X-1")(t);
+         },
+         {th("สินค้า P001ไม่พบ Serial X-1")}},
+        {"goods line without a warehouse", {{1, "P001", 1, 1, 10, 0}}, nullptr,
+         {th("สินค้า P001ไม่ได้ระบุ คลังสินค้า")}},
+        {"goods line whose warehouse is gone", {{1, "P001", 1, 1, 10, 99}}, nullptr,
+         {th("สินค้า P001ไม่ได้ระบุ คลังสินค้า")}},
+        {"quantity 0.5 passes", {{1, "P001", 1, 0.5, 10}}, nullptr, {}},
+        {"quantity 0", {{}}, line(1, "Quantity", 0.0), {th("สินค้า P001ไม่ได้ระบุ จำนวน")}},
+        // a second line, so that the bill's total stays paid
+        {"negative quantity", {{}, {}}, line(2, "Quantity", -1.0), {th("สินค้า P001ไม่ได้ระบุ จำนวน")}},
+        {"price 0.0009 without zero prices", {{}}, line(1, "Price", 0.0009),
+         {th("สินค้า P001ไม่อนุญาติให้ขายราคา 0")}},
+        {"price 0.001 without zero prices", {{}}, line(1, "Price", 0.001), {}},
+        {"price 0 where zero prices are allowed", {{}},
+         [&](Save& t) {
+             t.f->AllowZeroPrice = true;
+             line(1, "Price", 0.0)(t);
+         },
+         {}},
+        {"department required", {{}},
+         [](Save& t) {
+             t.fx.exec("UPDATE Config SET RequireDepartment = 'Y'");
+             DM->QConfig->Close();
+             DM->QConfig->Open();
+             t.f->QHd->FieldByName("Department").setValue(QVariant());
+         },
+         {th("ท่านยังไม่ได้ป้อนแผนก")}},
+        {"transfer without a bank code", {{}},
+         [](Save& t) {
+             t.f->QHd->FieldByName("Cash").setAsFloat(0);
+             t.f->QHd->FieldByName("BankAmount").setAsFloat(10);
+         },
+         {th("ท่านยังไม่ได้ป้อนรหัสธนาคาร ที่รับโอนจากลูกค้า")}},
+        {"transfer with a code that names no bank", {{}},
+         [](Save& t) {
+             t.f->QHd->FieldByName("Cash").setAsFloat(0);
+             t.f->QHd->FieldByName("BankAmount").setAsFloat(10);
+             t.f->PosPage->setCurrentWidget(t.f->SheetReceipt);
+             t.f->CashRcpt->setFocus(); // onto the payment page first
+             t.f->FaGetCompanyBank1->CompanyBank->setFocus();
+             QTest::keyClicks(t.f->FaGetCompanyBank1->CompanyBank, "NOBANK"); // still in the edit
+         },
+         {th("ท่านยังไม่ได้ป้อนรหัสธนาคารที่รับโอนจากลูกค้า")}},
+        {"no add right", {{}}, [](Save&) { DmConfig->RightAdd = false; }, {th("ท่านไม่มีสิทธิ์บันทึกบิลนี้")}},
+        {"date in the locked period", {{}},
+         [](Save& t) { t.f->QHd->FieldByName("PosDate").setValue(SaleFixture::at(2026, 1, 10)); },
+         {th("รอบบัญชีนี้ถูกผ่านรายการบัญชีไปแล้ว ไม่สามารถเพิ่มเติม หรือ แก้ไขได้")}},
+        {"cash short of the bill by a satang", {{}}, [](Save& t) { t.pay(10, 9.99); },
+         {th("ยอดรับชำระไม่พอกับยอดบิล หรือเงินทอนเกินเงินสดที่รับ")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DmConfig->RightAdd = true;
+        newBill(c.lines);
+        if (c.change)
+            c.change(*this);
+        const int bills = count("SELECT COUNT(*) FROM PosHd");
+        fx.modal.requests.clear();
+        save();
+        QStringList shown;
+        for (const ModalRequest& r : fx.modal.requests)
+            if (r.kind == ModalRequest::Message)
+                shown << r.text;
+        EXPECT_EQ(shown, c.messages);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd"), bills + (c.messages.isEmpty() ? 1 : 0));
+        if (!c.messages.isEmpty()) {
+            EXPECT_FALSE(fx.modal.saw(th("จัดเก็บข้อมูล ?"))) << "refused before the confirmation";
+            EXPECT_TRUE(f->QHd->Active()) << "the bill stays on the form";
+        }
+        fx.exec("UPDATE Config SET RequireDepartment = 'N'");
+        f.reset();
+    }
+    EXPECT_EQ(count("SELECT COUNT(*) FROM UserLog"), 6) << "two rows for each of the three saved bills";
+}
+
+// The empty entry line is taken off the bill when the save is refused for it.
+TEST_F(Save, EmptyEntryLineIsRemoved)
+{
+    newBill({});
+    save();
+    EXPECT_EQ(f->QDt->RecordCount(), 0);
+}
+
+// The card amount must match the slips to the satang; the slips are stored
+// with the bill, numbered.
+TEST_F(Save, CardAmountNeedsMatchingSlips)
+{
+    newBill({{1, "P001", 1, 1, 200}});
+    TQuery& slips = *FrCreditCardInfo->QCreditCard;
+    const auto slip = [&](int row, const char* no, double amount) {
+        if (row > slips.RecordCount())
+            slips.Append();
+        else
+            slips.setRecNo(row);
+        slips.Edit();
+        slips.FieldByName("CreditCard").setAsInteger(1);
+        slips.FieldByName("CardCode").setAsString("VISA");
+        slips.FieldByName("CardNo").setAsString("4111111111111111");
+        slips.FieldByName("SlipNo").setAsString(no);
+        slips.FieldByName("CardRcpt").setAsFloat(amount);
+        slips.FieldByName("CardAmount").setAsFloat(amount);
+        slips.Post();
+        FrCreditCardInfo->CalcCardTotals();
+    };
+    slip(1, "S1", 60);
+    slip(2, "S2", 39.99);
+    pay(200, 100);
+    f->QHd->FieldByName("CardAmount").setAsFloat(100);
+    save();
+    EXPECT_TRUE(fx.modal.saw(th("ท่านยังไม่ได้ป้อนรายละเอียดบัตรเครดิต")));
+    ASSERT_FALSE(fx.modal.requests.empty());
+    EXPECT_EQ(fx.modal.requests.back().kind, ModalRequest::Dialog) << "the slip dialog opens";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd"), 5);
+
+    slip(2, "S2", 40.00);
+    save();
+    const int id = fx.value("SELECT Id FROM PosHd WHERE PosNo = 'PP26000004'").toInt();
+    ASSERT_GT(id, 0);
+    TQuery stored("DMDATA", {"SELECT RcptType, RcptRecNo, CardNo, CardAmount FROM creditcardinfo"
+                             " WHERE RcptDocId = :Id ORDER BY RcptRecNo"});
+    stored.ParamByName("Id").setAsInteger(id);
+    stored.Open();
+    ASSERT_EQ(stored.RecordCount(), 2);
+    EXPECT_EQ(stored.FieldByName("RcptType").AsInteger(), 1);
+    EXPECT_EQ(stored.FieldByName("CardNo").AsString(), "411111XXXXXX1111");
+    stored.Next();
+    EXPECT_EQ(stored.FieldByName("RcptRecNo").AsInteger(), 2);
+    EXPECT_DOUBLE_EQ(stored.FieldByName("CardAmount").AsFloat(), 40);
+}
+
+// A line the database refuses: nothing of the bill is stored, the bill stays
+// on the form with its lines, and saving it again after the fix stores it once.
+TEST_F(Save, FailedWriteRollsBackAndTheBillCanBeSavedAgain)
+{
+    // 10 at 1 is taken by a stored line.
+    DM->DMdata->Open();
+    DM->DMdata->ExecSQL("CREATE UNIQUE INDEX UX_Test_QuantityPrice ON PosDt (Quantity, Price)");
+    newBill({{1, "P001", 1, 1, 10}, {1, "P001", 1, 10, 1}});
+    fx.modal.answer(mrYes);
+    EXPECT_ANY_THROW(f->AcSaveExecute(f->AcSave));
+    EXPECT_FALSE(DM->DMdata->InTransaction());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd"), 5);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PosDt"), 5);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM UserLog"), 0);
+    EXPECT_EQ(count("SELECT LastNo FROM DocumentNo WHERE Code = 'POS-P'"), 3) << "the number is given back";
+    EXPECT_TRUE(IsNewBill);
+    EXPECT_EQ(f->QHd->State(), TDataSetState::dsEdit);
+    ASSERT_EQ(f->QDt->RecordCount(), 2);
+
+    f->QDt->Last();
+    f->QDt->Edit();
+    f->QDt->FieldByName("Quantity").setAsFloat(11);
+    f->QDt->FieldByName("Total").setAsFloat(11);
+    pay(21, 21);
+    save();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd WHERE PosNo = 'PP26000004'"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PosDt D INNER JOIN PosHd H ON (H.Id = D.PosHd)"
+                    " WHERE H.PosNo = 'PP26000004'"),
+              2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM UserLog"), 2);
+}
+
+// A header that cannot be read back after its insert is no saved bill: the
+// error reaches the cashier and nothing of the bill stays stored.
+TEST_F(Save, HeaderThatCannotBeReadBackRollsBack)
+{
+    newBill({{1, "P001", 1, 1, 10}});
+    f->QHd->ParamByName("GetType").setAsString("X"); // the read-back looks for another kind
+    fx.modal.answer(mrYes);
+    EXPECT_ANY_THROW(f->AcSaveExecute(f->AcSave));
+    EXPECT_FALSE(DM->DMdata->InTransaction());
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd"), 5);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PosDt"), 5);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM UserLog"), 0);
+    EXPECT_EQ(f->QDt->RecordCount(), 1) << "the bill stays on the form";
+}
+
+// The text receipt on the terminal's output, the drawer on its port, and the
+// bill marked printed; a terminal without a drawer touches no port.
+TEST_F(Save, TextReceiptDrawerAndPrintedFlag)
+{
+    PseudoTerminal drawer;
+    fx.exec("UPDATE Config SET Pos1_PrintType = 'T', PosFormTextNo = 2");
+    fx.exec("UPDATE PosMachineNo SET CashDrawer = :P1, BaudRate = 0, PrinterCode = 'KU' WHERE Id = 1",
+            {drawer.path()});
+    newBill({{1, "P001", 1, 3, 10}});
+    save();
+    EXPECT_EQ(drawer.readAll(), QByteArray("^G"));
+    const QByteArray r = receipt();
+    EXPECT_TRUE(r.contains("PP26000004"));
+    EXPECT_TRUE(r.endsWith("\x1B\x69")) << "the next receipt's header and the cut";
+    EXPECT_EQ(fx.value("SELECT Printed FROM PosHd WHERE PosNo = 'PP26000004'").toString(), "Y");
+
+    fx.exec("UPDATE PosMachineNo SET CashDrawer = '  ' WHERE Id = 1");
+    f->ComPort.PortName.clear();
+    newBill({{1, "P001", 1, 1, 10}});
+    save();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd WHERE PosNo = 'PP26000005'"), 1);
+    EXPECT_TRUE(f->ComPort.PortName.isEmpty());
+}
+
+// A receipt that cannot be printed after the commit: the cashier is told the
+// bill was saved and how to reprint it, the flag stays "N", the next bill starts.
+TEST_F(Save, OutputErrorAfterTheCommitStillStartsTheNextBill)
+{
+    fx.exec("UPDATE Config SET Pos1_PrintType = 'T', PosFormTextNo = 1");
+    Settings s = Settings::get();
+    s.receiptOutput = out.filePath("no-such-folder/receipt.prn");
+    Settings::set(s);
+    newBill({{1, "P001", 1, 1, 10}});
+    save();
+    EXPECT_EQ(fx.value("SELECT Printed FROM PosHd WHERE PosNo = 'PP26000004'").toString(), "N");
+    ASSERT_FALSE(fx.modal.requests.empty());
+    const QString told = fx.modal.requests.back().text;
+    EXPECT_TRUE(told.startsWith(th("บันทึกบิลเลขที่ PP26000004 เรียบร้อยแล้ว"))) << told.toStdString();
+    EXPECT_TRUE(told.contains("Ctrl+P"));
+    EXPECT_TRUE(IsNewBill);
+    EXPECT_EQ(f->QHd->FieldByName("PosNo").AsString(), "");
+}
+
+// Documents through the print dialog: the bill is marked printed by its Id only
+// when the dialog printed something.
+TEST_F(Save, PrintDocumentMarksTheBillWhenPrinted)
+{
+    for (bool printed : {false, true}) {
+        SCOPED_TRACE(printed);
+        newBill({{1, "P001", 1, 1, 10}});
+        fx.modal.answer(mrYes);
+        fx.modal.operate([&](QDialog* d) {
+            auto* p = static_cast<TFrDocPrintForm*>(d);
+            EXPECT_EQ(p->PrintCode, "POS-P");
+            EXPECT_EQ(p->DocYear, 2026);
+            p->Printed = printed;
+            return int(mrOk);
+        });
+        f->AcSaveExecute(f->AcSave);
+        EXPECT_EQ(fx.value("SELECT Printed FROM PosHd WHERE Id = (SELECT MAX(Id) FROM PosHd)").toString(),
+                  printed ? "Y" : "N");
+    }
+}
+
+} // namespace
