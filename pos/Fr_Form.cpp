@@ -76,10 +76,16 @@ TFrForm::TFrForm(QWidget* parent) : QWidget(parent, Qt::Window)
     StatusBar1 = new QStatusBar(this);
     StatusBar1->setObjectName("StatusBar1");
     StatusBar1->setSizeGripEnabled(false);
-    for (int w : {200, 50}) {
+    const QList<int> widths{200, 50};
+    for (int i = 0; i < widths.size(); ++i) {
         auto* l = new QLabel(StatusBar1);
-        l->setFixedWidth(w);
-        StatusBar1->addWidget(l);
+        // The last panel runs to the right edge, so a long note (the stock text) is not cut.
+        const bool last = i == widths.size() - 1;
+        if (last)
+            l->setMinimumWidth(widths.at(i));
+        else
+            l->setFixedWidth(widths.at(i));
+        StatusBar1->addWidget(l, last ? 1 : 0);
         StatusPanels << l;
     }
 
