@@ -37,3 +37,18 @@ bool OfferListKey(QObject* watched, QEvent* e, const QObject* list, const KeyDow
     return watched == list && e->type() == QEvent::KeyPress
            && OfferKeyDown(handler, watched, static_cast<QKeyEvent*>(e));
 }
+
+QHBoxLayout* ChooseButtonsRow(QDialog* dialog, QPushButton*& Bok, QPushButton*& BCancel)
+{
+    Bok = new QPushButton(QString::fromUtf8("เลือก"), dialog);
+    BCancel = new QPushButton(QString::fromUtf8("ไม่เลือก"), dialog);
+    for (QPushButton* b : {Bok, BCancel})
+        b->setAutoDefault(false);
+    QObject::connect(Bok, &QPushButton::clicked, dialog, [dialog] { dialog->done(mrOk); });
+    QObject::connect(BCancel, &QPushButton::clicked, dialog, [dialog] { dialog->done(mrCancel); });
+    auto* row = new QHBoxLayout;
+    row->addStretch();
+    row->addWidget(Bok);
+    row->addWidget(BCancel);
+    return row;
+}

@@ -2,6 +2,8 @@
 #include "platform/ui/EditEvents.h"
 
 #include <QDialog>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <functional>
 
 // The keys of a search dialog's list: Enter closes with OK, Esc with Cancel;
@@ -17,3 +19,7 @@ void ChooseOrSearchOnEnter(QDialog* dialog, const QWidget* list, int& Key, const
 // From a dialog's event filter: hands the key presses of its list to the list's
 // key-down handler; true when the handler took the key.
 bool OfferListKey(QObject* watched, QEvent* e, const QObject* list, const KeyDownHandler& handler);
+
+// The choose / don't-choose buttons of a search dialog, closing it with OK and
+// Cancel; Enter stays with the list. Returns the row that right-aligns them.
+QHBoxLayout* ChooseButtonsRow(QDialog* dialog, QPushButton*& Bok, QPushButton*& BCancel);

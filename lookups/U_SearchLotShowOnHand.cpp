@@ -41,21 +41,12 @@ TF_SearchLotShowOnHand::TF_SearchLotShowOnHand(QWidget* parent) : QDialog(parent
     DisplayData->AddColumn("Code", chars(this, 10), QString::fromUtf8("รหัส Lot"));
     DisplayData->AddColumn("Name", chars(this, 30), QString::fromUtf8("คำอธิบาย Lot"));
     DisplayData->AddColumn("QntyString", chars(this, 21), QString::fromUtf8("คงเหลือ"), Qt::AlignRight | Qt::AlignVCenter);
-    Bok = new QPushButton(QString::fromUtf8("เลือก"), this);
-    BCancel = new QPushButton(QString::fromUtf8("ไม่เลือก"), this);
-    for (QPushButton* b : {Bok, BCancel})
-        b->setAutoDefault(false);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(Bok);
-    bottom->addWidget(BCancel);
+    QHBoxLayout* bottom = ChooseButtonsRow(this, Bok, BCancel);
     auto* v = new QVBoxLayout(this);
     v->addWidget(DisplayData, 1);
     v->addLayout(bottom);
     resize(chars(this, 61) + 40, 360);
 
-    connect(Bok, &QPushButton::clicked, this, [this] { done(mrOk); });
-    connect(BCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     DisplayData->OnDblClick = [this](QObject*) { done(mrOk); };
     DisplayData->installEventFilter(this);
 }

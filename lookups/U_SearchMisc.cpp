@@ -1,3 +1,4 @@
+#include "lookups/ListKeys.h"
 #include "lookups/U_SearchMisc.h"
 #include "platform/ui/Modal.h"
 
@@ -24,10 +25,7 @@ TF_SearchMisc::TF_SearchMisc(QWidget* parent) : QDialog(parent)
     FullWord = new QCheckBox(QString::fromUtf8("หาเต็มคำ"), this);
     FullWord->setObjectName("FullWord");
     FullWord->hide();
-    Bok = new QPushButton(QString::fromUtf8("เลือก"), this);
-    BCancel = new QPushButton(QString::fromUtf8("ไม่เลือก"), this);
-    for (QPushButton* b : {Bok, BCancel})
-        b->setAutoDefault(false);
+    QHBoxLayout* bottom = ChooseButtonsRow(this, Bok, BCancel);
 
     Query1 = new TQuery(this);
     Query1->DatabaseName = "DMDATA";
@@ -48,10 +46,6 @@ TF_SearchMisc::TF_SearchMisc(QWidget* parent) : QDialog(parent)
     top->addWidget(Label1);
     top->addWidget(EnterString, 1);
     top->addWidget(FullWord);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(Bok);
-    bottom->addWidget(BCancel);
     auto* v = new QVBoxLayout(this);
     v->addLayout(top);
     v->addWidget(ListData, 1);
@@ -60,8 +54,6 @@ TF_SearchMisc::TF_SearchMisc(QWidget* parent) : QDialog(parent)
 
     KeyPreview = new TKeyPreview(this);
     KeyPreview->OnKeyDown = [this](QObject* s, int& k, Qt::KeyboardModifiers m) { FormKeyDown(s, k, m); };
-    connect(Bok, &QPushButton::clicked, this, [this] { done(mrOk); });
-    connect(BCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     ListData->OnDblClick = [this](QObject*) { done(mrOk); };
     ListData->OnTitleBtnClick = [this](TField* f) { ListDataTitleBtnClick(f); };
 }

@@ -43,22 +43,13 @@ TF_SearchWareHouseOnHand::TF_SearchWareHouseOnHand(QWidget* parent) : QDialog(pa
     DisplayData->AddColumn("BackOrderPo", chars(this, 15), QString::fromUtf8("ค้างรับ"), right);
     DisplayData->AddColumn("BackOrderSo", chars(this, 15), QString::fromUtf8("ค้างส่ง"), right);
     DisplayData->AddColumn("Name", chars(this, 30), QString::fromUtf8("ชื่อสินค้า"));
-    Bok = new QPushButton(QString::fromUtf8("เลือก"), this);
-    BCancel = new QPushButton(QString::fromUtf8("ไม่เลือก"), this);
-    for (QPushButton* b : {Bok, BCancel})
-        b->setAutoDefault(false);
-    auto* bottom = new QHBoxLayout;
-    bottom->addWidget(DisplayWHonhand);
-    bottom->addStretch();
-    bottom->addWidget(Bok);
-    bottom->addWidget(BCancel);
+    QHBoxLayout* bottom = ChooseButtonsRow(this, Bok, BCancel);
+    bottom->insertWidget(0, DisplayWHonhand);
     auto* v = new QVBoxLayout(this);
     v->addWidget(DisplayData, 1);
     v->addLayout(bottom);
     resize(chars(this, 85) + 90, 360);
 
-    connect(Bok, &QPushButton::clicked, this, [this] { done(mrOk); });
-    connect(BCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     connect(DisplayWHonhand, &QCheckBox::clicked, this, [this] { DisplayWHonhandClick(DisplayWHonhand); });
     DisplayData->OnDblClick = [this](QObject*) { done(mrOk); };
     DisplayData->installEventFilter(this);
