@@ -50,6 +50,7 @@ void TDataSet::ClearFields()
         m_setAside.push_back(std::move(f));
     }
     m_fields.clear();
+    m_byName.clear();
 }
 
 TField& TDataSet::AddField(const QString& name, TFieldType type, int size)
@@ -65,10 +66,20 @@ TField& TDataSet::AddField(const QString& name, TFieldType type, int size)
         f->Size = size;
         f->m_index = index;
         m_fields.push_back(std::move(f));
-        return *m_fields.back();
+        return Indexed(*m_fields.back());
     }
     m_fields.push_back(std::make_unique<TField>(*this, name, type, size, index));
-    return *m_fields.back();
+    return Indexed(*m_fields.back());
+}
+
+TField& TDataSet::Indexed(TField& f)
+{
+    const QString lower = f.FieldName.toLower();
+    if (m_byName.contains(lower))
+        return f; // an earlier field of the same name answers for both
+    m_byName.insert(lower, &f);
+    m_byName.insert(f.FieldName, &f);
+    return f;
 }
 
 void TDataSet::AddRow(std::vector<QVariant> values)
@@ -83,10 +94,9 @@ void TDataSet::AddRow(std::vector<QVariant> values)
 
 TField* TDataSet::FindField(const QString& name) const
 {
-    for (const auto& f : m_fields)
-        if (f->FieldName.compare(name, Qt::CaseInsensitive) == 0)
-            return f.get();
-    return nullptr;
+    if (TField* f = m_byName.value(name))
+        return f;
+    return m_byName.value(name.toLower());
 }
 
 TField& TDataSet::FieldByName(const QString& name) const

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/TField.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
@@ -137,6 +138,7 @@ protected:
 
 private:
     friend class TField;
+    TField& Indexed(TField& f);
     QVariant CurrentValue(int field) const;
     QVariant CurrentOldValue(int field) const;
     void SetCurrentValue(int field, const QVariant& v);
@@ -151,6 +153,8 @@ private:
 
     std::vector<std::unique_ptr<TField>> m_fields;
     std::vector<std::unique_ptr<TField>> m_setAside;
+    // Field look-up by name as written and lower-cased; the first of equal names wins.
+    QHash<QString, TField*> m_byName;
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_inputWriters;
     std::vector<Row> m_rows;
     std::vector<Row> m_deleted;

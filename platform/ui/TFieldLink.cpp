@@ -21,7 +21,12 @@ void TFieldLink::SetDataSource(TDataSet* ds)
                 << QObject::connect(ds, &TDataSet::StateChanged, changed)
                 << QObject::connect(ds, &TDataSet::RowInserted, changed)
                 << QObject::connect(ds, &TDataSet::RowRemoved, changed)
-                << QObject::connect(ds, &TDataSet::FieldChanged, changed);
+                << QObject::connect(ds, &TDataSet::FieldChanged, [this](int, int field) {
+                       // Only the current record's values change one by one; another
+                       // field's write leaves what this control shows as it is.
+                       if (m_ds && m_ds->FindField(DataField) == &m_ds->Fields(field))
+                           Changed();
+                   });
     }
     Changed();
 }

@@ -1,5 +1,6 @@
 #include "platform/db/TMemTable.h"
 #include "platform/ui/TDataSetModel.h"
+#include "platform/ui/TFieldLink.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -149,4 +150,28 @@ TEST(DataSetEditing, ModifiedCountsTypedValuesNotNewRecordDefaultsAndPostAsksFor
     EXPECT_FALSE(ds.Modified());
     ds.Cancel();
     EXPECT_EQ(ds.FieldByName("Flag").AsString(), "N");
+}
+
+TEST(DataSetEditing, ALinkedControlReloadsForItsOwnFieldOnly)
+{
+    TMemTable ds;
+    ds.AddFieldDef("Code", TFieldType::ftString, 10);
+    ds.AddFieldDef("Qty", TFieldType::ftFloat);
+    ds.Open();
+    ds.Append();
+    int reloads = 0;
+    TFieldLink link;
+    link.DataField = "qty"; // names are matched without regard to case
+    link.OnDataChange = [&] { ++reloads; };
+    link.SetDataSource(&ds);
+    reloads = 0;
+
+    ds.FieldByName("Code").setAsString("A");
+    EXPECT_EQ(reloads, 0);
+    ds.FieldByName("QTY").setAsFloat(2);
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(link.Value().toDouble(), 2.0);
+    ds.Post();
+    ds.Append(); // a new record: every control shows it
+    EXPECT_GT(reloads, 1);
 }
