@@ -1,11 +1,13 @@
 // Scan-to-line on the sale form at 100,000 products: a bar code typed into the
 // line grid's product cell and Enter, through the real grid controller on an
-// offscreen form, until the line is filled (product, unit, warehouse, stock
-// text) and the next line is open; against the bare statements that step runs
-// (bar code, product, on-hand in the line's warehouse, on-hand over all).
+// offscreen form, until the line is filled (product, unit, warehouse, price,
+// stock) and the next line is open; against the bare statements that step runs
+// (bar code, product, tax rate, price list, customer price, promotions of the
+// customer and of all customers, on-hand in the line's warehouse and over all).
 #include "../tests/pos/SaleFixture.h"
 #include "BenchCompany.h"
 #include "core/Dm_Product.h"
+#include "core/U_DM.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -46,10 +48,11 @@ struct Shop : SaleFixture {
     void generate()
     {
         exec("UPDATE Config SET PosUseBarCode = 'Y'");
+        exec("UPDATE Customer SET PriceLevel = 1 WHERE Code = 'C001'");
         TDatabase& db = *DM->DMdata;
         db.Open();
         db.StartTransaction();
-        QSqlQuery product(db.Sql()), unit(db.Sql()), onhand(db.Sql());
+        QSqlQuery product(db.Sql()), unit(db.Sql()), onhand(db.Sql()), price(db.Sql());
         product.prepare("INSERT INTO Product (Id, Code, ThaiName, PosName, ProductType, TaxCode, DefaultWh, UseSerial,"
                         " LotControl, Negative, Blocked, PriceIE, PrintFrac) VALUES (?, ?, ?, ?, 'P', 1, 1, 'N', 'N',"
                         " 'N', 'N', 'I', 'N')");
@@ -57,6 +60,7 @@ struct Shop : SaleFixture {
                      " StockUnitFlag, SmallUnitFlag) VALUES (?, ?, ?, ?, ?, 'Y', 'Y', ?, ?)");
         onhand.prepare("INSERT INTO productonhand (product, productunits, warehouse, balanceyear, quantity)"
                        " VALUES (?, ?, ?, 2026, 1000000)");
+        price.prepare("INSERT INTO ProductPrice (Product, ProductUnits, PriceType, Price) VALUES (?, ?, 1, ?)");
         auto run = [](QSqlQuery& q, std::initializer_list<QVariant> values) {
             for (const QVariant& v : values)
                 q.addBindValue(v);
@@ -70,6 +74,8 @@ struct Shop : SaleFixture {
             run(unit, {2 * p + 1, p, QString::fromUtf8("กล่อง"), 12, barCode(p, 2), "N", "N"});
             for (int w : {1, 2})
                 run(onhand, {p, 2 * p, w});
+            run(price, {p, 2 * p, 25});
+            run(price, {p, 2 * p + 1, 290});
         }
         db.Commit();
         db.ExecSQL("ANALYZE");
@@ -122,6 +128,8 @@ void BM_BareStatements(benchmark::State& state)
         return s;
     };
     QSqlQuery barcode = prepare(DmProduct->QChkBarCode), product = prepare(DmProduct->QChkProduct),
+              tax = prepare(DM->QTaxRate), price = prepare(DmProduct->QProductPrice),
+              customer = prepare(DmProduct->QCustomerProductPrice), promotion = prepare(DmProduct->QPromotion),
               wh = prepare(DmProduct->QOnhandWH), all = prepare(DmProduct->QOnHand);
     auto run = [](QSqlQuery& q, std::initializer_list<std::pair<const char*, QVariant>> values) {
         for (const auto& [name, v] : values)
@@ -129,15 +137,32 @@ void BM_BareStatements(benchmark::State& state)
         q.exec();
         return q.next();
     };
+    const QString day = "2026-12-14 00:00:00";
     std::size_t i = 0;
     for (auto _ : state) {
         const QString& code = shop->codes[i++ % shop->codes.size()];
         run(barcode, {{"GetCode", code}});
         const QString productCode = barcode.value("Code").toString();
+        const int unit = barcode.value("Id").toInt();
         barcode.finish();
         run(product, {{"GetCode", productCode}});
         const int id = product.value("Id").toInt();
+        const int taxCode = product.value("TaxCode").toInt();
         product.finish();
+        run(tax, {{"GetCode", taxCode}});
+        benchmark::DoNotOptimize(tax.value(0));
+        tax.finish();
+        run(price, {{"GetProduct", id}, {"GetUnits", unit}, {"GetType", 1}});
+        benchmark::DoNotOptimize(price.value(0));
+        price.finish();
+        run(customer, {{"cid", 1}, {"pid", id}, {"uid", unit}});
+        customer.finish();
+        for (int c : {1, 0}) {
+            const bool found = run(promotion, {{"pid", id}, {"uid", unit}, {"tid", 1}, {"cid", c}, {"pdate", day}});
+            promotion.finish();
+            if (found)
+                break;
+        }
         run(wh, {{"pid", id}, {"wid", 1}, {"yid", 2026}});
         benchmark::DoNotOptimize(wh.value(0));
         wh.finish();

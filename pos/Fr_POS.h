@@ -163,6 +163,10 @@ public:
     void DgDtKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
     void DgDtColEnter(QObject* Sender);
     void DgDtFieldChanged(QObject* Sender, TField* Field);
+    // While held, a change of the line's quantity, price or discount only marks
+    // the totals stale; the last release totals the line and the bill once.
+    void HoldTotals() { ++m_totalsHeld; }
+    void ReleaseTotals();
     void QDtAfterDelete(TDataSet& DataSet);
     void BtDeleteLineClick(QObject* Sender);
 
@@ -270,6 +274,8 @@ private:
     void WirePricing();
     // Fraction of each product's stock unit, kept while CalculateAll walks the lines.
     QHash<int, int>* m_stockFractions = nullptr;
+    int m_totalsHeld = 0;
+    bool m_totalsStale = false;
 
     // Saving (Fr_POS_Save.cpp)
     struct TSavedBill {

@@ -22,6 +22,35 @@ int configInt(const char* column)
 {
     return DM->QConfig->FieldByName(column).AsInteger();
 }
+
+// A product entry writes the line's quantity, price and discount in turn; the
+// line and the bill are totalled once, after the last of them. Left by an
+// error, the totals still follow what was written.
+class TotalsHold {
+public:
+    explicit TotalsHold(TFrPos& form) : m_form(form) { m_form.HoldTotals(); }
+    TotalsHold(const TotalsHold&) = delete;
+    TotalsHold& operator=(const TotalsHold&) = delete;
+    void Release()
+    {
+        m_released = true;
+        m_form.ReleaseTotals();
+    }
+    ~TotalsHold()
+    {
+        if (m_released)
+            return;
+        try {
+            m_form.ReleaseTotals();
+        } catch (...) {
+            // the first error is the one the cashier sees
+        }
+    }
+
+private:
+    TFrPos& m_form;
+    bool m_released = false;
+};
 } // namespace
 
 void TFrPos::ProductCodeEnter(QObject*)
@@ -73,6 +102,7 @@ void TFrPos::AssignProduct(const QString& Code)
         const int oldProduct = line("Product").AsInteger();
         const bool sameProduct = oldProduct == productId;
 
+        TotalsHold totals(*this);
         QDt->Edit();
         line("Product").setValue(productId);
         line("PriceIE").setValue(row->FieldByName("PriceIE").Value());
@@ -116,6 +146,7 @@ void TFrPos::AssignProduct(const QString& Code)
         DmProduct->PriceByStockUnit = row->FieldByName("PrintFrac").AsString() == "Y";
 
         ApplyPriceAndDiscount(sameProduct);
+        totals.Release();
         SetDgDtColumn(this);
 
         if (!DM->QConfig->Active())
@@ -132,6 +163,7 @@ void TFrPos::AssignProduct(const QString& Code)
         return;
     }
 
+    TotalsHold totals(*this);
     if (PosType == "S") {
         if (!DmService->ExistsService(Code)) {
             ClearLineProduct();
@@ -167,6 +199,7 @@ void TFrPos::AssignProduct(const QString& Code)
     if (line("Quantity").IsNull())
         line("Quantity").setValue(1.0);
     ApplyPriceAndDiscount(false);
+    totals.Release();
     SetDgDtColumn(this);
 }
 

@@ -92,16 +92,21 @@ void TFrPos::ApplyDgDtColumns()
         && std::equal(m_dgDtColumns.begin(), m_dgDtColumns.end(), m_appliedDgDtColumns.begin(),
                       m_appliedDgDtColumns.end(), same))
         return;
+    const QList<TPosGridColumn> was = m_dgDtColumnsBound ? m_appliedDgDtColumns : QList<TPosGridColumn>();
     m_appliedDgDtColumns = m_dgDtColumns;
     m_dgDtColumnsBound = true;
     QList<TGridColumn> columns;
-    for (const TPosGridColumn& c : m_dgDtColumns) {
+    for (qsizetype i = 0; i < m_dgDtColumns.size(); ++i) {
+        const TPosGridColumn& c = m_dgDtColumns.at(i);
         TGridColumn g;
         g.FieldName = c.FieldName;
         g.Width = c.Width;
         g.Title = c.Title;
         g.ReadOnly = c.ReadOnly;
         columns << g;
+        // A cell keeps the editor it has; handing it over again would reload an open one.
+        if (i < was.size() && was.at(i).FieldName == c.FieldName && was.at(i).ControlName == c.ControlName)
+            continue;
         if (c.ControlName.isEmpty())
             DgDt->RemoveEditor(c.FieldName);
         else
@@ -234,6 +239,22 @@ void TFrPos::DgDtFieldChanged(QObject*, TField* Field)
     const QString name = Field ? Field->FieldName.toUpper() : QString();
     if (name != "QUANTITY" && name != "PRICE" && name != "DISCOUNT")
         return;
+    if (m_totalsHeld > 0) {
+        m_totalsStale = true;
+        return;
+    }
+    CalculateDtRecord(this);
+    CalculateAll();
+    ReceiptChange(this);
+}
+
+void TFrPos::ReleaseTotals()
+{
+    if (m_totalsHeld > 0 && --m_totalsHeld > 0)
+        return;
+    if (!m_totalsStale)
+        return;
+    m_totalsStale = false;
     CalculateDtRecord(this);
     CalculateAll();
     ReceiptChange(this);

@@ -86,10 +86,22 @@ void TQuery::bindParams(QSqlQuery& q, const DbEngine& engine)
 
 void TQuery::loadFields(QSqlQuery& q)
 {
-    ClearFields();
     const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        AddField(rec.fieldName(i), typeOf(rec.field(i)), rec.field(i).length());
+    bool same = rec.count() == FieldCount();
+    for (int i = 0; same && i < rec.count(); ++i)
+        same = Fields(i).FieldName == rec.fieldName(i);
+    if (same) {
+        // Reopened with the same columns: the fields stand as they are, retyped.
+        for (int i = 0; i < rec.count(); ++i) {
+            const QSqlField column = rec.field(i);
+            Fields(i).DataType = typeOf(column);
+            Fields(i).Size = column.length();
+        }
+    } else {
+        ClearFields();
+        for (int i = 0; i < rec.count(); ++i)
+            AddField(rec.fieldName(i), typeOf(rec.field(i)), rec.field(i).length());
+    }
     m_typed.assign(rec.count(), false);
 }
 

@@ -1,8 +1,11 @@
 #include "platform/ui/TDBEditGrid.h"
+
+#include <algorithm>
 #include "platform/db/TField.h"
 #include "platform/ui/EditEvents.h"
 #include "platform/ui/ExceptionGuard.h"
 
+#include <algorithm>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -42,6 +45,36 @@ QVariant readValue(QWidget* control)
     return p.isValid() ? p.read(w) : QVariant();
 }
 
+// Column titles measured once: every row added lays the table out again and
+// asks for the header's height, and shaping the (Thai) titles each time would
+// cost more than the row itself.
+class TitleHeader : public QHeaderView {
+public:
+    explicit TitleHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    QSize sectionSizeFromContents(int logical) const override
+    {
+        const QString key = QString::number(logical) + QLatin1Char('\n')
+            + (model() ? model()->headerData(logical, orientation()).toString() : QString());
+        const auto found = m_sizes.constFind(key);
+        if (found != m_sizes.constEnd())
+            return *found;
+        const QSize size = QHeaderView::sectionSizeFromContents(logical);
+        m_sizes.insert(key, size);
+        return size;
+    }
+    void changeEvent(QEvent* e) override
+    {
+        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange)
+            m_sizes.clear();
+        QHeaderView::changeEvent(e);
+    }
+
+private:
+    mutable QHash<QString, QSize> m_sizes;
+};
+
 } // namespace
 
 // The row under the rows: one text per column, in the columns' places.
@@ -79,6 +112,7 @@ TDBEditGrid::TDBEditGrid(QWidget* parent)
     : QTableView(parent), m_model(new TDataSetModel(m_columns, this)), m_lineEdit(new QLineEdit(viewport())),
       m_footer(new Footer(*this))
 {
+    setHorizontalHeader(new TitleHeader(this));
     setModel(m_model);
     m_model->CellParams = [this](int row, TField* f, QColor& bg, QColor& fg, bool highlight) {
         if (OnGetCellParams)
@@ -173,6 +207,23 @@ void TDBEditGrid::SetShowFooter(bool on)
 
 void TDBEditGrid::SetColumns(const QList<TGridColumn>& columns)
 {
+    const auto sameLayout = [](const TGridColumn& a, const TGridColumn& b) {
+        return a.FieldName == b.FieldName && a.Width == b.Width && a.Title == b.Title && a.Alignment == b.Alignment;
+    };
+    if (std::equal(columns.begin(), columns.end(), m_columns.begin(), m_columns.end(), sameLayout)) {
+        // Only which cells may be edited changed: no reset and no new layout,
+        // which would cost more than the change itself.
+        for (int c = 0; c < m_columns.size(); ++c) {
+            m_columns[c].ReadOnly = columns.at(c).ReadOnly;
+            TField* f = ColumnField(c);
+            const bool hide = f && !f->Visible;
+            if (isColumnHidden(c) != hide)
+                setColumnHidden(c, hide);
+        }
+        if (!m_busy && m_focusInside && ControlFor(ActiveColumn()) != m_open)
+            OpenEditor(true);
+        return;
+    }
     const int oldColumn = ActiveColumn();
     m_columns = columns;
     if (ColumnOfField(m_field) < 0) {
