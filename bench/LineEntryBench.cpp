@@ -13,6 +13,8 @@
 #include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTest>
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <random>
 
@@ -96,51 +98,46 @@ void trimBill(TFrPos& f)
     QApplication::processEvents();
 }
 
-void BM_ScanToLine(benchmark::State& state)
+using Clock = std::chrono::steady_clock;
+double micros(Clock::duration d) { return std::chrono::duration<double, std::micro>(d).count(); }
+
+std::size_t nextCode = 0;
+
+// One scan: the code's keys into the product cell, then Enter. Returns the time
+// of the keys and of the Enter.
+std::pair<double, double> scan(TFrPos& f)
 {
-    TFrPos& f = *shop->form;
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const QString& code = shop->codes[i++ % shop->codes.size()];
-        QWidget* cell = QApplication::focusWidget();
-        QTest::keyClicks(cell, code);
-        QTest::keyClick(cell, Qt::Key_Return);
-        // Filled: the previous line holds the product and the cursor waits in the next one.
-        state.PauseTiming();
-        const int filled = f.QDt->RecNo() - 1;
-        if (QApplication::focusWidget() != f.ProductCode || filled < 1
-            || f.QDt->RowValue(filled - 1, f.QDt->FieldByName("Product").Index()).toInt() < FirstId)
-            state.SkipWithError("the scan did not fill a line");
-        trimBill(f);
-        state.ResumeTiming();
-    }
+    const QString& code = shop->codes[nextCode++ % shop->codes.size()];
+    QWidget* cell = QApplication::focusWidget();
+    const Clock::time_point start = Clock::now();
+    QTest::keyClicks(cell, code);
+    const Clock::time_point typed = Clock::now();
+    QTest::keyClick(cell, Qt::Key_Return);
+    const Clock::time_point done = Clock::now();
+    // Filled: the previous line holds the product and the cursor waits in the next one.
+    const int filled = f.QDt->RecNo() - 1;
+    if (QApplication::focusWidget() != f.ProductCode || filled < 1
+        || f.QDt->RowValue(filled - 1, f.QDt->FieldByName("Product").Index()).toInt() < FirstId)
+        throw std::runtime_error("the scan did not fill a line");
+    trimBill(f);
+    return {micros(typed - start), micros(done - typed)};
 }
 
 // The statements of the step, prepared once and run with bound values.
-void BM_BareStatements(benchmark::State& state)
-{
-    QSqlDatabase& sql = DM->DMdata->Sql();
-    auto prepare = [&](TQuery* q) {
-        QSqlQuery s(sql);
-        s.setForwardOnly(true);
-        if (!s.prepare(q->SQL.join('\n')))
-            throw std::runtime_error("prepare failed");
-        return s;
-    };
-    QSqlQuery barcode = prepare(DmProduct->QChkBarCode), product = prepare(DmProduct->QChkProduct),
-              tax = prepare(DM->QTaxRate), price = prepare(DmProduct->QProductPrice),
-              customer = prepare(DmProduct->QCustomerProductPrice), promotion = prepare(DmProduct->QPromotion),
-              wh = prepare(DmProduct->QOnhandWH), all = prepare(DmProduct->QOnHand);
-    auto run = [](QSqlQuery& q, std::initializer_list<std::pair<const char*, QVariant>> values) {
-        for (const auto& [name, v] : values)
-            q.bindValue(QString(":") + name, v);
-        q.exec();
-        return q.next();
-    };
-    const QString day = "2026-12-14 00:00:00";
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const QString& code = shop->codes[i++ % shop->codes.size()];
+class BareStatements {
+public:
+    BareStatements()
+        : barcode(prepare(DmProduct->QChkBarCode)), product(prepare(DmProduct->QChkProduct)),
+          tax(prepare(DM->QTaxRate)), price(prepare(DmProduct->QProductPrice)),
+          customer(prepare(DmProduct->QCustomerProductPrice)), promotion(prepare(DmProduct->QPromotion)),
+          wh(prepare(DmProduct->QOnhandWH)), all(prepare(DmProduct->QOnHand))
+    {
+    }
+
+    double runOnce()
+    {
+        const QString& code = shop->codes[nextCode++ % shop->codes.size()];
+        const Clock::time_point start = Clock::now();
         run(barcode, {{"GetCode", code}});
         const QString productCode = barcode.value("Code").toString();
         const int unit = barcode.value("Id").toInt();
@@ -169,26 +166,72 @@ void BM_BareStatements(benchmark::State& state)
         run(all, {{"pid", id}, {"yid", 2026}});
         benchmark::DoNotOptimize(all.value(0));
         all.finish();
+        return micros(Clock::now() - start);
     }
-}
 
-BENCHMARK(BM_ScanToLine)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
-BENCHMARK(BM_BareStatements)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
+private:
+    static QSqlQuery prepare(TQuery* q)
+    {
+        QSqlQuery s(DM->DMdata->Sql());
+        s.setForwardOnly(true);
+        if (!s.prepare(q->SQL.join('\n')))
+            throw std::runtime_error("prepare failed");
+        return s;
+    }
+    static bool run(QSqlQuery& q, std::initializer_list<std::pair<const char*, QVariant>> values)
+    {
+        for (const auto& [name, v] : values)
+            q.bindValue(QString(":") + name, v);
+        q.exec();
+        return q.next();
+    }
+    const QString day = "2026-12-14 00:00:00";
+    QSqlQuery barcode, product, tax, price, customer, promotion, wh, all;
+};
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
 
 } // namespace
 
+// Scans and bare statements take turns in short rounds, so that a change of
+// the machine's load during the run falls on both; each figure is the median
+// over the rounds.
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     shop = new Shop;
-    TimesReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double scan = reporter.TimeOf("BM_ScanToLine"), bare = reporter.TimeOf("BM_BareStatements");
-    if (bare > 0)
-        std::printf("per scan: sale form %.1f us, bare statements %.1f us, ratio %.2f\n", scan, bare, scan / bare);
+    BareStatements bare;
+    constexpr int Rounds = 15, PerRound = 150;
+    std::vector<double> keys, enter, whole, statements, ratioWhole, ratioEnter;
+    for (int round = 0; round <= Rounds; ++round) {
+        double k = 0, e = 0, b = 0;
+        for (int i = 0; i < PerRound; ++i) {
+            const auto [typed, entered] = scan(*shop->form);
+            k += typed;
+            e += entered;
+            b += bare.runOnce();
+        }
+        if (round == 0)
+            continue; // warming up
+        keys.push_back(k / PerRound);
+        enter.push_back(e / PerRound);
+        whole.push_back((k + e) / PerRound);
+        statements.push_back(b / PerRound);
+        ratioWhole.push_back((k + e) / b);
+        ratioEnter.push_back(e / b);
+    }
+    std::printf("scan to line, %d products, median of %d rounds of %d scans:\n", Products, Rounds, PerRound);
+    std::printf("  the code's keys:              %7.1f us\n", median(keys));
+    std::printf("  Enter to the filled line:     %7.1f us\n", median(enter));
+    std::printf("  keys and Enter:               %7.1f us\n", median(whole));
+    std::printf("  bare statements of the step:  %7.1f us\n", median(statements));
+    std::printf("  ratio, Enter to line:         %7.2f (target below 2)\n", median(ratioEnter));
+    std::printf("  ratio, keys and Enter:        %7.2f\n", median(ratioWhole));
     delete shop;
-    benchmark::Shutdown();
     return 0;
 }

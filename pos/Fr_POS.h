@@ -25,6 +25,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+struct PosVat;
 class TFieldLink;
 class TFormPlacement;
 
@@ -207,6 +208,7 @@ public:
     // The amount after the three end-of-bill discounts; writes the amounts of
     // the discounts given by rate.
     double CalDiscount(double Amount);
+    PosVat BillVat() const;
 
     // Header fields (Fr_POS_Header.cpp)
     void FaGetCustomer1CustomerEnter(QObject* Sender);
@@ -272,8 +274,6 @@ private:
     void PaymentFocusChanged(QWidget* old, QWidget* now);
     bool ShowShiftDialog();
     void WirePricing();
-    // Fraction of each product's stock unit, kept while CalculateAll walks the lines.
-    QHash<int, int>* m_stockFractions = nullptr;
     int m_totalsHeld = 0;
     bool m_totalsStale = false;
 

@@ -7,11 +7,13 @@
 #include "core/Dm_Service.h"
 #include "core/U_DM.h"
 #include "core/U_Utility.h"
+#include "platform/db/FieldValue.h"
 #include "platform/ui/Modal.h"
 #include "pos/Fr_POS.h"
 #include "pos/U_PosCalc.h"
 
 #include <QSet>
+#include <vector>
 
 namespace {
 
@@ -234,48 +236,119 @@ void TFrPos::FrPOS(QObject*)
     QuantityExit(this);
 }
 
+namespace {
+
+// Where a line's values stand in QDt's rows, so that the lines are read
+// without moving the cursor or looking fields up by name for each of them.
+struct LineColumns {
+    int Product, Quantity, Price, Discount, Fraction, TaxRate, PrintFrac, StockUnitFraction, Total, DiscountAmt,
+        ProductAmount, TaxTotal;
+    explicit LineColumns(const TDataSet& dt)
+        : Product(dt.FieldByName("Product").Index()), Quantity(dt.FieldByName("Quantity").Index()),
+          Price(dt.FieldByName("Price").Index()), Discount(dt.FieldByName("Discount").Index()),
+          Fraction(dt.FieldByName("Fraction").Index()), TaxRate(dt.FieldByName("TaxRate").Index()),
+          PrintFrac(dt.FieldByName("PrintFrac").Index()),
+          StockUnitFraction(dt.FieldByName("StockUnitFraction").Index()), Total(dt.FieldByName("Total").Index()),
+          DiscountAmt(dt.FieldByName("DiscountAmt").Index()), ProductAmount(dt.FieldByName("ProductAmount").Index()),
+          TaxTotal(dt.FieldByName("TaxTotal").Index())
+    {
+    }
+};
+
+double rowNumber(const TDataSet& dt, int row, int column)
+{
+    const QVariant v = dt.RowValue(row, column);
+    return v.isNull() ? 0.0 : FieldValue::asFloat(v);
+}
+
+PosLineAmounts heldAmounts(const TDataSet& dt, int row, const LineColumns& c)
+{
+    return {rowNumber(dt, row, c.StockUnitFraction), rowNumber(dt, row, c.Total), rowNumber(dt, row, c.DiscountAmt),
+            rowNumber(dt, row, c.ProductAmount), rowNumber(dt, row, c.TaxTotal)};
+}
+
+// The fraction of the product's stock unit, from the bill's prefetched ones
+// when there are any.
+int stockFraction(int product, QHash<int, int>* fractions)
+{
+    if (fractions) {
+        const auto cached = fractions->constFind(product);
+        if (cached != fractions->constEnd())
+            return *cached;
+    }
+    TQuery* stock = DmProduct->QStockUnit;
+    stock->Close();
+    stock->ParamByName("GetId").setAsInteger(product);
+    stock->Open();
+    const int fraction = rowValue(stock, "Fraction").toInt();
+    if (fractions)
+        fractions->insert(product, fraction);
+    return fraction;
+}
+
+// What CalcLine needs of a row; Product 0 for a line without a product.
+PosLineIn lineInput(const TDataSet& dt, int row, const LineColumns& c, QHash<int, int>* fractions)
+{
+    PosLineIn in;
+    in.Product = FieldValue::asInteger(dt.RowValue(row, c.Product));
+    if (in.Product <= 0)
+        return in;
+    in.Quantity = rowNumber(dt, row, c.Quantity);
+    in.Price = rowNumber(dt, row, c.Price);
+    in.Discount = FieldValue::asString(dt.RowValue(row, c.Discount));
+    in.Fraction = rowNumber(dt, row, c.Fraction);
+    in.TaxRate = rowNumber(dt, row, c.TaxRate);
+    in.FractionMode = FractionMode(configInt("SearchProductNo"), FieldValue::asString(dt.RowValue(row, c.PrintFrac)),
+                                   configText("DisplayFraction"));
+    if (in.FractionMode)
+        in.StockFraction = stockFraction(in.Product, fractions);
+    in.Held = heldAmounts(dt, row, c);
+    return in;
+}
+
+bool differs(const TDataSet& dt, int row, int column, double v)
+{
+    const QVariant held = dt.RowValue(row, column);
+    return held.isNull() || FieldValue::asFloat(held) != v;
+}
+
+// True when storing the amounts would change the row.
+bool amountsDiffer(const TDataSet& dt, int row, const LineColumns& c, const PosLineIn& in, const PosLineAmounts& out)
+{
+    return (in.FractionMode && differs(dt, row, c.StockUnitFraction, out.StockUnitFraction))
+           || differs(dt, row, c.Total, out.Total) || differs(dt, row, c.DiscountAmt, out.DiscountAmt)
+           || differs(dt, row, c.ProductAmount, out.ProductAmount) || differs(dt, row, c.TaxTotal, out.TaxTotal);
+}
+
+// Into the current row; only changed values are written.
+void storeAmounts(TDataSet& dt, const LineColumns& c, const PosLineIn& in, const PosLineAmounts& out)
+{
+    if (in.FractionMode)
+        setIfChanged(dt.Fields(c.StockUnitFraction), out.StockUnitFraction);
+    setIfChanged(dt.Fields(c.Total), out.Total);
+    setIfChanged(dt.Fields(c.DiscountAmt), out.DiscountAmt);
+    setIfChanged(dt.Fields(c.ProductAmount), out.ProductAmount);
+    setIfChanged(dt.Fields(c.TaxTotal), out.TaxTotal);
+}
+
+} // namespace
+
+PosVat TFrPos::BillVat() const
+{
+    return {QHd->FieldByName("Price_IE").AsString() == "E", number(QHd, "TaxRate")};
+}
+
 void TFrPos::CalculateDtRecord(QObject*)
 {
     if (!QDt->Active() || QDt->IsEmpty())
         return;
-    const auto line = [this](const char* f) -> TField& { return QDt->FieldByName(f); };
-    PosLineIn in;
-    in.Product = line("Product").AsInteger();
+    const LineColumns c(*QDt);
+    const int row = QDt->RecNo() - 1;
+    const PosLineIn in = lineInput(*QDt, row, c, nullptr);
     if (in.Product <= 0)
         return;
-    QDt->Edit();
-    in.Quantity = number(QDt, "Quantity");
-    in.Price = number(QDt, "Price");
-    in.Discount = line("Discount").AsString();
-    in.Fraction = number(QDt, "Fraction");
-    in.TaxRate = number(QDt, "TaxRate");
-    in.FractionMode = lineFractionMode(QDt);
-    if (in.FractionMode) {
-        const auto cached = m_stockFractions ? m_stockFractions->constFind(in.Product) : QHash<int, int>::const_iterator();
-        if (m_stockFractions && cached != m_stockFractions->constEnd()) {
-            in.StockFraction = *cached;
-        } else {
-            TQuery* stock = DmProduct->QStockUnit;
-            stock->Close();
-            stock->ParamByName("GetId").setAsInteger(in.Product);
-            stock->Open();
-            in.StockFraction = rowValue(stock, "Fraction").toInt();
-            if (m_stockFractions)
-                m_stockFractions->insert(in.Product, static_cast<int>(in.StockFraction));
-        }
-    }
-    in.Held = {number(QDt, "StockUnitFraction"), number(QDt, "Total"), number(QDt, "DiscountAmt"),
-               number(QDt, "ProductAmount"), number(QDt, "TaxTotal")};
-    const PosVat vat{QHd->FieldByName("Price_IE").AsString() == "E", number(QHd, "TaxRate")};
-
     // Throws for a discount string it cannot read, before anything is written.
-    const PosLineAmounts out = CalcLine(in, vat);
-    if (in.FractionMode)
-        setIfChanged(line("StockUnitFraction"), out.StockUnitFraction);
-    setIfChanged(line("Total"), out.Total);
-    setIfChanged(line("DiscountAmt"), out.DiscountAmt);
-    setIfChanged(line("ProductAmount"), out.ProductAmount);
-    setIfChanged(line("TaxTotal"), out.TaxTotal);
+    storeAmounts(*QDt, c, in, CalcLine(in, BillVat()));
 }
 
 double TFrPos::CalDiscount(double Amount)
@@ -296,13 +369,14 @@ void TFrPos::CalculateAll()
     // No bill on the form: nothing to total, and no header row to start.
     if (!QHd->Active() || QHd->IsEmpty() || !QDt->Active())
         return;
-    QHd->Edit();
-    for (const char* f : {"TaxAmt", "NoTaxAmt", "TaxTotal", "Total"})
-        QHd->FieldByName(f).setAsFloat(0);
-    SumDiscount->setText(FormatFloat(",0.00;-,0.00", 0));
     const bool exclusive = QHd->FieldByName("Price_IE").AsString() == "E";
+    const auto clearTotals = [this] {
+        QHd->Edit();
+        for (const char* f : {"TaxAmt", "NoTaxAmt", "TaxTotal", "Total"})
+            QHd->FieldByName(f).setAsFloat(0);
+        SumDiscount->setText(FormatFloat(",0.00;-,0.00", 0));
+    };
 
-    CalculateDtRecord(this);
     PosBillIn bill;
     bill.Exclusive = exclusive;
     bill.TaxRate = number(QHd, "TaxRate");
@@ -310,14 +384,14 @@ void TFrPos::CalculateAll()
         bill.Disc[i] = {number(QHd, kDiscRate[i]), number(QHd, kDiscAmt[i])};
 
     const bool editing = QDt->State() == TDataSetState::dsEdit || QDt->State() == TDataSetState::dsInsert;
+    const PosVat vat = BillVat();
+    const LineColumns c(*QDt);
     QHash<int, int> stockFractions;
     prefetchStockFractions(QDt, stockFractions);
-    m_stockFractions = &stockFractions;
     QDt->DisableControls();
     const TBookmark current = QDt->GetBookmark();
     // However the walk ends, the cashier's line is current again and the grid shows it.
     const auto restore = [&] {
-        m_stockFractions = nullptr;
         if (current != 0 && QDt->BookmarkValid(current))
             QDt->GotoBookmark(current);
         // The walk posted the cashier's line; it is left in edit as it was found.
@@ -326,14 +400,28 @@ void TFrPos::CalculateAll()
         QDt->EnableControls();
     };
     try {
-        for (QDt->First(); !QDt->Eof(); QDt->Next()) {
-            CalculateDtRecord(this);
-            bill.Sums.Add({number(QDt, "StockUnitFraction"), number(QDt, "Total"), number(QDt, "DiscountAmt"),
-                           number(QDt, "ProductAmount"), number(QDt, "TaxTotal")},
-                          exclusive);
+        // The lines are read where they stand; the cursor goes only to a line
+        // whose amounts change. A line that cannot be computed stops the walk
+        // before anything is written.
+        QDt->CheckBrowseMode();
+        const int rows = QDt->RecordCount();
+        std::vector<PosLineIn> ins(rows);
+        std::vector<PosLineAmounts> outs(rows);
+        for (int row = 0; row < rows; ++row) {
+            ins[row] = lineInput(*QDt, row, c, &stockFractions);
+            outs[row] = CalcLine(ins[row], vat);
         }
+        for (int row = 0; row < rows; ++row) {
+            if (ins[row].Product > 0 && amountsDiffer(*QDt, row, c, ins[row], outs[row])) {
+                QDt->setRecNo(row + 1);
+                storeAmounts(*QDt, c, ins[row], outs[row]);
+            }
+            bill.Sums.Add(heldAmounts(*QDt, row, c), exclusive);
+        }
+        QDt->CheckBrowseMode();
     } catch (...) {
         restore();
+        clearTotals();
         throw;
     }
     restore();

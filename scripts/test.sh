@@ -29,7 +29,7 @@ if [ "${KOGPOS_SKIP_BENCH:-0}" != 1 ]; then
   build/bench/bench_ProductLookupBench --benchmark_min_time=0.5 --benchmark_color=false
   build/bench/bench_PosCalcBench --benchmark_min_time=0.2 --benchmark_color=false
   build/bench/bench_ProductSearchBench --benchmark_color=false
-  build/bench/bench_LineEntryBench --benchmark_color=false
+  build/bench/bench_LineEntryBench
   build/bench/bench_DocumentNo 100
   build/bench/bench_SaveBench 50
   KOGPOS_BENCH_PG="127.0.0.1:$pgport" KOGPOS_DB_USER=kog build/bench/bench_DocumentNo 100
