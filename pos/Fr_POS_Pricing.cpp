@@ -286,8 +286,15 @@ int stockFraction(int product, QHash<int, int>* fractions)
     return fraction;
 }
 
+// The settings that decide whether a line is priced per stock unit.
+struct FractionSettings {
+    int SearchProductNo = configInt("SearchProductNo");
+    QString DisplayFraction = configText("DisplayFraction");
+};
+
 // What CalcLine needs of a row; Product 0 for a line without a product.
-PosLineIn lineInput(const TDataSet& dt, int row, const LineColumns& c, QHash<int, int>* fractions)
+PosLineIn lineInput(const TDataSet& dt, int row, const LineColumns& c, const FractionSettings& settings,
+                    QHash<int, int>* fractions)
 {
     PosLineIn in;
     in.Product = FieldValue::asInteger(dt.RowValue(row, c.Product));
@@ -298,8 +305,8 @@ PosLineIn lineInput(const TDataSet& dt, int row, const LineColumns& c, QHash<int
     in.Discount = FieldValue::asString(dt.RowValue(row, c.Discount));
     in.Fraction = rowNumber(dt, row, c.Fraction);
     in.TaxRate = rowNumber(dt, row, c.TaxRate);
-    in.FractionMode = FractionMode(configInt("SearchProductNo"), FieldValue::asString(dt.RowValue(row, c.PrintFrac)),
-                                   configText("DisplayFraction"));
+    in.FractionMode = FractionMode(settings.SearchProductNo, FieldValue::asString(dt.RowValue(row, c.PrintFrac)),
+                                   settings.DisplayFraction);
     if (in.FractionMode)
         in.StockFraction = stockFraction(in.Product, fractions);
     in.Held = heldAmounts(dt, row, c);
@@ -344,7 +351,7 @@ void TFrPos::CalculateDtRecord(QObject*)
         return;
     const LineColumns c(*QDt);
     const int row = QDt->RecNo() - 1;
-    const PosLineIn in = lineInput(*QDt, row, c, nullptr);
+    const PosLineIn in = lineInput(*QDt, row, c, FractionSettings(), nullptr);
     if (in.Product <= 0)
         return;
     // Throws for a discount string it cannot read, before anything is written.
@@ -386,6 +393,7 @@ void TFrPos::CalculateAll()
     const bool editing = QDt->State() == TDataSetState::dsEdit || QDt->State() == TDataSetState::dsInsert;
     const PosVat vat = BillVat();
     const LineColumns c(*QDt);
+    const FractionSettings settings;
     QHash<int, int> stockFractions;
     prefetchStockFractions(QDt, stockFractions);
     QDt->DisableControls();
@@ -408,15 +416,17 @@ void TFrPos::CalculateAll()
         std::vector<PosLineIn> ins(rows);
         std::vector<PosLineAmounts> outs(rows);
         for (int row = 0; row < rows; ++row) {
-            ins[row] = lineInput(*QDt, row, c, &stockFractions);
+            ins[row] = lineInput(*QDt, row, c, settings, &stockFractions);
             outs[row] = CalcLine(ins[row], vat);
         }
         for (int row = 0; row < rows; ++row) {
             if (ins[row].Product > 0 && amountsDiffer(*QDt, row, c, ins[row], outs[row])) {
                 QDt->setRecNo(row + 1);
                 storeAmounts(*QDt, c, ins[row], outs[row]);
+                bill.Sums.Add(heldAmounts(*QDt, row, c), exclusive);
+            } else {
+                bill.Sums.Add(ins[row].Product > 0 ? ins[row].Held : heldAmounts(*QDt, row, c), exclusive);
             }
-            bill.Sums.Add(heldAmounts(*QDt, row, c), exclusive);
         }
         QDt->CheckBrowseMode();
     } catch (...) {

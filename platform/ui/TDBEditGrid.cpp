@@ -48,6 +48,8 @@ QVariant readValue(QWidget* control)
 // Column titles measured once: every row added lays the table out again and
 // asks for the header's height, and shaping the (Thai) titles each time would
 // cost more than the row itself.
+constexpr const char* kAdoptedBy = "kogEditGridAdoptedBy";
+
 class TitleHeader : public QHeaderView {
 public:
     explicit TitleHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
@@ -378,8 +380,11 @@ QWidget* TDBEditGrid::ControlFor(int column) const
 void TDBEditGrid::SetEditor(const QString& fieldName, const TCellEditor& editor)
 {
     m_editors.insert(fieldName.trimmed().toUpper(), editor);
-    if (editor.Control)
+    // A control is taken in once; the column sets of a form hand it over again and again.
+    if (editor.Control && editor.Control->property(kAdoptedBy).value<QObject*>() != this) {
         Adopt(editor.Control);
+        editor.Control->setProperty(kAdoptedBy, QVariant::fromValue<QObject*>(this));
+    }
     if (!m_busy && m_focusInside && fieldName.trimmed().compare(m_field, Qt::CaseInsensitive) == 0)
         OpenEditor(true);
 }
