@@ -61,13 +61,24 @@ void TDataSetModel::RowWasRemoved(int row)
 
 void TDataSetModel::FieldWasChanged(int row, int field)
 {
-    if (row < 0 || row >= m_rows)
+    if (row < 0 || row >= m_rows || !m_ds || field < 0 || field >= m_ds->FieldCount())
         return;
-    for (int c = 0; c < columnCount(); ++c) {
-        TField* f = ColumnField(c);
-        if (f && f->Index() == field)
-            emit dataChanged(index(row, c), index(row, c));
+    // Each typed or computed value passes here: the columns are matched by
+    // name before any field is looked up.
+    const TField& written = m_ds->Fields(field);
+    if (m_columns.isEmpty()) {
+        if (!written.Visible)
+            return;
+        int column = 0;
+        for (int i = 0; i < field; ++i)
+            if (m_ds->Fields(i).Visible)
+                ++column;
+        emit dataChanged(index(row, column), index(row, column));
+        return;
     }
+    for (int c = 0; c < m_columns.size(); ++c)
+        if (m_columns.at(c).FieldName.compare(written.FieldName, Qt::CaseInsensitive) == 0 && ColumnField(c) == &written)
+            emit dataChanged(index(row, c), index(row, c));
 }
 
 void TDataSetModel::RecordWasChanged(int row)

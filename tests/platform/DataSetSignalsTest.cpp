@@ -175,3 +175,26 @@ TEST(DataSetEditing, ALinkedControlReloadsForItsOwnFieldOnly)
     ds.Append(); // a new record: every control shows it
     EXPECT_GT(reloads, 1);
 }
+
+TEST(DataSetModelColumns, WithoutAColumnListAWriteRepaintsItsVisibleColumn)
+{
+    TMemTable ds;
+    ds.AddFieldDef("Code", TFieldType::ftString, 10);
+    ds.AddFieldDef("Hidden", TFieldType::ftString, 10);
+    ds.AddFieldDef("Qty", TFieldType::ftFloat);
+    ds.Open();
+    ds.FieldByName("Hidden").Visible = false;
+    ds.Append();
+    ds.Post();
+    const QList<TGridColumn> everyVisibleField;
+    TDataSetModel model{everyVisibleField};
+    model.SetDataSet(&ds);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+
+    ds.Edit();
+    ds.FieldByName("Hidden").setAsString("x");
+    EXPECT_EQ(changed.size(), 0);
+    ds.FieldByName("Qty").setAsFloat(3);
+    ASSERT_EQ(changed.size(), 1);
+    EXPECT_EQ(changed.at(0).at(0).toModelIndex(), model.index(0, 1));
+}
