@@ -64,12 +64,16 @@ auto TQuery::Named(Fn&& fn) const
 
 void TQuery::SyncParams()
 {
-    const QString text = SQL.join('\n');
-    if (text == m_parsedText && m_params.Count() > 0)
+    // Every parameter access lands here: comparing the lines costs less than
+    // joining them, and callers may have changed a line since the last time.
+    if (m_parsedValid && SQL == m_parsedSql)
         return;
+    const QString text = SQL.join('\n');
     m_parsed = parseSqlParams(text);
     m_params.Rebuild(m_parsed.names);
     m_parsedText = text;
+    m_parsedSql = SQL;
+    m_parsedValid = true;
 }
 
 TParams& TQuery::Params()

@@ -65,6 +65,8 @@ private:
     int fetchRows(QSqlQuery& q, int count);
     void ApplyRow(const Row& r, TUpdateStatus status, bool readInsertId = true);
     QString m_parsedText;
+    QStringList m_parsedSql;
+    bool m_parsedValid = false;
     ParsedSql m_parsed;
     TParams m_params;
     int m_rowsAffected = 0;
