@@ -18,12 +18,24 @@
 
 namespace {
 
+// The user property of the widget's class, looked up once per class: the
+// look-up walks every property of the class and runs on every key typed.
+QMetaProperty userPropertyOf(const QWidget* w)
+{
+    static QHash<const QMetaObject*, QMetaProperty> byClass;
+    const QMetaObject* mo = w->metaObject();
+    const auto found = byClass.constFind(mo);
+    if (found != byClass.constEnd())
+        return *found;
+    return *byClass.insert(mo, mo->userProperty());
+}
+
 // The widget whose user property is the editor's value: the control itself,
 // or for a composite (an edit with a button) the end of its focus proxies.
 QWidget* valueWidget(QWidget* control)
 {
     QWidget* w = control;
-    while (w && !w->metaObject()->userProperty().isValid() && w->focusProxy())
+    while (w && !userPropertyOf(w).isValid() && w->focusProxy())
         w = w->focusProxy();
     return w;
 }
@@ -41,7 +53,7 @@ QVariant readValue(QWidget* control)
     QWidget* w = valueWidget(control);
     if (auto* spin = qobject_cast<QAbstractSpinBox*>(w))
         spin->interpretText();
-    const QMetaProperty p = w->metaObject()->userProperty();
+    const QMetaProperty p = userPropertyOf(w);
     return p.isValid() ? p.read(w) : QVariant();
 }
 
@@ -341,12 +353,13 @@ void TDBEditGrid::SyncCurrentIndex()
     m_syncing = true;
     const int row = RowOfKey(m_rowKey);
     const int col = ActiveColumn();
-    if (row >= 0 && col >= 0) {
-        setCurrentIndex(m_model->index(row, col));
-        scrollTo(currentIndex());
-    } else {
-        setCurrentIndex(QModelIndex());
-    }
+    const QModelIndex target = row >= 0 && col >= 0 ? m_model->index(row, col) : QModelIndex();
+    // Settling a move syncs several times; setting the same cell again would
+    // only select it again.
+    if (currentIndex() != target)
+        setCurrentIndex(target);
+    if (target.isValid())
+        scrollTo(target);
     m_syncing = false;
     viewport()->update();
     m_footer->update();
@@ -405,7 +418,7 @@ void TDBEditGrid::Adopt(QWidget* control)
     if (QWidget* t = focusTarget(control); t != control)
         t->installEventFilter(this);
     if (QWidget* v = valueWidget(control)) {
-        const QMetaProperty p = v->metaObject()->userProperty();
+        const QMetaProperty p = userPropertyOf(v);
         if (p.hasNotifySignal()) {
             const QMetaMethod slot = metaObject()->method(metaObject()->indexOfSlot("EditorValueChanged()"));
             connect(v, p.notifySignal(), this, slot, Qt::UniqueConnection);
@@ -420,7 +433,7 @@ void TDBEditGrid::LoadEditor()
     if (!m_open)
         return;
     QWidget* v = valueWidget(m_open);
-    const QMetaProperty p = v->metaObject()->userProperty();
+    const QMetaProperty p = userPropertyOf(v);
     TDataSet* ds = DataSet();
     TField* f = ds ? ds->FindField(m_openField) : nullptr;
     m_loading = true;
