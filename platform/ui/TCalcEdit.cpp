@@ -41,6 +41,9 @@ void TCalcEdit::setValue(double value)
 void TCalcEdit::setFontColor(const QColor& color)
 {
     QPalette p = palette();
+    const auto has = [&](QPalette::ColorGroup g) { return p.color(g, QPalette::Text) == color; };
+    if (has(QPalette::Active) && has(QPalette::Inactive) && has(QPalette::Disabled))
+        return; // a new palette restyles the edit even when nothing changed
     p.setColor(QPalette::Text, color);
     setPalette(p);
 }
@@ -53,10 +56,15 @@ QColor TCalcEdit::fontColor() const
 void TCalcEdit::showValue()
 {
     m_loading = true;
-    if (hasFocus() && !isReadOnly())
+    if (hasFocus() && !isReadOnly()) {
         setText(QString::number(m_value, 'g', 15));
-    else
-        setText(FormatFloat(DisplayFormat, m_value));
+    } else {
+        // Shown values are refreshed far more often than they change; laying
+        // out the same text again is the costly part.
+        const QString shown = FormatFloat(DisplayFormat, m_value);
+        if (shown != text())
+            setText(shown);
+    }
     m_loading = false;
 }
 
