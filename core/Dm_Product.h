@@ -120,7 +120,8 @@ private:
     bool stockUnitMode() const;
     // Promotion of the customer for the unit on the day: true with Price and
     // PriceDiscount taken from the row.
-    bool findPromotion(int CustomerId, int ProductId, int UnitId, int PriceType, const QDate& Day, double& Price);
+    bool findPromotion(int CustomerId, int ProductId, int UnitId, int PriceType, const QDateTime& DayStart,
+                       double& Price);
     QString quantityText(TQuery* Q, double Qnty) const;
 };
 

@@ -32,7 +32,7 @@ bool TDmProduct::stockUnitMode() const
     return PriceByStockUnit && ConfigInt("SearchProductNo") == 2 && ConfigText("DisplayFraction") == QLatin1String("Y");
 }
 
-bool TDmProduct::findPromotion(int CustomerId, int ProductId, int UnitId, int PriceType, const QDate& Day,
+bool TDmProduct::findPromotion(int CustomerId, int ProductId, int UnitId, int PriceType, const QDateTime& DayStart,
                                double& Price)
 {
     QPromotion->Close();
@@ -40,7 +40,7 @@ bool TDmProduct::findPromotion(int CustomerId, int ProductId, int UnitId, int Pr
     QPromotion->ParamByName("uid").setAsInteger(UnitId);
     QPromotion->ParamByName("tid").setAsInteger(PriceType);
     QPromotion->ParamByName("cid").setAsInteger(CustomerId);
-    QPromotion->ParamByName("pdate").setAsDateTime(QDateTime(Day, QTime(0, 0)));
+    QPromotion->ParamByName("pdate").setAsDateTime(DayStart);
     QPromotion->Open();
     if (QPromotion->IsEmpty())
         return false;
@@ -83,7 +83,8 @@ double TDmProduct::GetPrice(int CustomerId, int ProductId, int UnitId, int Price
     }
 
     // The promotion is looked up for the line's own unit, also when priced by the stock unit.
-    const QDate day = PriceDate.date();
+    // A local date-time costs a time-zone look-up: made once for both look-ups.
+    const QDateTime day(PriceDate.date(), QTime(0, 0));
     if (findPromotion(CustomerId, ProductId, UnitId, PriceType, day, price) ||
         findPromotion(0, ProductId, UnitId, PriceType, day, price))
         PriceQuantity = 1;
@@ -106,7 +107,7 @@ double TDmProduct::GetProjectPrice(int CustomerId, int ProductId, int UnitId, in
         PriceDiscount.clear();
     }
 
-    const QDate day = PriceDate.date();
+    const QDateTime day(PriceDate.date(), QTime(0, 0));
     if (!findPromotion(CustomerId, ProductId, UnitId, PriceType, day, price))
         findPromotion(0, ProductId, UnitId, PriceType, day, price);
 
