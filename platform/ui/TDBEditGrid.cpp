@@ -64,7 +64,7 @@ constexpr const char* kAdoptedBy = "kogEditGridAdoptedBy";
 
 class TitleHeader : public QHeaderView {
 public:
-    explicit TitleHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+    explicit TitleHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) { setSectionsClickable(true); }
 
 protected:
     QSize sectionSizeFromContents(int logical) const override
