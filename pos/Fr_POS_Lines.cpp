@@ -237,7 +237,9 @@ void TFrPos::DgDtColEnter(QObject*)
 void TFrPos::DgDtFieldChanged(QObject*, TField* Field)
 {
     // Every write to the line passes here: the name is compared, not copied.
-    const auto is = [Field](const char* name) { return Field->FieldName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    const auto is = [Field](const char* name) {
+        return Field->FieldName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
     if (!Field || !(is("QUANTITY") || is("PRICE") || is("DISCOUNT")))
         return;
     if (m_totalsHeld > 0) {

@@ -77,7 +77,8 @@ void TDataSetModel::FieldWasChanged(int row, int field)
         return;
     }
     for (int c = 0; c < m_columns.size(); ++c)
-        if (m_columns.at(c).FieldName.compare(written.FieldName, Qt::CaseInsensitive) == 0 && ColumnField(c) == &written)
+        if (m_columns.at(c).FieldName.compare(written.FieldName, Qt::CaseInsensitive) == 0
+            && ColumnField(c) == &written)
             emit dataChanged(index(row, c), index(row, c));
 }
 
