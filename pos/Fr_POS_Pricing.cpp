@@ -292,11 +292,12 @@ struct FractionSettings {
     QString DisplayFraction = configText("DisplayFraction");
 };
 
-// What CalcLine needs of a row; Product 0 for a line without a product.
+// What CalcLine needs of a row; a line without a product has only its held amounts.
 PosLineIn lineInput(const TDataSet& dt, int row, const LineColumns& c, const FractionSettings& settings,
                     QHash<int, int>* fractions)
 {
     PosLineIn in;
+    in.Held = heldAmounts(dt, row, c);
     in.Product = FieldValue::asInteger(dt.RowValue(row, c.Product));
     if (in.Product <= 0)
         return in;
@@ -309,7 +310,6 @@ PosLineIn lineInput(const TDataSet& dt, int row, const LineColumns& c, const Fra
                                    settings.DisplayFraction);
     if (in.FractionMode)
         in.StockFraction = stockFraction(in.Product, fractions);
-    in.Held = heldAmounts(dt, row, c);
     return in;
 }
 
@@ -376,7 +376,8 @@ void TFrPos::CalculateAll()
     // No bill on the form: nothing to total, and no header row to start.
     if (!QHd->Active() || QHd->IsEmpty() || !QDt->Active())
         return;
-    const bool exclusive = QHd->FieldByName("Price_IE").AsString() == "E";
+    const PosVat vat = BillVat();
+    const bool exclusive = vat.Exclusive;
     const auto clearTotals = [this] {
         QHd->Edit();
         for (const char* f : {"TaxAmt", "NoTaxAmt", "TaxTotal", "Total"})
@@ -386,12 +387,11 @@ void TFrPos::CalculateAll()
 
     PosBillIn bill;
     bill.Exclusive = exclusive;
-    bill.TaxRate = number(QHd, "TaxRate");
+    bill.TaxRate = vat.BillTaxRate;
     for (int i = 0; i < 3; ++i)
         bill.Disc[i] = {number(QHd, kDiscRate[i]), number(QHd, kDiscAmt[i])};
 
     const bool editing = QDt->State() == TDataSetState::dsEdit || QDt->State() == TDataSetState::dsInsert;
-    const PosVat vat = BillVat();
     const LineColumns c(*QDt);
     const FractionSettings settings;
     QHash<int, int> stockFractions;
@@ -425,7 +425,7 @@ void TFrPos::CalculateAll()
                 storeAmounts(*QDt, c, ins[row], outs[row]);
                 bill.Sums.Add(heldAmounts(*QDt, row, c), exclusive);
             } else {
-                bill.Sums.Add(ins[row].Product > 0 ? ins[row].Held : heldAmounts(*QDt, row, c), exclusive);
+                bill.Sums.Add(ins[row].Held, exclusive);
             }
         }
         QDt->CheckBrowseMode();
