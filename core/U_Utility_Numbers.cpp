@@ -55,14 +55,33 @@ QString fixedText(double Value, int Precision, int Decimals)
 
 } // namespace UtilityInternal
 
-double RoundHalfUp(double Value, int Precision, int Digits)
+namespace UtilityInternal {
+
+bool roundHalfUpFast(double Value, int Precision, int Digits, double& Rounded)
 {
-    // Beyond 18 decimals a double has no digits left to round, and the text
-    // of a far larger count would not fit in memory.
-    if (Digits < 0 || Digits > 18)
-        throw KogError(QStringLiteral("RoundHalfUp: %1 decimals asked; from 0 to 18 are possible").arg(Digits));
-    if (!std::isfinite(Value))
-        return Value;
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (Precision < 15 || Digits < 0 || Digits > 15 || !std::isfinite(Value))
+        return false;
+    const double scaled = std::fabs(Value) * kPow10[Digits];
+    if (!(scaled < 1e15))
+        return false;
+    const double whole = std::floor(scaled);
+    const double part = scaled - whole;
+    // The text keeps 15 significant digits and Digits + 5 decimals before it
+    // rounds, and the product above is rounded once: within those margins of a
+    // half only the text can tell which way it goes.
+    if (std::fabs(part - 0.5) <= 1e-5 + scaled * 1e-14)
+        return false;
+    const double units = part > 0.5 ? whole + 1 : whole;
+    // The quotient of two exact numbers is the double nearest the decimal, as
+    // reading the decimal text gives.
+    Rounded = units == 0 ? 0.0 : std::copysign(units / kPow10[Digits], Value);
+    return true;
+}
+
+double roundHalfUpByText(double Value, int Precision, int Digits)
+{
     QString text = UtilityInternal::trimBlanks(UtilityInternal::fixedText(Value, Precision, Digits + 5));
     if (!text.contains(u'.'))
         text += QStringLiteral(".00");
@@ -75,6 +94,23 @@ double RoundHalfUp(double Value, int Precision, int Digits)
     // One conversion from the final decimal text gives the double nearest to
     // it, as the wider arithmetic of the increment did; +0.0 drops "-0".
     return text.toDouble() + 0.0;
+}
+
+} // namespace UtilityInternal
+
+double RoundHalfUp(double Value, int Precision, int Digits)
+{
+    // Beyond 18 decimals a double has no digits left to round, and the text
+    // of a far larger count would not fit in memory.
+    if (Digits < 0 || Digits > 18)
+        throw KogError(QStringLiteral("RoundHalfUp: %1 decimals asked; from 0 to 18 are possible").arg(Digits));
+    if (!std::isfinite(Value))
+        return Value;
+    // Every total and payment check rounds: the text is made only where it decides.
+    double rounded = 0;
+    if (UtilityInternal::roundHalfUpFast(Value, Precision, Digits, rounded))
+        return rounded;
+    return UtilityInternal::roundHalfUpByText(Value, Precision, Digits);
 }
 
 QString FormatFloatPadded(const QString& Mask, double Value)

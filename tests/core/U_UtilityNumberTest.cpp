@@ -1,4 +1,5 @@
 #include "core/U_Utility.h"
+#include "core/U_Utility_Internal.h"
 
 #include "platform/KogError.h"
 
@@ -6,6 +7,9 @@
 
 #include <climits>
 #include <cmath>
+#include <iomanip>
+#include <random>
+#include <vector>
 
 namespace {
 
@@ -30,6 +34,46 @@ TEST(RoundHalfUp, RoundsTheDecimalText)
     for (const Case& c : cases)
         EXPECT_EQ(RoundHalfUp(c.value, c.precision, c.digits), c.expected)
             << c.value << " precision " << c.precision << " digits " << c.digits;
+}
+
+// The arithmetic way must give what the decimal text gives wherever it answers:
+// money amounts, halves and values just beside them, products of prices and
+// rates, large and negative values.
+TEST(RoundHalfUp, ArithmeticAgreesWithTheDecimalText)
+{
+    std::mt19937_64 rng(7);
+    std::uniform_int_distribution<long long> cents(-100000000LL, 100000000LL);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<double> values = {0.0, 0.005, 0.015, 0.125, 1.005, 2.675, 9.995, 1234567.125, 2.344999999,
+                                  2.34499999, 0.0049999, 1e12 + 0.005, 4.5e13, 99999999999.995};
+    for (int i = 0; i < 6000; ++i) {
+        const double c = static_cast<double>(cents(rng));
+        values.push_back(c / 100);
+        values.push_back((c + 0.5) / 100);                   // a half of a satang
+        values.push_back((c + 0.5) / 100 + 1e-9 * (unit(rng) - 0.5));
+        values.push_back(c / 1000 * (1 + unit(rng) * 0.07)); // a price with VAT or a rate
+        values.push_back(c * unit(rng) * 1e-3);
+        values.push_back(std::ldexp(unit(rng), static_cast<int>(unit(rng) * 90) - 40));
+    }
+    int answered = 0;
+    for (const double v : values) {
+        for (const int precision : {15, 18}) {
+            for (const int digits : {0, 1, 2, 3, 4}) {
+                for (const double x : {v, -v}) {
+                    double fast = 0;
+                    if (!UtilityInternal::roundHalfUpFast(x, precision, digits, fast))
+                        continue;
+                    ++answered;
+                    const double text = UtilityInternal::roundHalfUpByText(x, precision, digits);
+                    ASSERT_EQ(fast, text) << std::setprecision(17) << x << " precision " << precision << " digits "
+                                          << digits;
+                    ASSERT_EQ(std::signbit(fast), std::signbit(text)) << x;
+                }
+            }
+        }
+    }
+    // Most values are far from a half and take the quick way.
+    EXPECT_GT(answered, static_cast<int>(values.size()) * 10);
 }
 
 TEST(RoundHalfUp, NeverGivesNegativeZero)
