@@ -9,7 +9,46 @@
 
 namespace NumberText {
 
+bool FixedTextFast(double Value, int Precision, int Decimals, QString& Text)
+{
+    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    if (Precision < 15 || Decimals < 0 || Decimals > 15 || !std::isfinite(Value))
+        return false;
+    const double scaled = std::fabs(Value) * kPow10[Decimals];
+    // Below 10^15 the rounding falls at the decimal, within the significant
+    // digits asked for, and the scaled value's whole part is exact.
+    if (!(scaled < 1e15))
+        return false;
+    const double whole = std::floor(scaled);
+    const double part = scaled - whole;
+    // The product above is rounded once: within that margin of a half only
+    // the exact digits can tell which way it goes.
+    if (std::fabs(part - 0.5) <= 1e-9 + scaled * 1e-15)
+        return false;
+    const auto units = static_cast<long long>(part > 0.5 ? whole + 1 : whole);
+    QString digits = QString::number(units);
+    if (digits.size() < Decimals + 1)
+        digits.prepend(QString(Decimals + 1 - digits.size(), u'0'));
+    if (Decimals > 0)
+        digits.insert(digits.size() - Decimals, u'.');
+    if (Value < 0 && units != 0)
+        digits.prepend(u'-');
+    Text = digits;
+    return true;
+}
+
 QString FixedText(double Value, int Precision, int Decimals)
+{
+    QString quick;
+    // Amounts are formatted on every change shown: the hundred-digit
+    // expansion below is needed only near a half.
+    if (FixedTextFast(Value, Precision, Decimals, quick))
+        return quick;
+    return FixedTextByDigits(Value, Precision, Decimals);
+}
+
+QString FixedTextByDigits(double Value, int Precision, int Decimals)
 {
     Decimals = std::max(Decimals, 0);
     Precision = std::clamp(Precision, 1, 18);

@@ -16,4 +16,10 @@ namespace NumberText {
 // rounding. A leading "-" marks a negative value that does not round to zero.
 QString FixedText(double Value, int Precision, int Decimals);
 
+// FixedText's two ways: from the value's first hundred significant digits, and
+// by binary arithmetic where the value is far enough from a half that both
+// agree (false where it is not, or where the arithmetic cannot answer).
+QString FixedTextByDigits(double Value, int Precision, int Decimals);
+bool FixedTextFast(double Value, int Precision, int Decimals, QString& Text);
+
 } // namespace NumberText

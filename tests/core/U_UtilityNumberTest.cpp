@@ -1,5 +1,6 @@
 #include "core/U_Utility.h"
 #include "core/U_Utility_Internal.h"
+#include "platform/text/FormatFloat.h"
 
 #include "platform/KogError.h"
 
@@ -73,6 +74,37 @@ TEST(RoundHalfUp, ArithmeticAgreesWithTheDecimalText)
         }
     }
     // Most values are far from a half and take the quick way.
+    EXPECT_GT(answered, static_cast<int>(values.size()) * 10);
+}
+
+TEST(FixedText, ArithmeticAgreesWithTheDigits)
+{
+    std::mt19937_64 rng(11);
+    std::uniform_int_distribution<long long> cents(-1000000000LL, 1000000000LL);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<double> values = {0.0, 0.005, 0.125, 2.675, 1e-20, -1e-20, 999999999999.995, 0.0049999999};
+    for (int i = 0; i < 6000; ++i) {
+        const double c = static_cast<double>(cents(rng));
+        values.push_back(c / 100);
+        values.push_back((c + 0.5) / 1000);
+        values.push_back(c / 7 * unit(rng));
+        values.push_back(std::ldexp(unit(rng), static_cast<int>(unit(rng) * 100) - 50));
+    }
+    int answered = 0;
+    for (const double v : values) {
+        for (const int precision : {15, 18}) {
+            for (const int decimals : {0, 1, 2, 4, 7}) {
+                for (const double x : {v, -v}) {
+                    QString fast;
+                    if (!NumberText::FixedTextFast(x, precision, decimals, fast))
+                        continue;
+                    ++answered;
+                    ASSERT_EQ(fast, NumberText::FixedTextByDigits(x, precision, decimals))
+                        << std::setprecision(17) << x << " precision " << precision << " decimals " << decimals;
+                }
+            }
+        }
+    }
     EXPECT_GT(answered, static_cast<int>(values.size()) * 10);
 }
 
