@@ -38,6 +38,7 @@ QDate TDBDateEdit::Date() const
 void TDBDateEdit::SetDate(const QDate& date)
 {
     setText(date.toString(kFormat));
+    m_shown = text();
     if (Link.Field() && Link.Value().toDateTime() != QDateTime(date, QTime(0, 0)))
         Link.Write(QDateTime(date, QTime(0, 0)));
 }
@@ -60,10 +61,14 @@ bool TDBDateEdit::DoExit()
 
 void TDBDateEdit::DataChange()
 {
-    if (Link.Writing() || (hasFocus() && !Link.RecordSwitched()) || !Link.DataSource() || Link.DataField.isEmpty())
+    // Only a date being typed is kept: a focused edit that still shows what
+    // it last showed of its field follows what the program writes there.
+    if (Link.Writing() || (hasFocus() && text() != m_shown && !Link.RecordSwitched()) || !Link.DataSource()
+        || Link.DataField.isEmpty())
         return;
     const QVariant v = Link.Value();
     setText(v.isNull() ? QString() : v.toDateTime().date().toString(kFormat));
+    m_shown = text();
 }
 
 void TDBDateEdit::focusOutEvent(QFocusEvent* e)

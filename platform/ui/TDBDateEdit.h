@@ -30,4 +30,7 @@ public:
 
 protected:
     void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    QString m_shown; // the text last shown from or written to the field
 };

@@ -105,6 +105,21 @@ struct ShiftDialogTest : ::testing::Test {
     }
 };
 
+// A date other than today's, typed before the terminal and the shift, stays
+// the new shift's date though the focus comes back to the date edit.
+TEST_F(ShiftDialogTest, ANewShiftOnATypedDayKeepsThatDay)
+{
+    open();
+    type(dlg->ShiftDate, "28/02/2026");
+    enterShift("POS02", "1");
+    EXPECT_EQ(dlg->ShiftDate->text(), "28/02/2026");
+    countLines({"1"});
+    ASSERT_TRUE(dlg->BtOk->isEnabled());
+    dlg->BtOk->click();
+    EXPECT_EQ(db("SELECT ShiftDate FROM PosShiftNo WHERE PosMachineNo = 2").toDateTime().date(), QDate(2026, 2, 28));
+    EXPECT_EQ(::ShiftDate.date(), QDate(2026, 2, 28));
+}
+
 TEST_F(ShiftDialogTest, ANewShiftIsStoredWithItsCountedMoneyAndHandedOver)
 {
     open();
