@@ -2,6 +2,7 @@
 
 #include "core/U_Utility_Internal.h"
 #include "platform/KogError.h"
+#include "platform/text/FormatFloat.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -59,24 +60,15 @@ namespace UtilityInternal {
 
 bool roundHalfUpFast(double Value, int Precision, int Digits, double& Rounded)
 {
-    static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
-                                        1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    if (Precision < 15 || Digits < 0 || Digits > 15 || !std::isfinite(Value))
-        return false;
-    const double scaled = std::fabs(Value) * kPow10[Digits];
-    if (!(scaled < 1e15))
-        return false;
-    const double whole = std::floor(scaled);
-    const double part = scaled - whole;
     // The text keeps 15 significant digits and Digits + 5 decimals before it
-    // rounds, and the product above is rounded once: within those margins of a
-    // half only the text can tell which way it goes.
-    if (std::fabs(part - 0.5) <= 1e-5 + scaled * 1e-14)
+    // rounds, and the scaling is rounded once: within those margins of a half
+    // only the text can tell which way it goes.
+    long long units = 0;
+    if (Precision < 15 || !NumberText::ScaledUnits(Value, Digits, 1e-5, 1e-14, units))
         return false;
-    const double units = part > 0.5 ? whole + 1 : whole;
     // The quotient of two exact numbers is the double nearest the decimal, as
     // reading the decimal text gives.
-    Rounded = units == 0 ? 0.0 : std::copysign(units / kPow10[Digits], Value);
+    Rounded = units == 0 ? 0.0 : std::copysign(static_cast<double>(units) / NumberText::Pow10(Digits), Value);
     return true;
 }
 

@@ -9,24 +9,37 @@
 
 namespace NumberText {
 
-bool FixedTextFast(double Value, int Precision, int Decimals, QString& Text)
+double Pow10(int Decimals)
 {
     static constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
                                         1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-    if (Precision < 15 || Decimals < 0 || Decimals > 15 || !std::isfinite(Value))
+    return kPow10[Decimals];
+}
+
+bool ScaledUnits(double Value, int Decimals, double Margin, double RelativeMargin, long long& Units)
+{
+    if (Decimals < 0 || Decimals > 15 || !std::isfinite(Value))
         return false;
-    const double scaled = std::fabs(Value) * kPow10[Decimals];
-    // Below 10^15 the rounding falls at the decimal, within the significant
-    // digits asked for, and the scaled value's whole part is exact.
+    const double scaled = std::fabs(Value) * Pow10(Decimals);
+    // Below 10^15 the scaled value's whole part is exact, and the rounding
+    // falls at the decimal within 15 significant digits.
     if (!(scaled < 1e15))
         return false;
     const double whole = std::floor(scaled);
     const double part = scaled - whole;
-    // The product above is rounded once: within that margin of a half only
-    // the exact digits can tell which way it goes.
-    if (std::fabs(part - 0.5) <= 1e-9 + scaled * 1e-15)
+    if (std::fabs(part - 0.5) <= Margin + scaled * RelativeMargin)
         return false;
-    const auto units = static_cast<long long>(part > 0.5 ? whole + 1 : whole);
+    Units = static_cast<long long>(part > 0.5 ? whole + 1 : whole);
+    return true;
+}
+
+bool FixedTextFast(double Value, int Precision, int Decimals, QString& Text)
+{
+    // The product of the scaling is rounded once: within that margin of a
+    // half only the exact digits can tell which way it goes.
+    long long units = 0;
+    if (Precision < 15 || !ScaledUnits(Value, Decimals, 1e-9, 1e-15, units))
+        return false;
     QString digits = QString::number(units);
     if (digits.size() < Decimals + 1)
         digits.prepend(QString(Decimals + 1 - digits.size(), u'0'));

@@ -22,4 +22,10 @@ QString FixedText(double Value, int Precision, int Decimals);
 QString FixedTextByDigits(double Value, int Precision, int Decimals);
 bool FixedTextFast(double Value, int Precision, int Decimals, QString& Text);
 
+// |Value| in units of the Decimals-th decimal (0 to 15), rounded half up,
+// where |Value| * 10^Decimals stays below 10^15 and farther from a half than
+// Margin + RelativeMargin times itself; false otherwise.
+bool ScaledUnits(double Value, int Decimals, double Margin, double RelativeMargin, long long& Units);
+double Pow10(int Decimals); // 0 to 15
+
 } // namespace NumberText
