@@ -168,6 +168,8 @@ public:
     // the totals stale; the last release totals the line and the bill once.
     void HoldTotals() { ++m_totalsHeld; }
     void ReleaseTotals();
+    // The line, the bill and the payment totalled after a priced field changed.
+    void TotalLine();
     void QDtAfterDelete(TDataSet& DataSet);
     void BtDeleteLineClick(QObject* Sender);
 

@@ -246,6 +246,11 @@ void TFrPos::DgDtFieldChanged(QObject*, TField* Field)
         m_totalsStale = true;
         return;
     }
+    TotalLine();
+}
+
+void TFrPos::TotalLine()
+{
     CalculateDtRecord(this);
     CalculateAll();
     ReceiptChange(this);
@@ -258,9 +263,7 @@ void TFrPos::ReleaseTotals()
     if (!m_totalsStale)
         return;
     m_totalsStale = false;
-    CalculateDtRecord(this);
-    CalculateAll();
-    ReceiptChange(this);
+    TotalLine();
 }
 
 void TFrPos::BtDeleteLineClick(QObject*)

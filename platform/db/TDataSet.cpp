@@ -99,6 +99,14 @@ TField* TDataSet::FindField(const QString& name) const
     return m_byName.value(name.toLower());
 }
 
+bool TDataSet::NamesField(const QString& name, int field) const
+{
+    if (field < 0 || field >= FieldCount())
+        return false;
+    const TField& f = *m_fields[field];
+    return f.FieldName.compare(name, Qt::CaseInsensitive) == 0 && FindField(name) == &f;
+}
+
 TField& TDataSet::FieldByName(const QString& name) const
 {
     TField* f = FindField(name);

@@ -57,11 +57,12 @@ QVariant readValue(QWidget* control)
     return p.isValid() ? p.read(w) : QVariant();
 }
 
+// Marks a control the grid has taken in as a cell editor.
+constexpr const char* kAdoptedBy = "kogEditGridAdoptedBy";
+
 // Column titles measured once: every row added lays the table out again and
 // asks for the header's height, and shaping the (Thai) titles each time would
 // cost more than the row itself.
-constexpr const char* kAdoptedBy = "kogEditGridAdoptedBy";
-
 class TitleHeader : public QHeaderView {
 public:
     explicit TitleHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) { setSectionsClickable(true); }

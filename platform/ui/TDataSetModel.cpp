@@ -63,11 +63,8 @@ void TDataSetModel::FieldWasChanged(int row, int field)
 {
     if (row < 0 || row >= m_rows || !m_ds || field < 0 || field >= m_ds->FieldCount())
         return;
-    // Each typed or computed value passes here: the columns are matched by
-    // name before any field is looked up.
-    const TField& written = m_ds->Fields(field);
     if (m_columns.isEmpty()) {
-        if (!written.Visible)
+        if (!m_ds->Fields(field).Visible)
             return;
         int column = 0;
         for (int i = 0; i < field; ++i)
@@ -76,9 +73,9 @@ void TDataSetModel::FieldWasChanged(int row, int field)
         emit dataChanged(index(row, column), index(row, column));
         return;
     }
+    // Each typed or computed value passes here: names are compared, not looked up.
     for (int c = 0; c < m_columns.size(); ++c)
-        if (m_columns.at(c).FieldName.compare(written.FieldName, Qt::CaseInsensitive) == 0
-            && ColumnField(c) == &written)
+        if (m_ds->NamesField(m_columns.at(c).FieldName, field))
             emit dataChanged(index(row, c), index(row, c));
 }
 

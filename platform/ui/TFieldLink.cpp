@@ -24,11 +24,7 @@ void TFieldLink::SetDataSource(TDataSet* ds)
                 << QObject::connect(ds, &TDataSet::FieldChanged, [this](int, int field) {
                        // Only the current record's values change one by one; another
                        // field's write leaves what this control shows as it is.
-                       if (!m_ds)
-                           return;
-                       const TField& written = m_ds->Fields(field);
-                       if (written.FieldName.compare(DataField, Qt::CaseInsensitive) == 0
-                           && m_ds->FindField(DataField) == &written)
+                       if (m_ds && m_ds->NamesField(DataField, field))
                            Changed();
                    });
     }
