@@ -1,9 +1,11 @@
 // Scan-to-line on the sale form at 100,000 products: a bar code typed into the
 // line grid's product cell and Enter, through the real grid controller on an
-// offscreen form, until the line is filled (product, unit, warehouse, price,
-// stock) and the next line is open; against the bare statements that step runs
-// (bar code, product, tax rate, price list, customer price, promotions of the
-// customer and of all customers, on-hand in the line's warehouse and over all).
+// offscreen form. The line is filled (product, unit, warehouse, price, stock
+// check, bill totals) when the form opens the next line; the step ends when the
+// cursor waits in that line's product cell. Against the bare statements the
+// fill runs (bar code, product, tax rate, price list, customer price,
+// promotions of the customer and of all customers, on-hand in the line's
+// warehouse).
 #include "../tests/pos/SaleFixture.h"
 #include "BenchCompany.h"
 #include "core/Dm_Product.h"
@@ -16,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <optional>
 #include <random>
 
 namespace {
@@ -103,34 +106,45 @@ double micros(Clock::duration d) { return std::chrono::duration<double, std::mic
 
 std::size_t nextCode = 0;
 
-// One scan: the code's keys into the product cell, then Enter. Returns the time
-// of the keys and of the Enter.
-std::pair<double, double> scan(TFrPos& f)
+struct ScanTimes {
+    double keys, filled, ready;
+};
+
+// One scan: the code's keys into the product cell, then Enter. The line is
+// filled when the next one is inserted.
+ScanTimes scan(TFrPos& f)
 {
     const QString& code = shop->codes[nextCode++ % shop->codes.size()];
     QWidget* cell = QApplication::focusWidget();
+    std::optional<Clock::time_point> filledAt;
+    const QMetaObject::Connection watch = QObject::connect(f.QDt, &TDataSet::RowInserted, [&] {
+        if (!filledAt)
+            filledAt = Clock::now();
+    });
     const Clock::time_point start = Clock::now();
     QTest::keyClicks(cell, code);
     const Clock::time_point typed = Clock::now();
     QTest::keyClick(cell, Qt::Key_Return);
     const Clock::time_point done = Clock::now();
-    // Filled: the previous line holds the product and the cursor waits in the next one.
+    QObject::disconnect(watch);
+    // The previous line holds the product and the cursor waits in the next one.
     const int filled = f.QDt->RecNo() - 1;
-    if (QApplication::focusWidget() != f.ProductCode || filled < 1
+    if (!filledAt || QApplication::focusWidget() != f.ProductCode || filled < 1
         || f.QDt->RowValue(filled - 1, f.QDt->FieldByName("Product").Index()).toInt() < FirstId)
         throw std::runtime_error("the scan did not fill a line");
     trimBill(f);
-    return {micros(typed - start), micros(done - typed)};
+    return {micros(typed - start), micros(*filledAt - typed), micros(done - typed)};
 }
 
-// The statements of the step, prepared once and run with bound values.
+// The statements of the step, prepared once, run with bound values and read
+// to their last row.
 class BareStatements {
 public:
     BareStatements()
         : barcode(prepare(DmProduct->QChkBarCode)), product(prepare(DmProduct->QChkProduct)),
           tax(prepare(DM->QTaxRate)), price(prepare(DmProduct->QProductPrice)),
           customer(prepare(DmProduct->QCustomerProductPrice)), promotion(prepare(DmProduct->QPromotion)),
-          wh(prepare(DmProduct->QOnhandWH)), all(prepare(DmProduct->QOnHand))
+          wh(prepare(DmProduct->QOnhandWH))
     {
     }
 
@@ -141,31 +155,28 @@ public:
         run(barcode, {{"GetCode", code}});
         const QString productCode = barcode.value("Code").toString();
         const int unit = barcode.value("Id").toInt();
-        barcode.finish();
+        done(barcode);
         run(product, {{"GetCode", productCode}});
         const int id = product.value("Id").toInt();
         const int taxCode = product.value("TaxCode").toInt();
-        product.finish();
+        done(product);
         run(tax, {{"GetCode", taxCode}});
         benchmark::DoNotOptimize(tax.value(0));
-        tax.finish();
+        done(tax);
         run(price, {{"GetProduct", id}, {"GetUnits", unit}, {"GetType", 1}});
         benchmark::DoNotOptimize(price.value(0));
-        price.finish();
+        done(price);
         run(customer, {{"cid", 1}, {"pid", id}, {"uid", unit}});
-        customer.finish();
+        done(customer);
         for (int c : {1, 0}) {
             const bool found = run(promotion, {{"pid", id}, {"uid", unit}, {"tid", 1}, {"cid", c}, {"pdate", day}});
-            promotion.finish();
+            done(promotion);
             if (found)
                 break;
         }
         run(wh, {{"pid", id}, {"wid", 1}, {"yid", 2026}});
         benchmark::DoNotOptimize(wh.value(0));
-        wh.finish();
-        run(all, {{"pid", id}, {"yid", 2026}});
-        benchmark::DoNotOptimize(all.value(0));
-        all.finish();
+        done(wh);
         return micros(Clock::now() - start);
     }
 
@@ -178,6 +189,13 @@ private:
             throw std::runtime_error("prepare failed");
         return s;
     }
+    // Each statement runs to its end, as the data layer reads it.
+    static void done(QSqlQuery& q)
+    {
+        while (q.next()) {
+        }
+        q.finish();
+    }
     static bool run(QSqlQuery& q, std::initializer_list<std::pair<const char*, QVariant>> values)
     {
         for (const auto& [name, v] : values)
@@ -186,7 +204,7 @@ private:
         return q.next();
     }
     const QString day = "2026-12-14 00:00:00";
-    QSqlQuery barcode, product, tax, price, customer, promotion, wh, all;
+    QSqlQuery barcode, product, tax, price, customer, promotion, wh;
 };
 
 double median(std::vector<double> v)
@@ -207,31 +225,35 @@ int main(int argc, char** argv)
     shop = new Shop;
     BareStatements bare;
     constexpr int Rounds = 15, PerRound = 150;
-    std::vector<double> keys, enter, whole, statements, ratioWhole, ratioEnter;
+    std::vector<double> keys, filled, ready, statements, ratioFilled, ratioReady, ratioWhole;
     for (int round = 0; round <= Rounds; ++round) {
-        double k = 0, e = 0, b = 0;
+        ScanTimes sum{0, 0, 0};
+        double b = 0;
         for (int i = 0; i < PerRound; ++i) {
-            const auto [typed, entered] = scan(*shop->form);
-            k += typed;
-            e += entered;
+            const ScanTimes t = scan(*shop->form);
+            sum.keys += t.keys;
+            sum.filled += t.filled;
+            sum.ready += t.ready;
             b += bare.runOnce();
         }
         if (round == 0)
             continue; // warming up
-        keys.push_back(k / PerRound);
-        enter.push_back(e / PerRound);
-        whole.push_back((k + e) / PerRound);
+        keys.push_back(sum.keys / PerRound);
+        filled.push_back(sum.filled / PerRound);
+        ready.push_back(sum.ready / PerRound);
         statements.push_back(b / PerRound);
-        ratioWhole.push_back((k + e) / b);
-        ratioEnter.push_back(e / b);
+        ratioFilled.push_back(sum.filled / b);
+        ratioReady.push_back(sum.ready / b);
+        ratioWhole.push_back((sum.keys + sum.ready) / b);
     }
     std::printf("scan to line, %d products, median of %d rounds of %d scans:\n", Products, Rounds, PerRound);
-    std::printf("  the code's keys:              %7.1f us\n", median(keys));
-    std::printf("  Enter to the filled line:     %7.1f us\n", median(enter));
-    std::printf("  keys and Enter:               %7.1f us\n", median(whole));
-    std::printf("  bare statements of the step:  %7.1f us\n", median(statements));
-    std::printf("  ratio, Enter to line:         %7.2f (target below 2)\n", median(ratioEnter));
-    std::printf("  ratio, keys and Enter:        %7.2f\n", median(ratioWhole));
+    std::printf("  the code's keys:                 %7.1f us\n", median(keys));
+    std::printf("  Enter to the filled line:        %7.1f us\n", median(filled));
+    std::printf("  Enter to the next line's cell:   %7.1f us\n", median(ready));
+    std::printf("  bare statements of the fill:     %7.1f us\n", median(statements));
+    std::printf("  ratio, Enter to the filled line: %7.2f (target below 2)\n", median(ratioFilled));
+    std::printf("  ratio, Enter to the next cell:   %7.2f\n", median(ratioReady));
+    std::printf("  ratio, keys to the next cell:    %7.2f\n", median(ratioWhole));
     delete shop;
     return 0;
 }

@@ -25,6 +25,20 @@ bool openCustomerPrice(TQuery* q, int CustomerId, int ProductId, int UnitId)
     return !q->IsEmpty();
 }
 
+// Midnight of the date's day. A local date-time costs a time-zone look-up, and
+// a till prices one day after another: the last answer is kept.
+QDateTime dayStart(const QDateTime& at)
+{
+    static QDate lastDay;
+    static QDateTime lastStart;
+    const QDate day = at.date();
+    if (day != lastDay || !lastStart.isValid()) {
+        lastStart = QDateTime(day, QTime(0, 0));
+        lastDay = day;
+    }
+    return lastStart;
+}
+
 } // namespace
 
 bool TDmProduct::stockUnitMode() const
@@ -83,8 +97,7 @@ double TDmProduct::GetPrice(int CustomerId, int ProductId, int UnitId, int Price
     }
 
     // The promotion is looked up for the line's own unit, also when priced by the stock unit.
-    // A local date-time costs a time-zone look-up: made once for both look-ups.
-    const QDateTime day(PriceDate.date(), QTime(0, 0));
+    const QDateTime day = dayStart(PriceDate);
     if (findPromotion(CustomerId, ProductId, UnitId, PriceType, day, price) ||
         findPromotion(0, ProductId, UnitId, PriceType, day, price))
         PriceQuantity = 1;
@@ -107,7 +120,7 @@ double TDmProduct::GetProjectPrice(int CustomerId, int ProductId, int UnitId, in
         PriceDiscount.clear();
     }
 
-    const QDateTime day(PriceDate.date(), QTime(0, 0));
+    const QDateTime day = dayStart(PriceDate);
     if (!findPromotion(CustomerId, ProductId, UnitId, PriceType, day, price))
         findPromotion(0, ProductId, UnitId, PriceType, day, price);
 

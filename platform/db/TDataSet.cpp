@@ -47,10 +47,12 @@ void TDataSet::ClearFields()
 {
     for (auto& f : m_fields) {
         f->m_index = -1;
+        f->m_named = false;
         m_setAside.push_back(std::move(f));
     }
     m_fields.clear();
     m_byName.clear();
+    m_byText.clear();
 }
 
 TField& TDataSet::AddField(const QString& name, TFieldType type, int size)
@@ -74,9 +76,12 @@ TField& TDataSet::AddField(const QString& name, TFieldType type, int size)
 
 TField& TDataSet::Indexed(TField& f)
 {
+    m_byText.clear();
     const QString lower = f.FieldName.toLower();
+    f.m_named = false;
     if (m_byName.contains(lower))
         return f; // an earlier field of the same name answers for both
+    f.m_named = true;
     m_byName.insert(lower, &f);
     m_byName.insert(f.FieldName, &f);
     return f;
@@ -104,7 +109,7 @@ bool TDataSet::NamesField(const QString& name, int field) const
     if (field < 0 || field >= FieldCount())
         return false;
     const TField& f = *m_fields[field];
-    return f.FieldName.compare(name, Qt::CaseInsensitive) == 0 && FindField(name) == &f;
+    return f.m_named && f.FieldName.compare(name, Qt::CaseInsensitive) == 0;
 }
 
 TField& TDataSet::FieldByName(const QString& name) const
@@ -112,6 +117,26 @@ TField& TDataSet::FieldByName(const QString& name) const
     TField* f = FindField(name);
     if (!f)
         throw KogError(QString("%1: Field '%2' not found").arg(Name, name));
+    return *f;
+}
+
+TField* TDataSet::FindField(const char* name) const
+{
+    if (!name)
+        return nullptr;
+    if (TField* f = m_byText.value(name); f && f->FieldName.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0)
+        return f;
+    TField* f = FindField(QString::fromUtf8(name));
+    if (f)
+        m_byText.insert(name, f);
+    return f;
+}
+
+TField& TDataSet::FieldByName(const char* name) const
+{
+    TField* f = FindField(name);
+    if (!f)
+        throw KogError(QString("%1: Field '%2' not found").arg(Name, QString::fromUtf8(name)));
     return *f;
 }
 

@@ -48,6 +48,9 @@ public:
     // True when name finds the field at this index; names are compared before any look-up.
     bool NamesField(const QString& name, int field) const;
     TField& FieldByName(const QString& name) const; // throws for an unknown name
+    // The same for names written in the program: found once, then by the text's address.
+    TField* FindField(const char* name) const;
+    TField& FieldByName(const char* name) const;
     QStringList FieldNames() const;
 
     // Navigation
@@ -157,6 +160,9 @@ private:
     std::vector<std::unique_ptr<TField>> m_setAside;
     // Field look-up by name as written and lower-cased; the first of equal names wins.
     QHash<QString, TField*> m_byName;
+    // Names written in the program, by address; checked against the field's name
+    // on each use, so a reused address cannot find the wrong field.
+    mutable QHash<const char*, TField*> m_byText;
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_inputWriters;
     std::vector<Row> m_rows;
     std::vector<Row> m_deleted;

@@ -69,4 +69,5 @@ private:
     QString FormattedOf(const QVariant& v, const QString& mask) const;
     TDataSet& m_ds;
     int m_index; // -1 while the data set's result has no such column
+    bool m_named = false; // its name finds it: the first field of that name
 };

@@ -91,25 +91,25 @@ void TQuery::bindParams(QSqlQuery& q, const DbEngine& engine)
 void TQuery::loadFields(QSqlQuery& q)
 {
     const QSqlRecord rec = q.record();
-    std::vector<QSqlField> columns;
-    columns.reserve(rec.count());
-    for (int i = 0; i < rec.count(); ++i)
-        columns.push_back(rec.field(i));
-    bool same = int(columns.size()) == FieldCount();
-    for (int i = 0; same && i < int(columns.size()); ++i)
-        same = Fields(i).FieldName == columns[i].name();
+    const int count = rec.count();
+    bool same = count == FieldCount();
+    for (int i = 0; same && i < count; ++i)
+        same = Fields(i).FieldName == rec.fieldName(i);
     if (same) {
         // Reopened with the same columns: the fields stand as they are, retyped.
-        for (int i = 0; i < int(columns.size()); ++i) {
-            Fields(i).DataType = typeOf(columns[i]);
-            Fields(i).Size = columns[i].length();
+        for (int i = 0; i < count; ++i) {
+            const QSqlField column = rec.field(i);
+            Fields(i).DataType = typeOf(column);
+            Fields(i).Size = column.length();
         }
     } else {
         ClearFields();
-        for (const QSqlField& column : columns)
+        for (int i = 0; i < count; ++i) {
+            const QSqlField column = rec.field(i);
             AddField(column.name(), typeOf(column), column.length());
+        }
     }
-    m_typed.assign(columns.size(), false);
+    m_typed.assign(count, false);
 }
 
 int TQuery::fetchRows(QSqlQuery& q, int count)

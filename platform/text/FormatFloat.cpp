@@ -1,5 +1,6 @@
 #include "platform/text/FormatFloat.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <algorithm>
@@ -210,31 +211,52 @@ QString applySection(const MaskSection& s, const QString& Fixed)
     return out;
 }
 
+// A mask's sections, read once: the program formats with a handful of masks.
+struct ParsedMask {
+    bool plain = false; // no positive section: the shortest text
+    MaskSection positive, negative, zero;
+    bool hasNegative = false, hasZero = false;
+};
+
+const ParsedMask& parsedMask(const QString& Mask)
+{
+    static QHash<QString, ParsedMask> masks;
+    if (const auto it = masks.constFind(Mask); it != masks.constEnd())
+        return *it;
+    if (masks.size() >= 256)
+        masks.clear();
+    ParsedMask m;
+    const QStringList parts = Mask.split(u';');
+    m.plain = parts.at(0).isEmpty();
+    if (!m.plain) {
+        m.positive = scanSection(parts.at(0));
+        m.hasNegative = parts.size() > 1 && !parts.at(1).isEmpty();
+        m.hasZero = parts.size() > 2 && !parts.at(2).isEmpty();
+        m.negative = m.hasNegative ? scanSection(parts.at(1)) : m.positive;
+        m.zero = m.hasZero ? scanSection(parts.at(2)) : m.positive;
+    }
+    return *masks.insert(Mask, m);
+}
+
 QString formatMask(const QString& Mask, double Value)
 {
     if (std::isnan(Value))
         return QStringLiteral("NAN");
     if (std::isinf(Value))
         return Value < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    const QStringList parts = Mask.split(u';');
-    if (parts.at(0).isEmpty())
+    const ParsedMask& mask = parsedMask(Mask);
+    if (mask.plain)
         return QString::number(Value, 'g', 15);
-    const MaskSection positive = scanSection(parts.at(0));
-    const bool hasNegative = parts.size() > 1 && !parts.at(1).isEmpty();
-    const bool hasZero = parts.size() > 2 && !parts.at(2).isEmpty();
-
-    const MaskSection chosen = (Value < 0 && hasNegative) ? scanSection(parts.at(1)) : positive;
+    const MaskSection& chosen = Value < 0 ? mask.negative : mask.positive;
     QString fixed = NumberText::FixedText(Value, 18, chosen.decPlaces);
     const bool minus = fixed.startsWith(u'-');
     if (minus)
         fixed.remove(0, 1);
-    else if (fixed.count(u'0') + fixed.count(u'.') == fixed.size()) { // rounds to zero
-        const MaskSection zero = hasZero ? scanSection(parts.at(2)) : positive;
-        return applySection(zero, NumberText::FixedText(0.0, 18, zero.decPlaces));
-    }
+    else if (fixed.count(u'0') + fixed.count(u'.') == fixed.size()) // rounds to zero
+        return applySection(mask.zero, NumberText::FixedText(0.0, 18, mask.zero.decPlaces));
     // The negative section writes its own sign, if any.
     const QString body = applySection(chosen, fixed);
-    return (minus && !hasNegative) ? u'-' + body : body;
+    return (minus && !mask.hasNegative) ? u'-' + body : body;
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "platform/KogError.h"
 #include "platform/db/TMemTable.h"
 #include "platform/ui/TDataSetModel.h"
 #include "platform/ui/TFieldLink.h"
@@ -6,6 +7,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTableView>
+#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -197,4 +199,24 @@ TEST(DataSetModelColumns, WithoutAColumnListAWriteRepaintsItsVisibleColumn)
     ds.FieldByName("Qty").setAsFloat(3);
     ASSERT_EQ(changed.size(), 1);
     EXPECT_EQ(changed.at(0).at(0).toModelIndex(), model.index(0, 1));
+}
+
+TEST(DataSetFields, ANameWrittenIntoAReusedBufferFindsItsOwnField)
+{
+    TMemTable ds;
+    ds.AddFieldDef("Code", TFieldType::ftString, 10);
+    ds.AddFieldDef("Qty", TFieldType::ftFloat);
+    ds.Open();
+    // Names are found once and then by the text's address: the same buffer
+    // holding another name must still find that name's field.
+    char name[8];
+    std::strcpy(name, "Code");
+    EXPECT_EQ(&ds.FieldByName(name), &ds.Fields(0));
+    std::strcpy(name, "qty");
+    EXPECT_EQ(&ds.FieldByName(name), &ds.Fields(1));
+    std::strcpy(name, "Nope");
+    EXPECT_EQ(ds.FindField(name), nullptr);
+    EXPECT_THROW(ds.FieldByName(name), KogError);
+    std::strcpy(name, "CODE");
+    EXPECT_EQ(ds.FindField(name), &ds.Fields(0));
 }
