@@ -10,6 +10,16 @@ QString th(const char* s)
 {
     return QString::fromUtf8(s);
 }
+
+// The column titles are set on every scan: each literal is decoded once.
+QString literal(const char* s)
+{
+    static QHash<const char*, QString> texts;
+    auto it = texts.constFind(s);
+    if (it == texts.constEnd())
+        it = texts.insert(s, QString::fromUtf8(s));
+    return *it;
+}
 } // namespace
 
 void TFrPos::SetGrid(const QString& FieldName, int Width, const QString& Title, const QString& ControlKind,
@@ -40,7 +50,7 @@ void TFrPos::SetDgDtColumn(QObject*)
     DgDtRowChanged(this);
 
     const bool thai = DmConfig->ThaiLanguage;
-    const auto title = [thai](const char* t, const char* e) { return thai ? th(t) : QString::fromUtf8(e); };
+    const auto title = [thai](const char* t, const char* e) { return literal(thai ? t : e); };
     const auto line = [this](const char* f) { return QDt->FieldByName(f).AsString(); };
     const bool noPriceEdit = !DmConfig->EditSalePrice;
     const bool serialLine = line("UseSerial") == "Y";
@@ -52,8 +62,8 @@ void TFrPos::SetDgDtColumn(QObject*)
         SetGrid("PosName", 30, title("ชื่อสินค้า", "Description"), QString(), QString(), true);
         SetGrid("WhCode", 10, title("คลังสินค้า", "WH"), edit, "WhCode",
                 QHd->Active() && QHd->FieldByName("Warehouse").AsInteger() > 0);
-        SetGrid("LotNoCode", 8, "Lot No.", edit, "LotNoCode", line("LotControl") == "N");
-        SetGrid("Serial", 10, "Serial No.", edit, "Serial", !serialLine);
+        SetGrid("LotNoCode", 8, literal("Lot No."), edit, "LotNoCode", line("LotControl") == "N");
+        SetGrid("Serial", 10, literal("Serial No."), edit, "Serial", !serialLine);
         SetGrid("Quantity", 8, title("จำนวน", "Qnty"), edit, "Quantity", serialLine);
         SetGrid("UnitName", 10, title("หน่วยนับ", "Unit"), edit, "UnitName", false);
         SetGrid("Price", 8, title("ราคา", "Price"), QString(), QString(), noPriceEdit);

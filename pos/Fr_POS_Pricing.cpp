@@ -257,7 +257,7 @@ struct LineColumns {
 
 double rowNumber(const TDataSet& dt, int row, int column)
 {
-    const QVariant v = dt.RowValue(row, column);
+    const QVariant& v = dt.RowValue(row, column);
     return v.isNull() ? 0.0 : FieldValue::asFloat(v);
 }
 
@@ -315,7 +315,7 @@ PosLineIn lineInput(const TDataSet& dt, int row, const LineColumns& c, const Fra
 
 bool differs(const TDataSet& dt, int row, int column, double v)
 {
-    const QVariant held = dt.RowValue(row, column);
+    const QVariant& held = dt.RowValue(row, column);
     return held.isNull() || FieldValue::asFloat(held) != v;
 }
 

@@ -3,6 +3,7 @@
 
 #include <QRegularExpression>
 #include <cmath>
+#include <cstdio>
 
 namespace FieldValue {
 
@@ -117,9 +118,23 @@ QDateTime asDateTime(const QVariant& v)
     throw KogError(QString("'%1' is not a valid date").arg(v.toString()));
 }
 
+QString storedDateText(const QDate& d, const QTime& t)
+{
+    // Every bound date goes through here: digits written directly cost far
+    // less than reading a format each time.
+    if (!d.isValid() || !t.isValid() || d.year() < 1 || d.year() > 9999)
+        return QDateTime(d, t).toString("yyyy-MM-dd HH:mm:ss");
+    char text[24];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(),
+                  t.minute(), t.second());
+    return QString::fromLatin1(text, 19);
+}
+
 QString storedDateText(const QDateTime& dt)
 {
-    return dt.toString("yyyy-MM-dd HH:mm:ss");
+    if (!dt.isValid())
+        return dt.toString("yyyy-MM-dd HH:mm:ss");
+    return storedDateText(dt.date(), dt.time());
 }
 
 bool parseStoredDate(const QString& text, QDateTime& out)

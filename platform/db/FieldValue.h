@@ -16,6 +16,7 @@ QDateTime asDateTime(const QVariant& v);
 
 // The stored text of a date-time ("YYYY-MM-DD HH:MM:SS") and its reading back.
 QString storedDateText(const QDateTime& dt);
+QString storedDateText(const QDate& d, const QTime& t);
 bool parseStoredDate(const QString& text, QDateTime& out);
 
 } // namespace FieldValue

@@ -142,7 +142,7 @@ QVariant SqliteEngine::toEngine(const QVariant& v) const
     case QMetaType::QDateTime:
         return FieldValue::storedDateText(v.toDateTime());
     case QMetaType::QDate:
-        return FieldValue::storedDateText(QDateTime(v.toDate(), QTime(0, 0)));
+        return FieldValue::storedDateText(v.toDate(), QTime(0, 0));
     case QMetaType::Bool:
         return v.toBool() ? 1 : 0;
     default:

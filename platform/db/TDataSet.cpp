@@ -148,17 +148,25 @@ QStringList TDataSet::FieldNames() const
     return out;
 }
 
-QVariant TDataSet::CurrentValue(int field) const
+namespace {
+const QVariant& noValue()
+{
+    static const QVariant none;
+    return none;
+}
+} // namespace
+
+const QVariant& TDataSet::CurrentValue(int field) const
 {
     if (m_cur < 0 || m_cur >= RecordCount())
-        return QVariant();
+        return noValue();
     return m_rows[m_cur].values.at(field);
 }
 
-QVariant TDataSet::CurrentOldValue(int field) const
+const QVariant& TDataSet::CurrentOldValue(int field) const
 {
     if (m_cur < 0 || m_cur >= RecordCount())
-        return QVariant();
+        return noValue();
     return m_rows[m_cur].old.at(field);
 }
 
@@ -176,7 +184,7 @@ void TDataSet::SetCurrentValue(int field, const QVariant& v)
         emit FieldChanged(row, field);
 }
 
-QVariant TDataSet::RowValue(int row, int field) const
+const QVariant& TDataSet::RowValue(int row, int field) const
 {
     return m_rows.at(row).values.at(field);
 }

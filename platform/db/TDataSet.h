@@ -99,7 +99,7 @@ public:
     bool ControlsDisabled() const { return m_disabled > 0; }
 
     // For the layer, grids and tests: row access without moving the cursor.
-    QVariant RowValue(int row, int field) const;
+    const QVariant& RowValue(int row, int field) const; // valid until the rows change
     TUpdateStatus RowStatus(int row) const;
     int CurrentRow() const { return m_cur; }
     TBookmark RowBookmark(int row) const; // 0 outside the rows
@@ -144,8 +144,8 @@ protected:
 private:
     friend class TField;
     TField& Indexed(TField& f);
-    QVariant CurrentValue(int field) const;
-    QVariant CurrentOldValue(int field) const;
+    const QVariant& CurrentValue(int field) const;
+    const QVariant& CurrentOldValue(int field) const;
     void SetCurrentValue(int field, const QVariant& v);
     void CheckActive() const;
     void MoveTo(int row);

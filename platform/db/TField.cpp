@@ -13,17 +13,18 @@ int TField::CheckedIndex() const
 
 QVariant TField::Value() const { return m_ds.CurrentValue(CheckedIndex()); }
 QVariant TField::OldValue() const { return m_ds.CurrentOldValue(CheckedIndex()); }
+// The conversions read the value where it stands.
 bool TField::IsNull() const
 {
-    const QVariant v = Value();
+    const QVariant& v = m_ds.CurrentValue(CheckedIndex());
     return v.isNull() || !v.isValid();
 }
-QString TField::AsString() const { return FieldValue::asString(Value()); }
-int TField::AsInteger() const { return FieldValue::asInteger(Value()); }
-qint64 TField::AsLargeInt() const { return FieldValue::asLargeInt(Value()); }
-double TField::AsFloat() const { return FieldValue::asFloat(Value()); }
-bool TField::AsBoolean() const { return FieldValue::asBoolean(Value()); }
-QDateTime TField::AsDateTime() const { return FieldValue::asDateTime(Value()); }
+QString TField::AsString() const { return FieldValue::asString(m_ds.CurrentValue(CheckedIndex())); }
+int TField::AsInteger() const { return FieldValue::asInteger(m_ds.CurrentValue(CheckedIndex())); }
+qint64 TField::AsLargeInt() const { return FieldValue::asLargeInt(m_ds.CurrentValue(CheckedIndex())); }
+double TField::AsFloat() const { return FieldValue::asFloat(m_ds.CurrentValue(CheckedIndex())); }
+bool TField::AsBoolean() const { return FieldValue::asBoolean(m_ds.CurrentValue(CheckedIndex())); }
+QDateTime TField::AsDateTime() const { return FieldValue::asDateTime(m_ds.CurrentValue(CheckedIndex())); }
 void TField::setValue(const QVariant& v) { m_ds.SetCurrentValue(CheckedIndex(), v); }
 
 bool TField::IsNumeric() const

@@ -64,9 +64,11 @@ auto TQuery::Named(Fn&& fn) const
 
 void TQuery::SyncParams()
 {
-    // Every parameter access lands here: comparing the lines costs less than
-    // joining them, and callers may have changed a line since the last time.
-    if (m_parsedValid && SQL == m_parsedSql)
+    // Every parameter access lands here, and callers may have changed a line
+    // since the last time. Lines still shared with the parsed ones are
+    // unchanged (a change detaches them); others are compared, not joined.
+    if (m_parsedValid && (SQL.constData() == m_parsedSql.constData() ? SQL.size() == m_parsedSql.size()
+                                                                      : SQL == m_parsedSql))
         return;
     const QString text = SQL.join('\n');
     m_parsed = parseSqlParams(text);

@@ -1,5 +1,6 @@
 #include "TestServer.h"
 #include "platform/KogError.h"
+#include "platform/db/FieldValue.h"
 #include "platform/db/TMemTable.h"
 #include "platform/db/TQuery.h"
 #include "platform/ui/TDataSetModel.h"
@@ -142,4 +143,27 @@ TEST_F(FieldSettings, SettingsStayWithTheFieldByNameAcrossCloseAndOpen)
     EXPECT_EQ(&q.FieldByName("Code"), code);
     EXPECT_EQ(code->DisplayWidth, 12);
     EXPECT_EQ(code->AsString(), "A");
+}
+
+TEST(FieldFormat, StoredDateTextWritesAndReadsBackEveryPart)
+{
+    struct Case {
+        QDateTime at;
+        const char* text;
+    };
+    const Case cases[] = {
+        {QDateTime(QDate(2026, 12, 14), QTime(0, 0)), "2026-12-14 00:00:00"},
+        {QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 678)), "2026-01-02 03:04:05"},
+        {QDateTime(QDate(999, 12, 31), QTime(23, 59, 59)), "0999-12-31 23:59:59"},
+        {QDateTime(), ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FieldValue::storedDateText(c.at), QString(c.text));
+        QDateTime back;
+        if (c.at.isValid()) {
+            ASSERT_TRUE(FieldValue::parseStoredDate(c.text, back)) << c.text;
+            EXPECT_EQ(back, QDateTime(c.at.date(), QTime(c.at.time().hour(), c.at.time().minute(), c.at.time().second())));
+        }
+    }
+    EXPECT_EQ(FieldValue::storedDateText(QDate(2026, 12, 14), QTime(0, 0)), "2026-12-14 00:00:00");
 }
