@@ -142,10 +142,10 @@ QSqlDatabase& TDatabase::Sql()
     return m_db;
 }
 
-QSqlQuery& TDatabase::PreparedQuery(const QString& positionalSql)
+std::shared_ptr<QSqlQuery> TDatabase::PreparedStatement(const QString& positionalSql)
 {
     if (auto it = m_prepared.constFind(positionalSql); it != m_prepared.constEnd())
-        return **it;
+        return *it;
     // Statements are a fixed set of program texts; a runaway set only costs a re-prepare.
     if (m_prepared.size() >= 512)
         m_prepared.clear();
@@ -155,7 +155,7 @@ QSqlQuery& TDatabase::PreparedQuery(const QString& positionalSql)
     if (!q->prepare(positionalSql))
         throw KogError(ScrubError(q->lastError().text()) + "\n" + positionalSql);
     m_prepared.insert(positionalSql, q);
-    return *q;
+    return q;
 }
 
 void TDatabase::ExecSQL(const QString& sql)

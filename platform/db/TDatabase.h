@@ -47,7 +47,10 @@ public:
     void ExecSQL(const QString& sql);
     // The statement with "?" placeholders, prepared once per connection and kept
     // until Close: repeated lookups skip the engine's parse and plan.
-    QSqlQuery& PreparedQuery(const QString& positionalSql);
+    QSqlQuery& PreparedQuery(const QString& positionalSql) { return *PreparedStatement(positionalSql); }
+    // The same, shared: a holder may keep a weak reference, which expires when
+    // the connection drops the statement.
+    std::shared_ptr<QSqlQuery> PreparedStatement(const QString& positionalSql);
     void ForgetPrepared(const QString& positionalSql) { m_prepared.remove(positionalSql); }
 
     // The value of a NAME=VALUE line, "" when missing.

@@ -73,6 +73,7 @@ void TQuery::SyncParams()
     const QString text = SQL.join('\n');
     m_parsed = parseSqlParams(text);
     m_params.Rebuild(m_parsed.names);
+    m_kept.reset();
     m_parsedText = text;
     m_parsedSql = SQL;
     m_parsedValid = true;
@@ -92,24 +93,28 @@ void TQuery::bindParams(QSqlQuery& q, const DbEngine& engine)
 
 void TQuery::loadFields(QSqlQuery& q)
 {
+    // Each column is copied out of the record once (every copy of a field
+    // costs): its name, type and size.
     const QSqlRecord rec = q.record();
     const int count = rec.count();
+    m_columns.resize(count);
+    for (int i = 0; i < count; ++i) {
+        const QSqlField column = rec.field(i);
+        m_columns[i] = {column.name(), typeOf(column), int(column.length())};
+    }
     bool same = count == FieldCount();
     for (int i = 0; same && i < count; ++i)
-        same = Fields(i).FieldName == rec.fieldName(i);
+        same = Fields(i).FieldName == m_columns[i].name;
     if (same) {
         // Reopened with the same columns: the fields stand as they are, retyped.
         for (int i = 0; i < count; ++i) {
-            const QSqlField column = rec.field(i);
-            Fields(i).DataType = typeOf(column);
-            Fields(i).Size = column.length();
+            Fields(i).DataType = m_columns[i].type;
+            Fields(i).Size = m_columns[i].size;
         }
     } else {
         ClearFields();
-        for (int i = 0; i < count; ++i) {
-            const QSqlField column = rec.field(i);
-            AddField(column.name(), typeOf(column), column.length());
-        }
+        for (const Column& c : m_columns)
+            AddField(c.name, c.type, c.size);
     }
     m_typed.assign(count, false);
 }
@@ -161,12 +166,20 @@ void TQuery::OpenRows()
             m_cursor = std::move(cursor);
         return;
     }
+    std::shared_ptr<QSqlQuery> held;
     auto run = [&]() -> QSqlQuery& {
-        QSqlQuery& q = db.PreparedQuery(m_parsed.positional);
+        held = m_keptOn == &db ? m_kept.lock() : nullptr;
+        if (!held) {
+            held = db.PreparedStatement(m_parsed.positional);
+            m_kept = held;
+            m_keptOn = &db;
+        }
+        QSqlQuery& q = *held;
         bindParams(q, engine);
         if (!q.exec()) {
             const QString err = db.ScrubError(q.lastError().text());
             db.ForgetPrepared(m_parsed.positional);
+            m_kept.reset();
             throw KogError(err);
         }
         return q;

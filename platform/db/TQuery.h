@@ -72,5 +72,14 @@ private:
     int m_rowsAffected = 0;
     qint64 m_lastInsertId = 0;
     std::unique_ptr<QSqlQuery> m_cursor; // the statement of a list fetched in packets
+    // The connection's kept statement of this text, found without hashing the text again.
+    std::weak_ptr<QSqlQuery> m_kept;
+    const TDatabase* m_keptOn = nullptr;
     std::vector<bool> m_typed;
+    struct Column {
+        QString name;
+        TFieldType type;
+        int size;
+    };
+    std::vector<Column> m_columns; // of the last open, kept for its storage
 };

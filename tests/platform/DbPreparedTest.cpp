@@ -41,6 +41,16 @@ TEST_F(DbPrepared, ReopenedWithNewValuesAcrossReconnectAndSchemaChange)
     a.Open();
     EXPECT_EQ(a.FieldByName("Price").AsFloat(), 1.0);
 
+    // A line replaced between opens makes another statement.
+    a.Close();
+    a.SQL[0] = "SELECT Code, Price * 10 AS Price FROM Item WHERE Code = :Code";
+    a.Open();
+    EXPECT_EQ(a.FieldByName("Price").AsFloat(), 10.0);
+    a.Close();
+    a.SQL[0] = "SELECT * FROM Item WHERE Code = :Code";
+    a.Open();
+    EXPECT_EQ(a.FieldByName("Price").AsFloat(), 1.0);
+
     db->ExecSQL("ALTER TABLE Item ADD Extra INTEGER");
     a.Close();
     a.Open();
