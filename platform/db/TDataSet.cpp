@@ -2,6 +2,8 @@
 #include "platform/KogError.h"
 #include "platform/db/FieldValue.h"
 
+#include <cstring>
+
 TDataSet::TDataSet(QObject* parent) : QObject(parent) {}
 TDataSet::~TDataSet() = default;
 
@@ -52,7 +54,13 @@ void TDataSet::ClearFields()
     }
     m_fields.clear();
     m_byName.clear();
-    m_byText.clear();
+    ForgetTexts();
+}
+
+void TDataSet::ForgetTexts()
+{
+    for (TextSlot& slot : m_byText)
+        slot = TextSlot();
 }
 
 TField& TDataSet::AddField(const QString& name, TFieldType type, int size)
@@ -76,7 +84,7 @@ TField& TDataSet::AddField(const QString& name, TFieldType type, int size)
 
 TField& TDataSet::Indexed(TField& f)
 {
-    m_byText.clear();
+    ForgetTexts();
     const QString lower = f.FieldName.toLower();
     f.m_named = false;
     if (m_byName.contains(lower))
@@ -124,11 +132,12 @@ TField* TDataSet::FindField(const char* name) const
 {
     if (!name)
         return nullptr;
-    if (TField* f = m_byText.value(name); f && f->FieldName.compare(QLatin1StringView(name), Qt::CaseInsensitive) == 0)
-        return f;
+    TextSlot& slot = m_byText[(reinterpret_cast<quintptr>(name) >> 3) % m_byText.size()];
+    if (slot.address == name && std::strcmp(slot.text.constData(), name) == 0)
+        return slot.field;
     TField* f = FindField(QString::fromUtf8(name));
     if (f)
-        m_byText.insert(name, f);
+        slot = TextSlot{name, QByteArray(name), f};
     return f;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 #include "platform/db/TField.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -160,9 +162,15 @@ private:
     std::vector<std::unique_ptr<TField>> m_setAside;
     // Field look-up by name as written and lower-cased; the first of equal names wins.
     QHash<QString, TField*> m_byName;
-    // Names written in the program, by address; checked against the field's name
-    // on each use, so a reused address cannot find the wrong field.
-    mutable QHash<const char*, TField*> m_byText;
+    // Names written in the program, by the text's address, each slot holding
+    // the text it was found for: a reused address with another text misses.
+    struct TextSlot {
+        const char* address = nullptr;
+        QByteArray text;
+        TField* field = nullptr;
+    };
+    mutable std::array<TextSlot, 64> m_byText;
+    void ForgetTexts();
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_inputWriters;
     std::vector<Row> m_rows;
     std::vector<Row> m_deleted;

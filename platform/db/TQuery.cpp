@@ -100,7 +100,10 @@ void TQuery::loadFields(QSqlQuery& q)
     m_columns.resize(count);
     for (int i = 0; i < count; ++i) {
         const QSqlField column = rec.field(i);
-        m_columns[i] = {column.name(), typeOf(column), int(column.length())};
+        Column& c = m_columns[i];
+        c.name = column.name();
+        c.type = typeOf(column);
+        c.size = column.length();
     }
     bool same = count == FieldCount();
     for (int i = 0; same && i < count; ++i)
@@ -119,9 +122,8 @@ void TQuery::loadFields(QSqlQuery& q)
     m_typed.assign(count, false);
 }
 
-int TQuery::fetchRows(QSqlQuery& q, int count)
+int TQuery::fetchRows(QSqlQuery& q, int count, const DbEngine& engine)
 {
-    const DbEngine& engine = Database().Engine();
     const int columns = FieldCount();
     int added = 0;
     while ((count < 0 || added < count) && q.next()) {
@@ -162,7 +164,7 @@ void TQuery::OpenRows()
         if (!cursor->exec())
             throw KogError(QString("%1: %2").arg(Name, db.ScrubError(cursor->lastError().text())));
         loadFields(*cursor);
-        if (fetchRows(*cursor, PacketRecords) == PacketRecords)
+        if (fetchRows(*cursor, PacketRecords, engine) == PacketRecords)
             m_cursor = std::move(cursor);
         return;
     }
@@ -196,7 +198,7 @@ void TQuery::OpenRows()
     }
     QSqlQuery& q = *found;
     loadFields(q);
-    fetchRows(q, -1);
+    fetchRows(q, -1, engine);
     // The kept statement must not hold the engine's read cursor between opens.
     q.finish();
 }
@@ -205,7 +207,7 @@ int TQuery::FetchMore(int count)
 {
     if (!m_cursor || !Active())
         return 0;
-    const int added = fetchRows(*m_cursor, count);
+    const int added = fetchRows(*m_cursor, count, Database().Engine());
     if (count < 0 || added < count) {
         const QSqlError error = m_cursor->lastError();
         m_cursor.reset();

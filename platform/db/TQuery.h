@@ -62,7 +62,7 @@ private:
     void SyncParams();
     void bindParams(QSqlQuery& q, const DbEngine& engine);
     void loadFields(QSqlQuery& q);
-    int fetchRows(QSqlQuery& q, int count);
+    int fetchRows(QSqlQuery& q, int count, const DbEngine& engine);
     void ApplyRow(const Row& r, TUpdateStatus status, bool readInsertId = true);
     QString m_parsedText;
     QStringList m_parsedSql;
@@ -78,8 +78,8 @@ private:
     std::vector<bool> m_typed;
     struct Column {
         QString name;
-        TFieldType type;
-        int size;
+        TFieldType type = TFieldType::ftString;
+        int size = 0;
     };
     std::vector<Column> m_columns; // of the last open, kept for its storage
 };
