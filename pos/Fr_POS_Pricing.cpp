@@ -444,10 +444,11 @@ void TFrPos::CalculateAll()
         setIfChanged(QHd->FieldByName(kDiscRate[i]), out.Disc[i].Rate);
         setIfChanged(QHd->FieldByName(kDiscAmt[i]), out.Disc[i].Amt);
     }
-    QHd->FieldByName("TaxTotal").setAsFloat(out.TaxTotal);
-    QHd->FieldByName("Total").setAsFloat(out.Total);
-    QHd->FieldByName("TaxAmt").setAsFloat(out.TaxAmt);
-    QHd->FieldByName("NoTaxAmt").setAsFloat(out.NoTaxAmt);
+    // Each write redraws what shows the field: only changed totals are written.
+    setIfChanged(QHd->FieldByName("TaxTotal"), out.TaxTotal);
+    setIfChanged(QHd->FieldByName("Total"), out.Total);
+    setIfChanged(QHd->FieldByName("TaxAmt"), out.TaxAmt);
+    setIfChanged(QHd->FieldByName("NoTaxAmt"), out.NoTaxAmt);
 
     SumDiscount->setText(FormatFloat(",0.00;-,0.00", out.SumDiscount));
     const QString money = "###,###,##0.00";
