@@ -47,7 +47,7 @@ public:
     int FieldCount() const { return static_cast<int>(m_fields.size()); }
     TField& Fields(int i) const { return *m_fields.at(i); }
     TField* FindField(const QString& name) const;
-    // True when name finds the field at this index; names are compared before any look-up.
+    // True when name finds the field at this index: compared with its name, without a look-up.
     bool NamesField(const QString& name, int field) const;
     TField& FieldByName(const QString& name) const; // throws for an unknown name
     // The same for names written in the program: found once, then by the text's address.
