@@ -230,8 +230,7 @@ void TDBEditGrid::SetColumns(const QList<TGridColumn>& columns)
         // which would cost more than the change itself.
         for (int c = 0; c < m_columns.size(); ++c) {
             m_columns[c].ReadOnly = columns.at(c).ReadOnly;
-            TField* f = ColumnField(c);
-            const bool hide = f && !f->Visible;
+            const bool hide = HiddenColumn(c);
             if (isColumnHidden(c) != hide)
                 setColumnHidden(c, hide);
         }
@@ -271,9 +270,27 @@ void TDBEditGrid::ApplyColumnLayout()
     const int charWidth = fontMetrics().horizontalAdvance(QLatin1Char('0'));
     for (int c = 0; c < m_columns.size(); ++c) {
         setColumnWidth(c, m_columns.at(c).Width * charWidth + 8);
-        TField* f = ColumnField(c);
-        setColumnHidden(c, f && !f->Visible);
+        setColumnHidden(c, HiddenColumn(c));
     }
+}
+
+bool TDBEditGrid::HiddenColumn(int column)
+{
+    // A closed data set has no fields to ask: between two bills the columns
+    // stay as they were last shown.
+    const QString key = FieldAt(column);
+    TDataSet* ds = DataSet();
+    if (!ds || !ds->Active())
+        return m_hiddenFields.contains(key);
+    const TField* f = ColumnField(column);
+    const bool hide = f && !f->Visible;
+    if (hide != m_hiddenFields.contains(key)) {
+        if (hide)
+            m_hiddenFields.insert(key);
+        else
+            m_hiddenFields.remove(key);
+    }
+    return hide;
 }
 
 TField* TDBEditGrid::ColumnField(int column) const { return m_model->ColumnField(column); }

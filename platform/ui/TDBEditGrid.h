@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QMenu>
 #include <QPointer>
+#include <QSet>
 #include <QTableView>
 #include <functional>
 
@@ -215,10 +216,12 @@ private:
     void Adopt(QWidget* control);
     bool InGrid(const QWidget* w) const;
     void ApplyColumnLayout();
+    bool HiddenColumn(int column);
     void FieldWasChanged(int row, int field);
     void FlushFieldNotice();
 
     QList<TGridColumn> m_columns;
+    QSet<QString> m_hiddenFields; // fields of the columns last hidden, as the columns name them
     TDataSetModel* m_model;
     QLineEdit* m_lineEdit;
     Footer* m_footer;

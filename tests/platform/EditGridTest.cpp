@@ -474,3 +474,23 @@ TEST(EditGrid, TypedValueWrittenDuringAWalkOverTheRowsIsReportedOnceTheWalkEnds)
     EXPECT_EQ(f.log, (QStringList{"walk", "field:Qty", "exit:Qty", "row:1", "enter:Qty"}));
     EXPECT_DOUBLE_EQ(f.ds.RowValue(0, 2).toDouble(), 5);
 }
+
+TEST(EditGrid, AHiddenFieldsColumnStaysHiddenWhileTheDataSetIsClosed)
+{
+    GridForm f;
+    f.ds.FieldByName("Total").Visible = false;
+    f.grid->SetColumns(f.columns());
+    const int total = f.grid->ColumnOfField("Total");
+    ASSERT_GE(total, 0);
+    EXPECT_TRUE(f.grid->isColumnHidden(total));
+    // Between two bills the lines are closed: the grid keeps its columns as they were.
+    f.ds.Close();
+    EXPECT_TRUE(f.grid->isColumnHidden(total));
+    f.grid->SetColumns(f.columns());
+    EXPECT_TRUE(f.grid->isColumnHidden(total));
+    f.ds.Open();
+    EXPECT_TRUE(f.grid->isColumnHidden(total));
+    f.ds.FieldByName("Total").Visible = true;
+    f.grid->SetColumns(f.columns());
+    EXPECT_FALSE(f.grid->isColumnHidden(total));
+}
