@@ -211,6 +211,9 @@ public:
     // the discounts given by rate.
     double CalDiscount(double Amount);
     PosVat BillVat() const;
+    // Writes an amount, its row put into edit first, only when the field is empty
+    // or holds another value: each write redraws what shows the field.
+    static void SetIfChanged(TField& f, double v);
 
     // Header fields (Fr_POS_Header.cpp)
     void FaGetCustomer1CustomerEnter(QObject* Sender);

@@ -146,10 +146,7 @@ void TFrPos::FaGetTaxCode1ListTaxCodeExit(QObject* Sender)
             if (QDt->FieldByName("Product").AsInteger() <= 0)
                 return;
             const double rate = billRate > 0 ? DM->GetTaxRate(QDt->FieldByName("TaxCode").AsInteger()) : 0.0;
-            if (QDt->FieldByName("TaxRate").Value().isNull() || QDt->FieldByName("TaxRate").AsFloat() != rate) {
-                QDt->Edit();
-                QDt->FieldByName("TaxRate").setAsFloat(rate);
-            }
+            SetIfChanged(QDt->FieldByName("TaxRate"), rate);
         });
     if (QHd->FieldByName("Total").AsFloat() > 0) {
         CalculateAll();

@@ -93,10 +93,7 @@ void TFrPos::ReceiptChange(QObject*)
     if (!QHd->Active() || QHd->IsEmpty() || !FrCreditCardInfo || !FrCreditCardInfo->QCreditCard->Active())
         return;
     QHd->Edit();
-    // Every line's total comes here: a write that changes nothing would only redraw.
-    TField& bank = QHd->FieldByName("BankAmount");
-    if (bank.IsNull() || bank.AsFloat() != BankAmount->Value())
-        bank.setAsFloat(BankAmount->Value());
+    SetIfChanged(QHd->FieldByName("BankAmount"), BankAmount->Value());
     const PosPaymentOut out = CalcPayment(PaymentFigures());
     QHd->FieldByName("Change").setAsFloat(out.Change);
     ShowChange();

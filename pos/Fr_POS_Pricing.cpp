@@ -67,12 +67,6 @@ void put(TField& f, const QVariant& v)
     f.setValue(v);
 }
 
-void setIfChanged(TField& f, double v)
-{
-    if (f.IsNull() || f.AsFloat() != v)
-        put(f, v);
-}
-
 // The stock-unit fraction of every product of the bill priced per stock unit,
 // read in a few statements instead of one per line; a product without a stock
 // unit gets 0, as its own query would give.
@@ -331,14 +325,20 @@ bool amountsDiffer(const TDataSet& dt, int row, const LineColumns& c, const PosL
 void storeAmounts(TDataSet& dt, const LineColumns& c, const PosLineIn& in, const PosLineAmounts& out)
 {
     if (in.FractionMode)
-        setIfChanged(dt.Fields(c.StockUnitFraction), out.StockUnitFraction);
-    setIfChanged(dt.Fields(c.Total), out.Total);
-    setIfChanged(dt.Fields(c.DiscountAmt), out.DiscountAmt);
-    setIfChanged(dt.Fields(c.ProductAmount), out.ProductAmount);
-    setIfChanged(dt.Fields(c.TaxTotal), out.TaxTotal);
+        TFrPos::SetIfChanged(dt.Fields(c.StockUnitFraction), out.StockUnitFraction);
+    TFrPos::SetIfChanged(dt.Fields(c.Total), out.Total);
+    TFrPos::SetIfChanged(dt.Fields(c.DiscountAmt), out.DiscountAmt);
+    TFrPos::SetIfChanged(dt.Fields(c.ProductAmount), out.ProductAmount);
+    TFrPos::SetIfChanged(dt.Fields(c.TaxTotal), out.TaxTotal);
 }
 
 } // namespace
+
+void TFrPos::SetIfChanged(TField& f, double v)
+{
+    if (f.IsNull() || f.AsFloat() != v)
+        put(f, v);
+}
 
 PosVat TFrPos::BillVat() const
 {
@@ -441,14 +441,13 @@ void TFrPos::CalculateAll()
         Modal::ShowMessage(MixedBillMessage());
     QHd->Edit();
     for (int i = 0; i < 3; ++i) {
-        setIfChanged(QHd->FieldByName(kDiscRate[i]), out.Disc[i].Rate);
-        setIfChanged(QHd->FieldByName(kDiscAmt[i]), out.Disc[i].Amt);
+        SetIfChanged(QHd->FieldByName(kDiscRate[i]), out.Disc[i].Rate);
+        SetIfChanged(QHd->FieldByName(kDiscAmt[i]), out.Disc[i].Amt);
     }
-    // Each write redraws what shows the field: only changed totals are written.
-    setIfChanged(QHd->FieldByName("TaxTotal"), out.TaxTotal);
-    setIfChanged(QHd->FieldByName("Total"), out.Total);
-    setIfChanged(QHd->FieldByName("TaxAmt"), out.TaxAmt);
-    setIfChanged(QHd->FieldByName("NoTaxAmt"), out.NoTaxAmt);
+    SetIfChanged(QHd->FieldByName("TaxTotal"), out.TaxTotal);
+    SetIfChanged(QHd->FieldByName("Total"), out.Total);
+    SetIfChanged(QHd->FieldByName("TaxAmt"), out.TaxAmt);
+    SetIfChanged(QHd->FieldByName("NoTaxAmt"), out.NoTaxAmt);
 
     SumDiscount->setText(FormatFloat(",0.00;-,0.00", out.SumDiscount));
     const QString money = "###,###,##0.00";

@@ -1,11 +1,8 @@
 #include "platform/ui/TDBEditGrid.h"
-
-#include <algorithm>
 #include "platform/db/TField.h"
 #include "platform/ui/EditEvents.h"
 #include "platform/ui/ExceptionGuard.h"
 
-#include <algorithm>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -15,6 +12,7 @@
 #include <QMetaProperty>
 #include <QPainter>
 #include <QScrollBar>
+#include <algorithm>
 
 namespace {
 
