@@ -187,18 +187,16 @@ TEST_F(Follow, ALinesPriceIsAlwaysThePriceOfTheUnitItShows)
 
 TEST_F(Follow, ALineAddedToASavedBillIsPricedForTheBillsOwnCustomer)
 {
-    struct Case {
-        const char* lookedUp; // the customer the form looked up last, on a new bill
-        const char* bill;     // the saved bill opened after it (customer C001)
-    } const cases[] = {{"C002", "PP26000004"}, {"C000", "PP26000004"}, {"", "PP26000004"}};
+    // The customer the form looked up last, on a new bill, before the saved
+    // bill PP26000004 of C001 is opened.
     fx.exec("UPDATE Product SET Negative = 'Y'");
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.lookedUp);
+    for (const char* lookedUp : {"C002", "C000", ""}) {
+        SCOPED_TRACE(lookedUp);
         auto f = fx.newBill("P");
-        if (*c.lookedUp)
-            typeCustomer(*f, c.lookedUp);
+        if (*lookedUp)
+            typeCustomer(*f, lookedUp);
         f->AcNewExecute(f.get());
-        SaleFixture::enterBillNo(*f, c.bill);
+        SaleFixture::enterBillNo(*f, "PP26000004");
         ASSERT_FALSE(IsNewBill);
         addLine(*f, "P010");
         ASSERT_EQ(f->QDt->RecordCount(), 2);
