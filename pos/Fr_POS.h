@@ -229,6 +229,10 @@ public:
     void GetDiscExit(QObject* Sender);
 
     // Totals, payment and card slips (Fr_POS_Money.cpp)
+    // Every handler that changes what the bill is made of (its lines, the
+    // end-of-bill discounts, the customer, the tax) ends here: the bill is
+    // totalled again and the change and the save action follow the new total.
+    void InputsChanged();
     void CalculateAll();
     void GoToPayment();
     void ReceiptChange(QObject* Sender);
@@ -274,6 +278,11 @@ private:
     void FocusCustomer();
     void FocusChanged(QWidget* old, QWidget* now);
     void ShowTotal();
+    // The row of the bill's own customer, for its price level and discount.
+    const TQuery* BillCustomerRow();
+    // The lines take the bill's tax rate as a line priced under it would;
+    // false when the bill has no line.
+    bool LinesFollowBillRate();
     void WirePayment();
     void ShowChange();
     void PaymentFocusChanged(QWidget* old, QWidget* now);

@@ -4,6 +4,7 @@
 #include "core/Dm_Product.h"
 #include "core/U_DM.h"
 #include "core/U_Utility.h"
+#include "platform/db/FieldValue.h"
 #include "platform/ui/Modal.h"
 #include "pos/Fr_POS.h"
 
@@ -27,6 +28,36 @@ constexpr double kQuantityLimit = 1e14;
 double toStored(double q)
 {
     return std::round(q * 10000.0) / 10000.0;
+}
+
+// The other lines of the bill that draw on the current line's stock (its
+// product from its warehouse, and in its unit where stock is kept by unit):
+// what they ask for now and what they held when the bill was stored.
+struct OtherLines {
+    double Wanted = 0;
+    double Held = 0;
+};
+
+OtherLines otherLinesOfTheStock(const TDataSet& dt, bool byUnit)
+{
+    const auto column = [&dt](const char* f) { return dt.FieldByName(f).Index(); };
+    const int product = column("Product"), warehouse = column("Warehouse"), unit = column("ProductUnits"),
+              quantity = column("Quantity"), fraction = column("Fraction"), oldQuantity = column("OldQuantity"),
+              oldFraction = column("OldFraction");
+    const auto same = [&](int row, int c) {
+        return FieldValue::asInteger(dt.RowValue(row, c)) == dt.Fields(c).AsInteger();
+    };
+    const auto amount = [&](int row, int q, int f) {
+        return FieldValue::asInteger(dt.RowValue(row, f)) * FieldValue::asFloat(dt.RowValue(row, q));
+    };
+    OtherLines other;
+    for (int row = 0; row < dt.RecordCount(); ++row) {
+        if (row == dt.CurrentRow() || !same(row, product) || !same(row, warehouse) || (byUnit && !same(row, unit)))
+            continue;
+        other.Wanted += amount(row, quantity, fraction);
+        other.Held += amount(row, oldQuantity, oldFraction);
+    }
+    return other;
 }
 
 // A cell other than the product's is of no use before the line has a product.
@@ -225,15 +256,18 @@ bool TFrPos::CheckLineStock()
     const auto line = [this](const char* f) -> TField& { return QDt->FieldByName(f); };
     const int productId = line("Product").AsInteger();
     const int year = YearOfDate(QHd->FieldByName("PosDate").AsDateTime());
-    if (DM->QConfig->FieldByName("SalesByUnits").AsString() == "Y")
+    const bool byUnits = DM->QConfig->FieldByName("SalesByUnits").AsString() == "Y";
+    if (byUnits)
         DmProduct->ProductUnitsWHQuantity(productId, line("ProductUnits").AsInteger(), line("Warehouse").AsInteger(),
                                           year);
     else
         DmProduct->ProductWHQuantity(productId, line("Warehouse").AsInteger(), year);
-    // What the bill already held when it was loaded goes back to the stock.
-    const double held = line("OldFraction").AsInteger() * line("OldQuantity").AsFloat();
+    // What the bill already held when it was loaded goes back to the stock;
+    // what its other lines of the same stock ask for is not there for this one.
+    const OtherLines other = otherLinesOfTheStock(*QDt, byUnits);
+    const double held = line("OldFraction").AsInteger() * line("OldQuantity").AsFloat() + other.Held;
     const double wanted = line("Fraction").AsInteger() * line("Quantity").AsFloat();
-    const double most = DmProduct->OnHandQty + held;
+    const double most = DmProduct->OnHandQty + held - other.Wanted;
     if (toStored(wanted) <= toStored(most))
         return true;
     Modal::ShowMessage(th("จำนวนสินค้าไม่พอขาย ") + QChar(13) + th("จะขายได้สูงสุดไม่เกิน ") + QChar(13)

@@ -106,6 +106,8 @@ void TFrPos::FaGetCustomer1CustomerExit(QObject* Sender)
     QHd->FieldByName("Salesman").setAsInteger(column("Salesman").toInt());
     FaGetSalesman1->Salesman->setText(column("Code").toString());
     FaGetSalesman1->SalesmanExit(this);
+    if (LinesFollowBillRate())
+        InputsChanged();
 }
 
 void TFrPos::FaGetWarehouse1WarehouseExit(QObject* Sender)
@@ -138,20 +140,27 @@ void TFrPos::FaGetTaxCode1ListTaxCodeExit(QObject* Sender)
         QHd->FieldByName("TaxCode").setValue(list->FieldByName("Id").Value());
         QHd->FieldByName("TaxRate").setAsFloat(list->FieldByName("Rate").AsFloat());
     }
-    // The lines follow the bill's new rate, as a line priced under it would be;
-    // a bill whose header and line rates disagree prints the wrong VAT.
-    const double billRate = QHd->FieldByName("TaxRate").AsFloat();
-    if (QDt->Active())
-        forEachLine(*QDt, [&] {
-            if (QDt->FieldByName("Product").AsInteger() <= 0)
-                return;
-            const double rate = billRate > 0 ? DM->GetTaxRate(QDt->FieldByName("TaxCode").AsInteger()) : 0.0;
-            SetIfChanged(QDt->FieldByName("TaxRate"), rate);
-        });
-    if (QHd->FieldByName("Total").AsFloat() > 0) {
-        CalculateAll();
+    if (LinesFollowBillRate())
+        InputsChanged();
+    if (QHd->FieldByName("Total").AsFloat() > 0)
         FaGetDepartment1->Department->setFocus();
-    }
+}
+
+bool TFrPos::LinesFollowBillRate()
+{
+    // A bill whose header and line rates disagree prints the wrong VAT.
+    if (!QDt->Active())
+        return false;
+    const double billRate = QHd->FieldByName("TaxRate").AsFloat();
+    bool any = false;
+    forEachLine(*QDt, [&] {
+        if (QDt->FieldByName("Product").AsInteger() <= 0)
+            return;
+        any = true;
+        const double rate = billRate > 0 ? DM->GetTaxRate(QDt->FieldByName("TaxCode").AsInteger()) : 0.0;
+        SetIfChanged(QDt->FieldByName("TaxRate"), rate);
+    });
+    return any;
 }
 
 void TFrPos::FaGetTaxCode1ListTaxCodeCloseUp(QObject* Sender)

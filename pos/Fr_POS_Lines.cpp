@@ -231,7 +231,7 @@ void TFrPos::DgDtKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
         // An untouched new line adds nothing to the totals, and the walk would
         // store it; the grid drops it itself when the cursor leaves it.
         if (QDt->State() != TDataSetState::dsInsert || QDt->Modified())
-            CalculateAll();
+            InputsChanged();
         break;
     default:
         break;
@@ -262,8 +262,7 @@ void TFrPos::DgDtFieldChanged(QObject*, TField* Field)
 void TFrPos::TotalLine()
 {
     CalculateDtRecord(this);
-    CalculateAll();
-    ReceiptChange(this);
+    InputsChanged();
 }
 
 void TFrPos::ReleaseTotals()
@@ -292,7 +291,7 @@ void TFrPos::BtDeleteLineClick(QObject*)
 
 void TFrPos::QDtAfterDelete(TDataSet&)
 {
-    CalculateAll();
+    InputsChanged();
     if (!m_dgDtColumns.isEmpty())
         DgDt->SetActiveField(m_dgDtColumns.first().FieldName);
 }

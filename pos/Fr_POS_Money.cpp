@@ -48,13 +48,20 @@ void TFrPos::ShowChange()
     Change->setFontColor(isShort ? Qt::red : Qt::black);
 }
 
+void TFrPos::InputsChanged()
+{
+    CalculateAll();
+    ReceiptChange(this);
+}
+
 void TFrPos::GoToPayment()
 {
     PosPage->setCurrentWidget(SheetReceipt);
     if (IsNewBill && QHd->Active() && !QHd->IsEmpty() && CashRcpt->Value() == 0) {
-        // The cashier who is paid the bill exactly has nothing to type.
+        // The cashier who is paid the bill exactly has nothing to type: the
+        // amount as the form shows it, which is what the customer pays.
         QHd->Edit();
-        QHd->FieldByName("Cash").setAsFloat(headerAmount(QHd, "Total"));
+        QHd->FieldByName("Cash").setAsFloat(ShownSatang(headerAmount(QHd, "Total")) / 100.0);
         ReceiptChange(CashRcpt);
         Coupon->setFocus();
     }

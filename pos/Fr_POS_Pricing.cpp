@@ -118,8 +118,30 @@ void TFrPos::WirePricing()
     DgDtEditors["UnitName"].OnExit = [this](QObject* s, bool&) { FrPOS(s); };
     for (TCalcEdit* e : {DiscRate1, DiscRate2, DiscRate3, DiscAmt1, DiscAmt2, DiscAmt3}) {
         e->DisplayFormat = ",0.00";
-        e->OnExit = [this](QObject*) { CalculateAll(); };
+        e->OnExit = [this](QObject*) { InputsChanged(); };
     }
+}
+
+const TQuery* TFrPos::BillCustomerRow()
+{
+    // The customer frame's row is the last customer looked up, not always the
+    // bill's: a saved bill opened after a lookup keeps the looked-up row.
+    TQuery* row = FaGetCustomer1->QCustomer;
+    const TField& customer = QHd->FieldByName("Customer");
+    if (customer.IsNull())
+        return nullptr;
+    if (rowValue(row, "Id").toInt() == customer.AsInteger())
+        return row;
+    TQuery code("DMDATA", {"SELECT Code FROM Customer WHERE Id = :Id"});
+    code.Name = "QBillCustomer";
+    code.ParamByName("Id").setAsInteger(customer.AsInteger());
+    code.Open();
+    row->Close();
+    if (code.IsEmpty())
+        return nullptr;
+    row->ParamByName("GetCode").setAsString(code.FieldByName("Code").AsString());
+    row->Open();
+    return row;
 }
 
 double TFrPos::GetPrice(int ProductId, int UnitId, int PriceType)
@@ -182,7 +204,7 @@ void TFrPos::ApplyPriceAndDiscount(bool SameProduct)
     if (line("Price").AsFloat() != 0 && SameProduct)
         return;
 
-    TQuery* customer = FaGetCustomer1->QCustomer;
+    const TQuery* customer = BillCustomerRow();
     put(line("Price"), GetPrice(line("Product").AsInteger(), line("ProductUnits").AsInteger(),
                                 rowValue(customer, "PriceLevel").toInt()));
     put(line("StockUnitFraction"),
@@ -201,9 +223,20 @@ void TFrPos::FrPOS(QObject*)
         return;
     const auto line = [this](const char* f) -> TField& { return QDt->FieldByName(f); };
     const int productId = line("Product").AsInteger();
+    // The line's price is the price of the unit it held until now; a line
+    // that shows another unit is priced as a fresh pick of that unit.
+    const int pricedUnit = line("ProductUnits").AsInteger();
+    const auto priceTheShownUnit = [&] {
+        if (line("ProductUnits").AsInteger() == pricedUnit)
+            return;
+        const int priceType =
+            UnitPriceType(rowValue(BillCustomerRow(), "PriceLevel").toInt(), configInt("POS_PriceType"));
+        put(line("Price"), GetPrice(productId, line("ProductUnits").AsInteger(), priceType));
+        storeDiscount(QDt, UnitChangeDiscount(pricingIn(QDt, PosType)));
+    };
     if (!DmProduct->ExistsProductUnit(productId, UnitName->text(), {ukSale})) {
-        // The previous unit comes back with its own fraction, so that the
-        // line's unit and fraction never disagree.
+        // The previous unit comes back with its own fraction and price, so
+        // that the line's unit, fraction and price never disagree.
         QDt->Edit();
         put(line("UnitName"), RowUnitName);
         put(line("ProductUnits"), RowProductUnits);
@@ -214,6 +247,7 @@ void TFrPos::FrPOS(QObject*)
         if (!previous.IsEmpty())
             put(line("Fraction"), previous.FieldByName("Fraction").AsInteger());
         UnitName->setText(RowUnitName);
+        priceTheShownUnit();
         return;
     }
     TQuery* unit = DmProduct->QChkUnit;
@@ -221,12 +255,7 @@ void TFrPos::FrPOS(QObject*)
     put(line("UnitName"), unit->FieldByName("UnitName").Value());
     put(line("ProductUnits"), unit->FieldByName("Id").AsInteger());
     put(line("Fraction"), unit->FieldByName("Fraction").AsInteger());
-    if (line("ProductUnits").AsInteger() != RowProductUnits) {
-        const int priceType = UnitPriceType(rowValue(FaGetCustomer1->QCustomer, "PriceLevel").toInt(),
-                                            configInt("POS_PriceType"));
-        put(line("Price"), GetPrice(productId, line("ProductUnits").AsInteger(), priceType));
-        storeDiscount(QDt, UnitChangeDiscount(pricingIn(QDt, PosType)));
-    }
+    priceTheShownUnit();
     QuantityExit(this);
 }
 

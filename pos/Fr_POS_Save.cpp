@@ -206,7 +206,8 @@ void TFrPos::AcSaveExecute(QObject*)
         return;
 
     FaGetRemark1->Remark->setFocus();
-    CalculateAll();
+    // The change is stored as it follows from the recalculated total.
+    InputsChanged();
     QDt->First();
     // Again on the recalculated total, just before anything is written.
     if (paymentRefused())

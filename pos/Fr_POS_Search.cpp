@@ -177,7 +177,7 @@ void TFrPos::AddPickedProducts(const QStringList& Codes)
         }
         if (untouchedNewLine())
             QDt->Cancel();
-        CalculateAll();
+        InputsChanged();
         if (QDt->BookmarkValid(back))
             QDt->GotoBookmark(back);
     } catch (const std::exception&) {

@@ -15,13 +15,19 @@ bool SameInSatang(double A, double B)
     return Satang(A) == Satang(B);
 }
 
+qint64 ShownSatang(double Total)
+{
+    return static_cast<qint64>(std::llround(FormatFloat("0.00", Total).toDouble() * 100.0));
+}
+
 PosPaymentOut CalcPayment(const PosPaymentIn& In)
 {
     // The order of the additions is the one the cashiers' figures were always
-    // computed in; only the result is taken to the satang.
-    const double raw = ((((In.Cash + In.CardAmount) - (In.SlipsAmount - In.SlipsRcpt)) + In.Coupon)
-                        + In.BankAmount) - In.Total;
-    const qint64 change = Satang(raw);
+    // computed in; only their sum is taken to the satang. The bill counts as
+    // it is shown, so paying exactly the amount shown is never short.
+    const double received = (((In.Cash + In.CardAmount) - (In.SlipsAmount - In.SlipsRcpt)) + In.Coupon)
+                            + In.BankAmount;
+    const qint64 change = Satang(received) - ShownSatang(In.Total);
     PosPaymentOut out;
     out.Change = static_cast<double>(change) / 100.0;
     out.Short = change < 0;

@@ -21,6 +21,10 @@
 // The value in whole satang, rounded half away from zero at the hundredths.
 qint64 Satang(double Value);
 bool SameInSatang(double A, double B);
+// The bill's total in satang as the form and the receipt show it: their
+// number format rounds the double itself, so a total stored just below half a
+// satang (1.005) shows, and is paid, as 1.00 where Satang would make it 1.01.
+qint64 ShownSatang(double Total);
 
 // --- payment and change ------------------------------------------------
 
@@ -35,7 +39,7 @@ struct PosPaymentIn {
 };
 
 struct PosPaymentOut {
-    double Change = 0;      // cash + card - card charges + coupon + transfer - bill, to the satang
+    double Change = 0;      // cash + card - card charges + coupon + transfer - the bill as shown, to the satang
     double ShownChange = 0; // what the change edit shows: 0 while the payment is short
     bool Short = false;     // the payment does not cover the bill: painted red
     bool CoversBill = false; // not short, and the cash pays out the change

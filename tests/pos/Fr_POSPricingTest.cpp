@@ -212,18 +212,20 @@ TEST_F(Pricing, UnitChangeRepricesWithThePosPriceTypeForACustomerWithoutOne)
     // Changed a second time before leaving the line: the same string, not 3%5%5%.
     unitTyped("แพ็ค");
     EXPECT_EQ(line("Discount").AsString(), "3%5%");
+    // Back to the bottle: priced as a fresh pick of it, without the pack's customer discount.
     unitTyped("ขวด");
-    EXPECT_EQ(line("Discount").AsString(), "3%5%") << "the unit the line entered with is not re-priced";
-    EXPECT_EQ(line("Price").AsFloat(), 90);
+    EXPECT_EQ(line("Price").AsFloat(), 10);
+    EXPECT_EQ(line("Discount").AsString(), "3%");
 }
 
-TEST_F(Pricing, AUnitThatIsNotForSaleBringsBackThePreviousUnitWithItsFraction)
+TEST_F(Pricing, AUnitThatIsNotForSaleBringsBackThePreviousUnitWithItsFractionAndPrice)
 {
     newBill();
     productLine(1);
     f->ApplyPriceAndDiscount(false);
     unitTyped("แพ็ค");
     ASSERT_EQ(line("Fraction").AsInteger(), 12);
+    ASSERT_EQ(line("Price").AsFloat(), 100);
 
     for (const char* typed : {"ลัง", "XYZ"}) {
         SCOPED_TRACE(typed);
@@ -231,6 +233,7 @@ TEST_F(Pricing, AUnitThatIsNotForSaleBringsBackThePreviousUnitWithItsFraction)
         EXPECT_EQ(line("UnitName").AsString(), th("ขวด"));
         EXPECT_EQ(line("ProductUnits").AsInteger(), 1);
         EXPECT_EQ(line("Fraction").AsInteger(), 1);
+        EXPECT_EQ(line("Price").AsFloat(), 10);
         EXPECT_EQ(f->UnitName->text(), th("ขวด"));
     }
 }

@@ -28,6 +28,11 @@ const PaymentCase kPaymentCases[] = {
     {"1828.40 as 150.07 cash + card 1678.33 with a charge", 1828.40, 150.07, 0, 1720.29, 0, 1720.29, 1678.33, 0, 0,
      false, true},
     {"3048.18 as 2217.80 coupon + 830.38 transfer", 3048.18, 0, 2217.80, 0, 830.38, 0, 0, 0, 0, false, true},
+    // A total that ends in half a satang counts as it is shown.
+    {"1.005 shown as 1.00, paid 1", 1.005, 1, 0, 0, 0, 0, 0, 0, 0, false, true},
+    {"1.005 shown as 1.00, paid 0.99", 1.005, 0.99, 0, 0, 0, 0, 0, -0.01, 0, true, false},
+    {"1.125 shown as 1.13, paid 1.13", 1.125, 1.13, 0, 0, 0, 0, 0, 0, 0, false, true},
+    {"1.125 shown as 1.13, paid 1.12", 1.125, 1.12, 0, 0, 0, 0, 0, -0.01, 0, true, false},
 };
 
 TEST(PosPayment, ChangeAndSaveRuleInSatang)
