@@ -73,7 +73,8 @@ QString ProductDiscountText(double Percent)
 {
     if (!(Percent > 0))
         return QString();
-    return QString::number(Percent, 'g', 15) + u'%';
+    // The discount reader takes plain decimals only: 0.00001 must not read "1e-05".
+    return NumberText::ShortestText(Percent) + u'%';
 }
 
 QString AssembleDiscount(const QString& Base, const QString& PriceDisc, const QString& SpecialDisc)
@@ -106,7 +107,7 @@ QString AssembleDiscount(const QString& Base, const QString& PriceDisc, const QS
         fixed += p.fixed;
     }
     if (fixed != 0)
-        steps += QString::number(fixed, 'g', 15);
+        steps += NumberText::ShortestText(fixed);
     return steps;
 }
 

@@ -70,7 +70,7 @@ struct PosDiscount {
 };
 
 // A product's percentage as a discount step: 5 gives "5%", 2.5 gives "2.5%",
-// 0 or less gives "".
+// 0.00001 gives "0.00001%" (never an exponent), 0 or less gives "".
 QString ProductDiscountText(double Percent);
 
 // The discount string built from its parts: Base, then the price-list part,

@@ -22,6 +22,9 @@ struct EntryCase {
 const EntryCase kEntryCases[] = {
     {"product, promotion and special in that order", "", "", 3, 1, "5%", true, "3%5%2%"},
     {"product percentage in its shortest form", "", "", 2.5, 0, "", false, "2.5%"},
+    {"product percentage below 0.0001 in plain decimals", "", "", 0.00001, 0, "", false, "0.00001%"},
+    {"fixed sums in plain decimals, however large", "", "999999999999999", 0, 1, "5%1", false, "5%1000000000000000"},
+    {"fixed sums in plain decimals, however small", "", "0.00002", 0, 1, "5%0.00003", false, "5%0.00005"},
     {"customer's replaces the product's", "", "10%", 5, 0, "", false, "10%"},
     {"customer's replaces a typed one", "7%", "10%", 5, 0, "", false, "10%"},
     {"customer's is trimmed", "", "  10% ", 0, 0, "", false, "10%"},
