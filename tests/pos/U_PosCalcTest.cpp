@@ -274,7 +274,12 @@ const BillCase kBillCases[] = {
     {"inclusive, taxable only", bill(false, 7, 1070, 0), 1070, 70, 1000, 0, 0, 0, 0, false},
     {"inclusive, taxable only, 10%", withDisc(bill(false, 7, 1070, 0), {10, 0}), 963, 63, 900, 107, 107, 0, 0,
      false},
+    // 100 at 7 % holds 6.542056... of VAT: rounded where only taxable lines are, not in a mixed bill.
+    {"inclusive, taxable only, VAT to the satang", bill(false, 7, 100, 0), 100, 6.54, 93.46, 0, 0, 0, 0, false},
+    {"inclusive, taxable only, rounded down", bill(false, 7, 250, 0), 250, 16.36, 233.64, 0, 0, 0, 0, false},
     {"inclusive, mixed", bill(false, 7, 1070, 500), 1570, 70, 1500, 0, 0, 0, 0, false},
+    {"inclusive, mixed, VAT unrounded", bill(false, 7, 100, 50), 150, 700.0 / 107, 150 - 700.0 / 107, 0, 0, 0, 0,
+     false},
     {"inclusive, bill rate 0", withDisc(bill(false, 0, 0, 1000), {10, 0}), 900, 0, 900, 100, 100, 0, 0, false},
     {"10% then 5% on 1000", withDisc(bill(false, 0, 0, 1000), {10, 0}, {5, 0}), 855, 0, 855, 145, 100, 45, 0,
      false},
