@@ -6,6 +6,7 @@
 #include "core/U_Utility.h"
 #include "platform/ui/Modal.h"
 #include "pos/Fr_POS.h"
+#include "pos/U_PosCalc.h"
 
 #include <cmath>
 
@@ -176,6 +177,11 @@ bool TFrPos::QuantityCellExit()
     if (!QDt->Active())
         return true;
     TField& quantity = QDt->FieldByName("Quantity");
+    // Checked, priced and stored as the column keeps it; what rounds to 0 is a quantity of 0.
+    if (!quantity.IsNull() && StoredQuantity(quantity.AsFloat()) != quantity.AsFloat()) {
+        QDt->Edit();
+        quantity.setAsFloat(StoredQuantity(quantity.AsFloat()));
+    }
     const auto valid = [](const QVariant& v) {
         const double q = v.toDouble();
         return v.isNull() || (std::isfinite(q) && q >= 0 && q < kQuantityLimit);

@@ -3,6 +3,7 @@
 #include "platform/KogError.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 // Formulas are worked out in extended precision and stored as doubles, the
@@ -146,6 +147,11 @@ int UnitPriceType(int PriceLevel, int PosPriceType)
 double LineTaxRate(double HeaderTaxRate, double TaxCodeRate)
 {
     return HeaderTaxRate > 0 ? TaxCodeRate : 0.0;
+}
+
+double StoredQuantity(double Quantity)
+{
+    return std::isfinite(Quantity) ? RoundHalfUp(Quantity, 15, 4) : Quantity;
 }
 
 bool FractionMode(int SearchProductNo, const QString& PrintFrac, const QString& DisplayFraction)
