@@ -2,10 +2,13 @@
 // CalculateAll recomputes every line through the form's queries and totals the
 // bill. Bills of 10, 100 and 500 lines, fraction mode off and on. The baseline,
 // measured in the same run, is the same bill through the money unit alone.
+// Every line is taxable, so the bill is not mixed and its end-of-bill discount
+// is computed on every change; a message box would be answered, and counted.
 #include "BenchCompany.h"
 #include "core/Dm_Product.h"
 #include "core/Dm_Service.h"
 #include "pos/Fr_POS.h"
+#include "platform/ui/Modal.h"
 #include "pos/U_PosCalc.h"
 
 #include <QApplication>
@@ -16,7 +19,9 @@
 namespace {
 
 constexpr int MaxLines = 500;
-const char* const kDiscounts[] = {"", "5%", "10%5%", "3%20", ""};
+constexpr double TargetMs = 16; // one change on the longest bill
+// Every line keeps a positive amount, in fraction mode too: a negative one would make the bill mixed.
+const char* const kDiscounts[] = {"", "5%", "10%5%", "3%0.5", ""};
 
 struct Shop : BenchCompany {
     Shop()
@@ -77,13 +82,15 @@ std::unique_ptr<TFrPos> billOnForm(int lines)
     f->QHd->Insert();
     f->QHd->FieldByName("Price_IE").setAsString("I");
     f->QHd->FieldByName("TaxRate").setAsFloat(7);
-    f->QHd->FieldByName("DiscRate1").setAsFloat(5);
     f->QDt->Close();
     f->QDt->ParamByName("GetHdId").setAsInteger(0);
     f->QDt->Open();
     for (int i = 0; i < lines; ++i) {
         f->QDt->Append();
         const auto set = [&](const char* field, const QVariant& v) { f->QDt->FieldByName(field).setValue(v); };
+        // Taxed before it has an amount: every change of the line totals the bill.
+        set("TaxCode", 1);
+        set("TaxRate", 7);
         set("Product", i + 1);
         set("ProductUnits", (i + 1) * 2);
         set("Fraction", 1);
@@ -91,11 +98,11 @@ std::unique_ptr<TFrPos> billOnForm(int lines)
         set("Quantity", 1 + i % 7);
         set("Price", 12.5 + i);
         set("Discount", kDiscounts[i % 5]);
-        set("TaxCode", i % 4 == 0 ? 2 : 1);
-        set("TaxRate", i % 4 == 0 ? 0 : 7);
         set("PrintFrac", "Y");
     }
     f->QDt->Post();
+    f->QHd->Edit();
+    f->QHd->FieldByName("DiscRate1").setAsFloat(5);
     return f;
 }
 
@@ -112,6 +119,8 @@ void BM_FormLineChange(benchmark::State& state)
         f->CalculateAll();
         benchmark::DoNotOptimize(f->QHd->FieldByName("Total").AsFloat());
     }
+    if (!(f->QHd->FieldByName("DiscAmt1").AsFloat() > 0))
+        state.SkipWithError("the end-of-bill discount was not computed: the bill is mixed");
 }
 
 // The same bill and change through the money unit alone, with the stock-unit
@@ -126,7 +135,7 @@ void BM_UnitLineChange(benchmark::State& state)
         l.Quantity = 1 + i % 7;
         l.Price = 12.5 + i;
         l.Discount = kDiscounts[i % 5];
-        l.TaxRate = i % 4 == 0 ? 0 : 7;
+        l.TaxRate = 7;
         l.FractionMode = state.range(1) != 0;
         l.StockFraction = 12;
     }
@@ -159,6 +168,11 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    int messages = 0;
+    Modal::setResponder([&](ModalRequest& r) {
+        ++messages;
+        return Modal::DefaultAnswer(r);
+    });
     shop = new Shop;
     TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
@@ -167,10 +181,17 @@ int main(int argc, char** argv)
             const std::string args = "/lines:" + std::to_string(lines) + "/fraction:" + std::to_string(fraction);
             const double form = reporter.TimeOf("BM_FormLineChange" + args);
             const double unit = reporter.TimeOf("BM_UnitLineChange" + args);
-            if (form > 0)
-                std::printf("fraction %s, %3d lines: %.3f ms per change, %.1f us per line, %.1f x the money unit\n",
-                            fraction ? "on " : "off", lines, form, form * 1000 / lines, unit > 0 ? form / unit : 0.0);
+            if (form <= 0)
+                continue;
+            std::printf("fraction %s, %3d lines: %.3f ms per change, %.1f us per line, %.1f x the money unit",
+                        fraction ? "on " : "off", lines, form, form * 1000 / lines, unit > 0 ? form / unit : 0.0);
+            if (lines == MaxLines)
+                std::printf(" (target below %.0f ms: %s)", TargetMs, form < TargetMs ? "met" : "MISSED");
+            std::printf("\n");
         }
+    if (messages > 0)
+        std::printf("%d message boxes were answered while timing: the figures include them\n", messages);
+    Modal::clearResponder();
     delete shop;
     benchmark::Shutdown();
     return 0;

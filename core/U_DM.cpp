@@ -161,6 +161,14 @@ bool TDM::CheckYearInRange(const QDateTime& ADate)
 
 bool TDM::CheckPeriodOpen(const QDateTime& ADate)
 {
+    if (!PeriodLocked(ADate))
+        return true;
+    Modal::ShowMessage(QString::fromUtf8("รอบบัญชีนี้ถูกผ่านรายการบัญชีไปแล้ว ไม่สามารถเพิ่มเติม หรือ แก้ไขได้"));
+    return false;
+}
+
+bool TDM::PeriodLocked(const QDateTime& ADate)
+{
     if (!QchkPeriod->Active())
         QchkPeriod->Open();
     const QDateTime day(ADate.date(), QTime(0, 0));
@@ -170,17 +178,11 @@ bool TDM::CheckPeriodOpen(const QDateTime& ADate)
             const TField& stop = QchkPeriod->FieldByName(QString("Stop%1").arg(i));
             if (start.IsNull() || stop.IsNull())
                 continue;
-            if (start.AsDateTime() <= day && stop.AsDateTime() >= day) {
-                if (QchkPeriod->FieldByName(QString("Lock%1").arg(i)).AsString() == "Y") {
-                    Modal::ShowMessage(QString::fromUtf8(
-                        "รอบบัญชีนี้ถูกผ่านรายการบัญชีไปแล้ว ไม่สามารถเพิ่มเติม หรือ แก้ไขได้"));
-                    return false;
-                }
-                return true;
-            }
+            if (start.AsDateTime() <= day && stop.AsDateTime() >= day)
+                return QchkPeriod->FieldByName(QString("Lock%1").arg(i)).AsString() == "Y";
         }
     }
-    return true;
+    return false;
 }
 
 double TDM::GetTaxRate(int TaxId)

@@ -71,6 +71,8 @@ public:
     int GetNewId();
     bool CheckYearInRange(const QDateTime& ADate);
     bool CheckPeriodOpen(const QDateTime& ADate);
+    // CheckPeriodOpen without its message, for states recomputed at every keystroke.
+    bool PeriodLocked(const QDateTime& ADate);
     double GetTaxRate(int TaxId);
 
     // Quantities in small units as text in large and small units.

@@ -1,5 +1,6 @@
 #include "pos/Fr_CreditCardInfo.h"
 #include "platform/KogError.h"
+#include "platform/text/FormatFloat.h"
 #include "platform/ui/CharCase.h"
 #include "platform/ui/Modal.h"
 #include "pos/U_PosPayment.h"
@@ -270,8 +271,9 @@ void TFrCreditCardInfo::CalcCardTotals()
             TotalAmount += QCreditCard->RowValue(r, amount).toDouble();
         }
     }
-    CardData->SetFooterValue("CardRcpt", QString::number(TotalRcpt, 'g', 15));
-    CardData->SetFooterValue("CardAmount", QString::number(TotalAmount, 'g', 15));
+    // Plain decimals: a slip total of 1e15 reads "1000000000000000", never "1e+15".
+    CardData->SetFooterValue("CardRcpt", NumberText::ShortestText(TotalRcpt));
+    CardData->SetFooterValue("CardAmount", NumberText::ShortestText(TotalAmount));
 }
 
 void TFrCreditCardInfo::GetCardCodeExit(QObject*)

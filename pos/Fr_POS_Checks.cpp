@@ -7,6 +7,7 @@
 #include "platform/db/FieldValue.h"
 #include "platform/ui/Modal.h"
 #include "pos/Fr_POS.h"
+#include "pos/U_PosCalc.h"
 
 #include <cmath>
 
@@ -207,6 +208,11 @@ bool TFrPos::QuantityCellExit()
     if (!QDt->Active())
         return true;
     TField& quantity = QDt->FieldByName("Quantity");
+    // Checked, priced and stored as the column keeps it; what rounds to 0 is a quantity of 0.
+    if (!quantity.IsNull() && StoredQuantity(quantity.AsFloat()) != quantity.AsFloat()) {
+        QDt->Edit();
+        quantity.setAsFloat(StoredQuantity(quantity.AsFloat()));
+    }
     const auto valid = [](const QVariant& v) {
         const double q = v.toDouble();
         return v.isNull() || (std::isfinite(q) && q >= 0 && q < kQuantityLimit);

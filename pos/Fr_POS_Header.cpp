@@ -186,7 +186,9 @@ bool TFrPos::BillDateAllowsSave()
     if (!QHd->Active() || QHd->IsEmpty())
         return false;
     const QDateTime date = QHd->FieldByName("PosDate").AsDateTime();
-    return DM->CheckYearInRange(date) && DM->CheckPeriodOpen(date);
+    // Asked at every payment keystroke: the lock's message belongs to the
+    // opening of the bill and the exit of the date edit.
+    return DM->CheckYearInRange(date) && !DM->PeriodLocked(date);
 }
 
 void TFrPos::FaGetDepartment1DepartmentExit(QObject* Sender)

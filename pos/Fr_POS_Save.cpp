@@ -11,6 +11,7 @@
 #include "pos/Fr_DocPrintForm.h"
 #include "pos/Fr_POS.h"
 #include "pos/U_PosAfterSave.h"
+#include "pos/U_PosCalc.h"
 #include "pos/U_PosSaveChecks.h"
 #include "pos/U_PosSaveHook.h"
 
@@ -143,7 +144,7 @@ bool TFrPos::CheckComplete()
                     else
                         warehouses.insert(line("Warehouse").AsInteger());
                 }
-                if (fieldAmount(*QDt, "Quantity") <= 0)
+                if (StoredQuantity(fieldAmount(*QDt, "Quantity")) <= 0)
                     ShowLineError(th("ไม่ได้ระบุ จำนวน"));
                 if (!AllowZeroPrice && fieldAmount(*QDt, "Price") < 0.001)
                     ShowLineError(th("ไม่อนุญาติให้ขายราคา 0"));

@@ -3,6 +3,7 @@
 #include "platform/KogError.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 // Formulas are worked out in extended precision and stored as doubles, the
@@ -73,7 +74,8 @@ QString ProductDiscountText(double Percent)
 {
     if (!(Percent > 0))
         return QString();
-    return QString::number(Percent, 'g', 15) + u'%';
+    // The discount reader takes plain decimals only: 0.00001 must not read "1e-05".
+    return NumberText::ShortestText(Percent) + u'%';
 }
 
 QString AssembleDiscount(const QString& Base, const QString& PriceDisc, const QString& SpecialDisc)
@@ -106,7 +108,7 @@ QString AssembleDiscount(const QString& Base, const QString& PriceDisc, const QS
         fixed += p.fixed;
     }
     if (fixed != 0)
-        steps += QString::number(fixed, 'g', 15);
+        steps += NumberText::ShortestText(fixed);
     return steps;
 }
 
@@ -145,6 +147,11 @@ int UnitPriceType(int PriceLevel, int PosPriceType)
 double LineTaxRate(double HeaderTaxRate, double TaxCodeRate)
 {
     return HeaderTaxRate > 0 ? TaxCodeRate : 0.0;
+}
+
+double StoredQuantity(double Quantity)
+{
+    return std::isfinite(Quantity) ? RoundHalfUp(Quantity, 15, 4) : Quantity;
 }
 
 bool FractionMode(int SearchProductNo, const QString& PrintFrac, const QString& DisplayFraction)

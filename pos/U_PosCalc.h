@@ -70,7 +70,7 @@ struct PosDiscount {
 };
 
 // A product's percentage as a discount step: 5 gives "5%", 2.5 gives "2.5%",
-// 0 or less gives "".
+// 0.00001 gives "0.00001%" (never an exponent), 0 or less gives "".
 QString ProductDiscountText(double Percent);
 
 // The discount string built from its parts: Base, then the price-list part,
@@ -102,6 +102,10 @@ int UnitPriceType(int PriceLevel, int PosPriceType);
 
 // The line's VAT rate: its tax code's rate, or 0 on a bill without VAT.
 double LineTaxRate(double HeaderTaxRate, double TaxCodeRate);
+
+// A line quantity as the bill's columns keep it: four decimals, rounded half
+// away from zero. Checks and prices take this value, so 0.00004 is a quantity of 0.
+double StoredQuantity(double Quantity);
 
 // Lines priced per stock unit while sold in a smaller unit.
 bool FractionMode(int SearchProductNo, const QString& PrintFrac, const QString& DisplayFraction);

@@ -28,6 +28,7 @@ if [ "${KOGPOS_SKIP_BENCH:-0}" != 1 ]; then
   echo "== benchmarks"
   build/bench/bench_ProductLookupBench --benchmark_min_time=0.5 --benchmark_color=false
   build/bench/bench_PosCalcBench --benchmark_min_time=0.2 --benchmark_color=false
+  build/bench/bench_PosPricingBench --benchmark_color=false
   build/bench/bench_ProductSearchBench --benchmark_color=false
   build/bench/bench_LineEntryBench
   build/bench/bench_DocumentNo 100

@@ -62,6 +62,31 @@ QString FixedText(double Value, int Precision, int Decimals)
     return FixedTextByDigits(Value, Precision, Decimals);
 }
 
+QString ShortestText(double Value, int Precision)
+{
+    if (!std::isfinite(Value))
+        return QString::number(Value);
+    if (Value == 0)
+        return QStringLiteral("0");
+    Precision = std::clamp(Precision, 1, 17);
+    // "d.ddde[+-]x": the significant digits rounded once, then placed by hand.
+    const QString e = QString::number(std::fabs(Value), 'e', Precision - 1);
+    const qsizetype at = e.indexOf(u'e');
+    QString digits = e.left(at).remove(u'.');
+    const int exponent = e.mid(at + 1).toInt();
+    while (digits.size() > 1 && digits.endsWith(u'0'))
+        digits.chop(1);
+    const qsizetype whole = exponent + 1; // digits before the point
+    QString text;
+    if (whole <= 0)
+        text = QStringLiteral("0.") + QString(-whole, u'0') + digits;
+    else if (whole >= digits.size())
+        text = digits + QString(whole - digits.size(), u'0');
+    else
+        text = digits.left(whole) + u'.' + digits.mid(whole);
+    return Value < 0 ? u'-' + text : text;
+}
+
 QString FixedTextByDigits(double Value, int Precision, int Decimals)
 {
     Decimals = std::max(Decimals, 0);

@@ -16,6 +16,12 @@ namespace NumberText {
 // rounding. A leading "-" marks a negative value that does not round to zero.
 QString FixedText(double Value, int Precision, int Decimals);
 
+// Value in the shortest decimal text of at most Precision significant digits
+// (1 to 17), never in exponent form: 2.5 gives "2.5", 0.00001 "0.00001", 1e15
+// "1000000000000000". For texts read back as numbers (discount strings, edits),
+// whose readers take no exponent. A value that is not finite gives "nan" or "inf".
+QString ShortestText(double Value, int Precision = 15);
+
 // FixedText's two ways: from the value's first hundred significant digits, and
 // by binary arithmetic where the value is far enough from a half that both
 // agree (false where it is not, or where the arithmetic cannot answer).

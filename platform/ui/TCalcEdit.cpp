@@ -57,7 +57,8 @@ void TCalcEdit::showValue()
 {
     m_loading = true;
     if (hasFocus() && !isReadOnly()) {
-        setText(QString::number(m_value, 'g', 15));
+        // What the cashier edits must pass the validator: no exponent.
+        setText(NumberText::ShortestText(m_value));
     } else {
         // Shown values are refreshed far more often than they change; laying
         // out the same text again is the costly part.

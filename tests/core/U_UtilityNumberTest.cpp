@@ -193,6 +193,33 @@ TEST(ApplyDiscountText, CascadedPercentagesThenFixedAmount)
         EXPECT_DOUBLE_EQ(ApplyDiscountText(c.disc, 200), c.expected) << c.disc;
 }
 
+TEST(ShortestText, PlainDecimalsThatTheDiscountReaderTakes)
+{
+    struct Case {
+        double value;
+        const char* text;
+    } const cases[] = {
+        {5, "5"},
+        {2.5, "2.5"},
+        {0.0001, "0.0001"},
+        {0.00001, "0.00001"},
+        {-0.00002, "-0.00002"},
+        {1.5e-7, "0.00000015"},
+        {1e15, "1000000000000000"},
+        {123456789012345678.0, "123456789012346000"}, // fifteen significant digits
+        {0.1 + 0.2, "0.3"},
+        {0, "0"},
+        {-0.0, "0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const QString text = NumberText::ShortestText(c.value);
+        EXPECT_EQ(text.toStdString(), c.text);
+        // Read back as a fixed discount, it takes off the value itself.
+        EXPECT_DOUBLE_EQ(ApplyDiscountText(text, 0), -QString(c.text).toDouble());
+    }
+}
+
 TEST(ApplyDiscountText, UnreadableNumberRaisesConversionError)
 {
     for (const char* disc : {"10%%", "%5", "abc", "1,000", "10%x", "10%5%.", "1.2.3"}) {

@@ -85,11 +85,14 @@ TEST_F(ProgramFixture, WholeSaleFromShiftToReceiptAndDrawer)
     const QString no = "PP26000005";
     const int id = value("SELECT Id FROM PosHd WHERE PosNo = :P1 AND PosType = 'P'", {no}).toInt();
     ASSERT_GT(id, 0) << out.toStdString();
-    TQuery hd("E2E", {"SELECT Total, Cash, Change, Printed, DelFlag, Customer FROM PosHd WHERE Id = :Id"});
+    TQuery hd("E2E", {"SELECT Total, TaxTotal, Cash, Change, Printed, DelFlag, Customer FROM PosHd WHERE Id = :Id"});
     hd.ParamByName("Id").setAsInteger(id);
     hd.Open();
+    // A bottle of water 7, a piece of the snacks at their promotion price 10, a
+    // box of milk 12, all VAT-inclusive at 7 %: VAT is 29 less 27.10.
     const double total = hd.FieldByName("Total").AsFloat();
-    EXPECT_GT(total, 0);
+    EXPECT_DOUBLE_EQ(total, 29);
+    EXPECT_NEAR(hd.FieldByName("TaxTotal").AsFloat(), 1.90, 1e-9);
     EXPECT_DOUBLE_EQ(hd.FieldByName("Cash").AsFloat(), total);
     EXPECT_DOUBLE_EQ(hd.FieldByName("Change").AsFloat(), 0);
     EXPECT_EQ(hd.FieldByName("Printed").AsString(), "Y");
@@ -101,14 +104,14 @@ TEST_F(ProgramFixture, WholeSaleFromShiftToReceiptAndDrawer)
     dt.ParamByName("Id").setAsInteger(id);
     dt.Open();
     QStringList lines;
-    double sum = 0;
-    for (dt.First(); !dt.Eof(); dt.Next()) {
-        lines << QString("%1 %2").arg(dt.FieldByName("PosRecNo").AsInteger()).arg(dt.FieldByName("BarCode").AsString());
-        sum += dt.FieldByName("Total").AsFloat();
-    }
-    EXPECT_EQ(lines, (QStringList{"1 8850999000011", "2 8850999000103", "3 8850999000202"}))
+    for (dt.First(); !dt.Eof(); dt.Next())
+        lines << QString("%1 %2 %3 %4")
+                     .arg(dt.FieldByName("PosRecNo").AsInteger())
+                     .arg(dt.FieldByName("BarCode").AsString())
+                     .arg(dt.FieldByName("Quantity").AsFloat())
+                     .arg(dt.FieldByName("Total").AsFloat());
+    EXPECT_EQ(lines, (QStringList{"1 8850999000011 1 7", "2 8850999000103 1 10", "3 8850999000202 1 12"}))
         << "the pack became one piece";
-    EXPECT_NEAR(sum, total, 0.005);
 
     EXPECT_EQ(value("SELECT COUNT(*) FROM UserLog WHERE Remark = :P1", {no}).toInt(), 2);
     EXPECT_EQ(value("SELECT COUNT(*) FROM UserLog WHERE Remark = :P1 AND FunctionListId = 1 AND DocumentId = 0",

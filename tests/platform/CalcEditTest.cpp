@@ -45,6 +45,27 @@ TEST(CalcEdit, ShowsTheDisplayFormatAwayFromTheFocusAndPlainTextWhileTyped)
     EXPECT_EQ(f.edit->selectedText(), "1234.5");
 }
 
+TEST(CalcEdit, TextWhileFocusedIsPlainDecimalsTheCashierCanTypeOn)
+{
+    CalcEditForm f;
+    struct Case {
+        double value;
+        const char* focused;
+        const char* typedAtTheEnd;
+        double after;
+    } const cases[] = {{1234.5, "1234.5", "6", 1234.56}, {0.00001, "0.00001", "5", 0.000015}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.focused);
+        f.other->setFocus();
+        f.edit->setValue(c.value);
+        f.edit->setFocus();
+        EXPECT_EQ(f.edit->text(), c.focused);
+        QTest::keyClick(f.edit, Qt::Key_End);
+        QTest::keyClicks(f.edit, c.typedAtTheEnd);
+        EXPECT_DOUBLE_EQ(f.edit->Value(), c.after);
+    }
+}
+
 TEST(CalcEdit, TypingChangesTheValueAtEveryKeyAndRefusesWhatIsNoNumber)
 {
     CalcEditForm f;

@@ -164,6 +164,26 @@ TEST_F(CardSlipTest, ChargeFromTheRateOrAsTypedAndTheTotalsInTheFooters)
     });
 }
 
+TEST_F(CardSlipTest, FooterTotalsAreWrittenInPlainDecimals)
+{
+    struct Case {
+        double first, second;
+        const char* footer;
+    } const cases[] = {{0.00002, 0.00003, "0.00005"}, {6e14, 4e14, "1000000000000000"}, {1000, 25, "1025"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.footer);
+        dlg().OpenCardSlips();
+        for (double amount : {c.first, c.second}) {
+            slips().Append();
+            slips().FieldByName("CardRcpt").setAsFloat(amount);
+            slips().FieldByName("CardAmount").setAsFloat(amount);
+        }
+        dlg().CalcCardTotals();
+        EXPECT_EQ(dlg().CardData->FooterValue("CardRcpt"), c.footer);
+        EXPECT_EQ(dlg().CardData->FooterValue("CardAmount"), c.footer);
+    }
+}
+
 TEST_F(CardSlipTest, CardNumberShownAndKeptMaskedSlipAndApprovalAsTyped)
 {
     run([&] {

@@ -22,6 +22,9 @@ struct EntryCase {
 const EntryCase kEntryCases[] = {
     {"product, promotion and special in that order", "", "", 3, 1, "5%", true, "3%5%2%"},
     {"product percentage in its shortest form", "", "", 2.5, 0, "", false, "2.5%"},
+    {"product percentage below 0.0001 in plain decimals", "", "", 0.00001, 0, "", false, "0.00001%"},
+    {"fixed sums in plain decimals, however large", "", "999999999999999", 0, 1, "5%1", false, "5%1000000000000000"},
+    {"fixed sums in plain decimals, however small", "", "0.00002", 0, 1, "5%0.00003", false, "5%0.00005"},
     {"customer's replaces the product's", "", "10%", 5, 0, "", false, "10%"},
     {"customer's replaces a typed one", "7%", "10%", 5, 0, "", false, "10%"},
     {"customer's is trimmed", "", "  10% ", 0, 0, "", false, "10%"},
@@ -271,7 +274,12 @@ const BillCase kBillCases[] = {
     {"inclusive, taxable only", bill(false, 7, 1070, 0), 1070, 70, 1000, 0, 0, 0, 0, false},
     {"inclusive, taxable only, 10%", withDisc(bill(false, 7, 1070, 0), {10, 0}), 963, 63, 900, 107, 107, 0, 0,
      false},
+    // 100 at 7 % holds 6.542056... of VAT: rounded where only taxable lines are, not in a mixed bill.
+    {"inclusive, taxable only, VAT to the satang", bill(false, 7, 100, 0), 100, 6.54, 93.46, 0, 0, 0, 0, false},
+    {"inclusive, taxable only, rounded down", bill(false, 7, 250, 0), 250, 16.36, 233.64, 0, 0, 0, 0, false},
     {"inclusive, mixed", bill(false, 7, 1070, 500), 1570, 70, 1500, 0, 0, 0, 0, false},
+    {"inclusive, mixed, VAT unrounded", bill(false, 7, 100, 50), 150, 700.0 / 107, 150 - 700.0 / 107, 0, 0, 0, 0,
+     false},
     {"inclusive, bill rate 0", withDisc(bill(false, 0, 0, 1000), {10, 0}), 900, 0, 900, 100, 100, 0, 0, false},
     {"10% then 5% on 1000", withDisc(bill(false, 0, 0, 1000), {10, 0}, {5, 0}), 855, 0, 855, 145, 100, 45, 0,
      false},
