@@ -50,7 +50,7 @@ void TFrPos::ShowChange()
 
 void TFrPos::GoToPayment()
 {
-    PosPage->setCurrentWidget(SheetReceipt);
+    ShowPage(SheetReceipt, nullptr);
     if (IsNewBill && QHd->Active() && !QHd->IsEmpty() && CashRcpt->Value() == 0) {
         // The cashier who is paid the bill exactly has nothing to type.
         QHd->Edit();
