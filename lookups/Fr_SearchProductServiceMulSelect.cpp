@@ -283,6 +283,8 @@ TFrSearchProductServiceMulSelect::TFrSearchProductServiceMulSelect(QWidget* pare
     connect(QSearch, &TDataSet::Scrolled, this, [this] { DSearchDataChange(QSearch); });
     ProductName->installEventFilter(this);
     Code->installEventFilter(this);
+    connect(DgSearch->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            [this](const QItemSelection& marked) { noteMarks(marked); });
     FormCreate(this);
 }
 
@@ -601,13 +603,35 @@ void TFrSearchProductServiceMulSelect::N1Click(QObject*)
     FrPreviewDetailMfg = nullptr;
 }
 
+void TFrSearchProductServiceMulSelect::noteMarks(const QItemSelection& marked)
+{
+    // By row: the rows fetched later are appended, and the grid marks the same
+    // rows again after each packet.
+    if (Fetch->TakingPacket())
+        return;
+    const QItemSelectionModel* sel = DgSearch->selectionModel();
+    m_marks.removeIf([this, sel](int row) { return !sel->isSelected(DgSearch->model()->index(row, 0)); });
+    for (const QItemSelectionRange& range : marked)
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            if (!m_marks.contains(row))
+                m_marks << row;
+}
+
 QStringList TFrSearchProductServiceMulSelect::SelectedCodes() const
 {
     QList<int> rows;
-    if (QItemSelectionModel* sel = DgSearch->selectionModel())
+    if (QItemSelectionModel* sel = DgSearch->selectionModel()) {
+        QList<int> selected;
         for (const QModelIndex& i : sel->selectedRows())
-            rows << i.row();
-    std::sort(rows.begin(), rows.end());
+            selected << i.row();
+        std::sort(selected.begin(), selected.end());
+        for (int row : m_marks)
+            if (selected.contains(row))
+                rows << row;
+        for (int row : selected)
+            if (!rows.contains(row))
+                rows << row;
+    }
     QStringList codes;
     for (int r : rows)
         codes << DgSearch->RowValue(r, KeyField).toString();

@@ -9,6 +9,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QItemSelection>
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolButton>
@@ -28,7 +29,7 @@ public:
     bool IncludeBlocked = false;
     QString PicturePath;        // the configured picture folder, set when shown
 
-    // The codes the caller takes: the marked rows in list order, or ResultCode
+    // The codes the caller takes: the marked rows in the order of the marks, or ResultCode
     // alone when no row is marked (nothing when that is empty too).
     QStringList SelectedCodes() const;
 
@@ -84,6 +85,8 @@ private:
     void openAttrGroups();
     void searchMiscCode(TKIdLookup* edit, const QString& group, const QString& thai, const QString& english);
     bool readSize(QLineEdit* edit, std::optional<double>& value);
+    void noteMarks(const QItemSelection& marked);
+    QList<int> m_marks; // the marked rows, first mark first
     QString m_shownPicture;
     QLabel* m_caption; // the panel's caption, shown while there is no picture
 };

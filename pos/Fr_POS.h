@@ -147,6 +147,8 @@ public:
     void PosNoKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
     void BSearchPosNoClick(QObject* Sender);
     void PosPageEnter(QObject* Sender);
+    // Makes the page current; a focus on the page left goes to Control.
+    void ShowPage(QWidget* Sheet, QWidget* Control);
     void PosPageChange(QObject* Sender);
     void QDtAfterOpen(TDataSet& DataSet);
     void AcPrintExecute(QObject* Sender);
@@ -300,6 +302,9 @@ private:
     void BuildSaveQueries();
     TSavedBill WriteBill();
     void AfterCommit(const TSavedBill& Bill);
+    // The receipt or the documents of the saved bill, still on the form.
+    void PrintSavedBill(const TSavedBill& Bill);
+    void ReportAfterSaveError(const TSavedBill& Bill, const std::exception& e);
     void MarkPrinted(int BillId, const QString& BillNo);
     int m_printBillId = 0; // the bill PrintDocument marks when it was printed
 

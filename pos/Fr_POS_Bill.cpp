@@ -273,10 +273,10 @@ void TFrPos::FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)
     TFrForm::FormKeyDown(Sender, Key, Shift);
     switch (Key) {
     case Qt::Key_F7:
-        PosPage->setCurrentWidget(SheetProduct);
+        ShowPage(SheetProduct, DgDt);
         break;
     case Qt::Key_F8:
-        PosPage->setCurrentWidget(SheetDiscount);
+        ShowPage(SheetDiscount, DiscRate1);
         break;
     case Qt::Key_F9:
         GoToPayment();
@@ -284,6 +284,21 @@ void TFrPos::FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)
     default:
         break;
     }
+}
+
+void TFrPos::ShowPage(QWidget* Sheet, QWidget* Control)
+{
+    // A page hidden with the focus in it hands the focus on to the next
+    // control in tab order, outside the pages (the bill date, whose leave
+    // check would run): the focus waits on the tabs and goes to the page's
+    // control. A focus outside the pages stays where it is.
+    QWidget* left = PosPage->currentWidget();
+    const bool onPage = left != Sheet && left->isAncestorOf(focusWidget());
+    if (onPage)
+        PosPage->setFocus();
+    PosPage->setCurrentWidget(Sheet);
+    if (onPage && Control)
+        Control->setFocus();
 }
 
 void TFrPos::PosPageEnter(QObject*)

@@ -212,11 +212,11 @@ void TFrPos::DgDtKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
         DgDtSearchKey();
         break;
     case Qt::Key_F7:
-        PosPage->setCurrentWidget(SheetProduct);
+        ShowPage(SheetProduct, DgDt);
         DgDt->setFocus();
         break;
     case Qt::Key_F8:
-        PosPage->setCurrentWidget(SheetDiscount);
+        ShowPage(SheetDiscount, DiscRate1);
         DiscRate1->setFocus();
         break;
     case Qt::Key_F9:

@@ -56,7 +56,7 @@ void TFrPos::InputsChanged()
 
 void TFrPos::GoToPayment()
 {
-    PosPage->setCurrentWidget(SheetReceipt);
+    ShowPage(SheetReceipt, nullptr);
     if (IsNewBill && QHd->Active() && !QHd->IsEmpty() && CashRcpt->Value() == 0) {
         // The cashier who is paid the bill exactly has nothing to type: the
         // amount as the form shows it, which is what the customer pays.

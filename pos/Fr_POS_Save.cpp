@@ -66,7 +66,7 @@ template <size_t N> TUpdateSQL updateSql(const QString& table, const char* const
 }
 
 // A receipt, drawer or printer that fails after the commit: the bill is stored.
-void ReportAfterSaveError(const QString& billNo, const std::exception& e)
+QString AfterSaveError(const QString& billNo, const std::exception& e)
 {
     const QString error = ExceptionGuard::Message(e);
     qWarning() << "after the save of" << billNo << ":" << error;
@@ -74,12 +74,10 @@ void ReportAfterSaveError(const QString& billNo, const std::exception& e)
         if (DmConfig)
             DmConfig->AddErrorLog(error);
     } catch (const std::exception&) {
-        // the message below still reaches the cashier
+        // the message still reaches the cashier
     }
-    Modal::MessageDlg(th("บันทึกบิลเลขที่ ") + billNo.trimmed() + th(" เรียบร้อยแล้ว") + QChar(13)
-                          + th("แต่เปิดลิ้นชักหรือพิมพ์ไม่สำเร็จ: ") + error + QChar(13)
-                          + th("พิมพ์ซ้ำได้โดยเรียกบิลนี้แล้วกด Ctrl+P"),
-                      MsgIcon::Warning, mbOK);
+    return th("บันทึกบิลเลขที่ ") + billNo.trimmed() + th(" เรียบร้อยแล้ว") + QChar(13)
+           + th("แต่เปิดลิ้นชักหรือพิมพ์ไม่สำเร็จ: ") + error + QChar(13);
 }
 } // namespace
 
@@ -225,7 +223,7 @@ void TFrPos::AcSaveExecute(QObject*)
     try {
         AfterCommit(bill);
     } catch (const std::exception& e) {
-        ReportAfterSaveError(bill.No, e);
+        ReportAfterSaveError(bill, e);
     }
     AcNewExecute(this);
 }
@@ -292,7 +290,30 @@ void TFrPos::AfterCommit(const TSavedBill& Bill)
 {
     OpenCashDrawer(ComPort, QMachineNo->FieldByName("CashDrawer").AsString(),
                    QMachineNo->FieldByName("BaudRate").Value());
+    PrintSavedBill(Bill);
+}
 
+void TFrPos::ReportAfterSaveError(const TSavedBill& Bill, const std::exception& e)
+{
+    QString told = AfterSaveError(Bill.No, e);
+    // The document print dialog of a reopened bill prints documents, not the
+    // text receipt: that one is printed again from the bill still on the form.
+    if (configText("Pos1_PrintType") != "T") {
+        Modal::MessageDlg(told + th("พิมพ์ซ้ำได้โดยเรียกบิลนี้แล้วกด Ctrl+P"), MsgIcon::Warning, mbOK);
+        return;
+    }
+    while (Modal::MessageDlg(told + th("พิมพ์ใบเสร็จของบิลนี้ใหม่หรือไม่"), MsgIcon::Warning, mbYes | mbNo) == mrYes) {
+        try {
+            PrintSavedBill(Bill);
+            return;
+        } catch (const std::exception& again) {
+            told = AfterSaveError(Bill.No, again);
+        }
+    }
+}
+
+void TFrPos::PrintSavedBill(const TSavedBill& Bill)
+{
     if (configText("PrintOldDocument") != "Y" && BillPrinted(*QPrint, Bill.Id)) {
         Modal::ShowMessage(th("เอกสารเลขที่ ") + Bill.No + QChar(13) + th("เคยถูกสั่งพิมพ์ไปแล้ว") + QChar(13)
                            + th("จะต้องสั่งพิมพ์ที่เมนูพิมพ์ย้อนหลัง"));

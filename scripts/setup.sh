@@ -10,6 +10,7 @@ PACKAGES=(
   libjpeg62-turbo-dev libcups2-dev cups-daemon
   fonts-thai-tlwg poppler-utils
   postgresql
+  xvfb xdotool openbox x11-utils
   fonts-thai-tlwg
 )
 

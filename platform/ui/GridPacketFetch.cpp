@@ -4,6 +4,7 @@
 #include "platform/ui/TDBGrid.h"
 
 #include <QItemSelectionModel>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -51,6 +52,7 @@ void TGridPacketFetch::FetchPacket(int count)
             marked << i.row();
     std::sort(marked.begin(), marked.end());
     const int scroll = m_grid->verticalScrollBar()->value();
+    const QScopedValueRollback<bool> taking(m_takingPacket, true);
     const bool ok = ExceptionGuard::Run(m_query, [&] { m_query->FetchMore(count); });
     if (!ok && m_query)
         m_query->Close();

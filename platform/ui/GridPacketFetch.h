@@ -21,6 +21,9 @@ public:
     // Fetches every remaining row now.
     void FetchAll();
     bool Fetching() const { return m_timer.isActive(); }
+    // True while a packet is being taken in: the grid's selection changes
+    // meanwhile are not the user's, and end as they began.
+    bool TakingPacket() const { return m_takingPacket; }
 
 private:
     void Schedule();
@@ -28,4 +31,5 @@ private:
     QPointer<TQuery> m_query;
     QPointer<TDBGrid> m_grid;
     QTimer m_timer;
+    bool m_takingPacket = false;
 };

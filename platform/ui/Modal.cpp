@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace {
@@ -37,8 +38,35 @@ constexpr ButtonMap kButtons[] = {
     {mbIgnore, QMessageBox::Ignore, mrIgnore},
 };
 
+// Gives the keyboard back to the window and control that had it when a box or
+// dialog closes. A window manager does that for the window; on a display
+// without one (a till running the program alone) nobody does, and keys would
+// go nowhere until the window is clicked.
+class FocusReturn {
+public:
+    FocusReturn() : m_window(QApplication::activeWindow()), m_control(QApplication::focusWidget()) {}
+    ~FocusReturn()
+    {
+        if (!m_window || !m_window->isVisible())
+            return;
+        // The window's control, unless the dialog moved it on itself.
+        if (m_control && m_control->window() == m_window && !m_window->focusWidget() && m_control->isVisible()
+            && m_control->isEnabled())
+            m_control->setFocus(Qt::ActiveWindowFocusReason);
+        // Also when Qt still counts it active: the X server may not.
+        m_window->activateWindow();
+    }
+    FocusReturn(const FocusReturn&) = delete;
+    FocusReturn& operator=(const FocusReturn&) = delete;
+
+private:
+    QPointer<QWidget> m_window;
+    QPointer<QWidget> m_control;
+};
+
 int showBox(const ModalRequest& req)
 {
+    const FocusReturn focusBack;
     QMessageBox box(qtIcon(req.icon), req.caption.isEmpty() ? QApplication::applicationName() : req.caption,
                     req.text);
     for (const ButtonMap& b : kButtons)
@@ -119,6 +147,7 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value)
             value = req.input;
         return r == mrOk;
     }
+    const FocusReturn focusBack;
     bool ok = false;
     const QString v = QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Normal, value, &ok);
     if (ok)
@@ -137,6 +166,7 @@ int ShowModal(QDialog* dialog)
         dialog->setResult(r);
         return r;
     }
+    const FocusReturn focusBack;
     const NormalCursor pointer;
     return dialog->exec();
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/UiLanguage.h"
 
 #include <QFocusEvent>
+#include <QRegularExpression>
 
 std::function<QDate()> TDBDateEdit::Today = [] { return QDate::currentDate(); };
 
@@ -28,6 +29,13 @@ void TDBDateEdit::SetDataField(const QString& field)
 QDate TDBDateEdit::Date() const
 {
     const QString t = text().trimmed();
+    // Digits alone, as typed into a masked date edit: ddmmyyyy, or ddmmyy in
+    // today's century.
+    static const QRegularExpression digits("^[0-9]{6}([0-9]{2})?$");
+    if (digits.match(t).hasMatch()) {
+        const int year = t.size() == 8 ? t.mid(4).toInt() : Today().year() / 100 * 100 + t.mid(4).toInt();
+        return QDate(year, t.mid(2, 2).toInt(), t.left(2).toInt());
+    }
     QDate d = QDate::fromString(t, kFormat);
     if (!d.isValid())
         d = QDate::fromString(t, "d/M/yyyy");

@@ -6,7 +6,7 @@
 #include <functional>
 
 // Date edit of one field of the current record, "dd/mm/yyyy" with four-digit
-// years. On leaving it an empty edit takes today's date, a valid date is
+// years; the digits alone ("ddmmyyyy", "ddmmyy") are the same date. On leaving it an empty edit takes today's date, a valid date is
 // written to the field and anything else is refused with a message and the
 // focus returns; OnExit runs after a date was taken.
 class TDBDateEdit : public QLineEdit {

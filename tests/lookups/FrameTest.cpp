@@ -485,6 +485,47 @@ TEST_F(FrameTest, DateBeyondTheRunningYearsIsResetToTheServerDate)
     EXPECT_EQ(field("PosDate").toDateTime().date(), QDate(2024, 3, 5));
 }
 
+// A cashier used to a masked date edit types the digits alone.
+TEST_F(FrameTest, DateTypedAsDigitsAloneIsTheSameDate)
+{
+    auto* fa = add(new TFaGetDate);
+    fa->DocDate->SetDataSource(hd);
+    fa->DocDate->SetDataField("PosDate");
+    show();
+    ModalRecorder rec;
+    TDBDateEdit::Today = [] { return QDate(2024, 3, 5); };
+    struct Case {
+        const char* typed;
+        QDate date; // invalid: refused
+    } const cases[] = {
+        {"14122024", QDate(2024, 12, 14)},
+        {"010225", QDate(2025, 2, 1)}, // two-digit year: today's century
+        {"29022024", QDate(2024, 2, 29)},
+        {"30022024", QDate()},
+        {"14132024", QDate()},
+        {"1412024", QDate()}, // seven digits
+        {"141220241", QDate()},
+        {"00012024", QDate()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        hd->Edit();
+        hd->FieldByName("PosDate").setValue(QDateTime(QDate(2024, 1, 2), QTime(0, 0)));
+        rec.requests.clear();
+        typeAndLeave(fa->DocDate, c.typed);
+        if (c.date.isValid()) {
+            EXPECT_TRUE(rec.requests.empty());
+            EXPECT_EQ(fa->DocDate->text(), c.date.toString("dd/MM/yyyy"));
+            EXPECT_EQ(field("PosDate").toDateTime().date(), c.date);
+        } else {
+            EXPECT_EQ(rec.requests.size(), 1u);
+            EXPECT_TRUE(fa->DocDate->hasFocus());
+            EXPECT_EQ(field("PosDate").toDateTime().date(), QDate(2024, 1, 2));
+        }
+    }
+    TDBDateEdit::Today = [] { return QDate::currentDate(); };
+}
+
 TEST_F(FrameTest, TaxCodeFrameWritesTheChosenRateIntoTheNamedField)
 {
     fx.exec("INSERT INTO Tax (Code, Rate) VALUES ('V07', 7)");

@@ -298,7 +298,7 @@ TEST_F(ProductSearchTest, BackOrdersCountOpenOrdersLessDeliveriesInSmallUnits)
     EXPECT_EQ(cell("N100", 2), " ");
 }
 
-TEST_F(ProductSearchTest, MarkedRowsAreHandedOverInListOrderAndSurviveTheRestOfTheList)
+TEST_F(ProductSearchTest, MarkedRowsAreHandedOverInTheOrderOfTheMarksAndSurviveTheRestOfTheList)
 {
     for (int i = 0; i < 12; ++i)
         fx.exec(QString("INSERT INTO Product (Id, Code, ThaiName, ProductType) VALUES (%1, 'Z%2', 'zz', 'P')")
@@ -320,12 +320,15 @@ TEST_F(ProductSearchTest, MarkedRowsAreHandedOverInListOrderAndSurviveTheRestOfT
     ctrlClickRow(dlg.DgSearch, 1);
     QTRY_VERIFY(dlg.QSearch->FetchComplete());
     EXPECT_EQ(dlg.QSearch->RecordCount(), 12);
-    EXPECT_EQ(dlg.SelectedCodes(), (QStringList{"Z01", "Z03"}));
+    EXPECT_EQ(dlg.SelectedCodes(), (QStringList{"Z03", "Z01"}));
     ctrlClickRow(dlg.DgSearch, 10);
+    ctrlClickRow(dlg.DgSearch, 3);
+    ctrlClickRow(dlg.DgSearch, 3); // marked again: now the last mark
+    ctrlClickRow(dlg.DgSearch, 2);
     dlg.BtOk->click();
     EXPECT_EQ(dlg.result(), mrOk);
-    EXPECT_EQ(dlg.ResultCode, "Z10");
-    EXPECT_EQ(dlg.SelectedCodes(), (QStringList{"Z01", "Z03", "Z10"}));
+    EXPECT_EQ(dlg.ResultCode, "Z02");
+    EXPECT_EQ(dlg.SelectedCodes(), (QStringList{"Z01", "Z10", "Z03", "Z02"}));
 
     // Nothing marked: the current row's code alone.
     Dialog one;

@@ -4,10 +4,13 @@
 #include "PseudoTerminal.h"
 #include "SaleFixture.h"
 #include "platform/Clock.h"
+#include "platform/output/OutputRetry.h"
 #include "platform/settings/Settings.h"
 #include "pos/Fr_CreditCardInfo.h"
 #include "pos/Fr_DocPrintForm.h"
 
+#include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -460,22 +463,91 @@ TEST_F(Save, TextReceiptDrawerAndPrintedFlag)
 }
 
 // A receipt that cannot be printed after the commit: the cashier is told the
-// bill was saved and how to reprint it, the flag stays "N", the next bill starts.
-TEST_F(Save, OutputErrorAfterTheCommitStillStartsTheNextBill)
+// bill was saved and is offered the receipt again, from the bill still on the
+// form and without saving it again; No leaves the flag "N" and starts the next bill.
+TEST_F(Save, FailedReceiptIsOfferedAgainWithoutSavingTheBillAgain)
 {
     fx.exec("UPDATE Config SET Pos1_PrintType = 'T', PosFormTextNo = 1");
     Settings s = Settings::get();
-    s.receiptOutput = out.filePath("no-such-folder/receipt.prn");
+    s.receiptOutput = out.filePath("later/receipt.prn");
     Settings::set(s);
+    OutputRetry::setSleeper([](std::chrono::milliseconds) {}); // a missing folder is missing at once
+    const QString offer = th("พิมพ์ใบเสร็จของบิลนี้ใหม่หรือไม่");
+    for (bool printedAtLast : {false, true}) {
+        SCOPED_TRACE(printedAtLast);
+        const QString no = printedAtLast ? "PP26000005" : "PP26000004";
+        const int logsBefore = count("SELECT COUNT(*) FROM UserLog");
+        newBill({{1, "P001", 1, 1, 10}});
+        QStringList offers;
+        int userLogs = -1;
+        const auto offered = [&](ModalRequest& r) {
+            offers << r.text;
+            EXPECT_EQ(r.buttons, mbYes | mbNo);
+            EXPECT_EQ(f->QHd->FieldByName("PosNo").AsString(), no) << "the bill is still on the form";
+            userLogs = count("SELECT COUNT(*) FROM UserLog");
+        };
+        fx.modal.answer(mrYes); // the save's confirmation
+        fx.modal.reply([&](ModalRequest& r) {
+            offered(r);
+            return int(mrYes); // fails again
+        });
+        fx.modal.reply([&](ModalRequest& r) {
+            offered(r);
+            if (printedAtLast)
+                QDir(out.path()).mkdir("later");
+            return int(printedAtLast ? mrYes : mrNo);
+        });
+        f->AcSaveExecute(f->AcSave);
+
+        ASSERT_EQ(offers.size(), 2);
+        for (const QString& told : offers) {
+            EXPECT_TRUE(told.startsWith(th("บันทึกบิลเลขที่ ") + no + th(" เรียบร้อยแล้ว"))) << told.toStdString();
+            EXPECT_TRUE(told.endsWith(offer)) << told.toStdString();
+            EXPECT_FALSE(told.contains("Ctrl+P"));
+        }
+        // Every save logs twice: the offers come after one save and add none.
+        EXPECT_EQ(userLogs, logsBefore + 2);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM UserLog"), logsBefore + 2);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd WHERE PosNo = '" + no + "'"), 1);
+        EXPECT_EQ(fx.value("SELECT Printed FROM PosHd WHERE PosNo = '" + no + "'").toString(),
+                  printedAtLast ? "Y" : "N");
+        QFile printed(out.filePath("later/receipt.prn"));
+        if (printedAtLast) {
+            ASSERT_TRUE(printed.open(QIODevice::ReadOnly));
+            EXPECT_EQ(printed.readAll().count(no.toLatin1()), 1);
+        } else {
+            EXPECT_FALSE(printed.exists());
+        }
+        EXPECT_TRUE(IsNewBill);
+        EXPECT_EQ(f->QHd->FieldByName("PosNo").AsString(), "");
+    }
+    OutputRetry::setSleeper({});
+}
+
+// Where documents are printed, a reopened bill prints them again with Ctrl+P:
+// the message says so and offers nothing else.
+TEST_F(Save, FailedDrawerBeforeDocumentsPointsToThePrintAction)
+{
+    fx.exec("UPDATE PosMachineNo SET CashDrawer = :P1 WHERE Id = 1", {out.filePath("no-such-port")});
     newBill({{1, "P001", 1, 1, 10}});
     save();
-    EXPECT_EQ(fx.value("SELECT Printed FROM PosHd WHERE PosNo = 'PP26000004'").toString(), "N");
     ASSERT_FALSE(fx.modal.requests.empty());
-    const QString told = fx.modal.requests.back().text;
-    EXPECT_TRUE(told.startsWith(th("บันทึกบิลเลขที่ PP26000004 เรียบร้อยแล้ว"))) << told.toStdString();
-    EXPECT_TRUE(told.contains("Ctrl+P"));
+    const ModalRequest& told = fx.modal.requests.back();
+    EXPECT_TRUE(told.text.startsWith(th("บันทึกบิลเลขที่ PP26000004 เรียบร้อยแล้ว"))) << told.text.toStdString();
+    EXPECT_TRUE(told.text.endsWith(th("พิมพ์ซ้ำได้โดยเรียกบิลนี้แล้วกด Ctrl+P")));
+    EXPECT_EQ(told.buttons, mbOK);
     EXPECT_TRUE(IsNewBill);
-    EXPECT_EQ(f->QHd->FieldByName("PosNo").AsString(), "");
+
+    // Reopened by number, Ctrl+P opens the document print dialog of the bill.
+    QString printing;
+    fx.modal.operate([&](QDialog* d) {
+        printing = static_cast<TFrDocPrintForm*>(d)->DocNo;
+        return int(mrCancel);
+    });
+    SaleFixture::enterBillNo(*f, "PP26000004");
+    ASSERT_FALSE(IsNewBill);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(printing.trimmed(), "PP26000004") << fx.modal.texts().join('|').toStdString();
 }
 
 // Documents through the print dialog: the bill is marked printed by its Id only

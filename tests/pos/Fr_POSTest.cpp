@@ -41,6 +41,18 @@ QVariant hd(const TFrPos& f, const char* field)
     return f.QHd->FieldByName(field).Value();
 }
 
+// Counts the focus coming into a control.
+struct FocusInCounter : QObject {
+    int& n;
+    FocusInCounter(QWidget* w, int& count) : n(count) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::FocusIn)
+            ++n;
+        return false;
+    }
+};
+
 struct SaleForm : ::testing::Test {
     SaleFixture fx;
 
@@ -384,6 +396,42 @@ TEST_F(SaleForm, PageKeys)
     EXPECT_TRUE(f->BtDeleteLine->isEnabled());
     EXPECT_TRUE(f->QHd->Active()); // F8 did not delete anything
     EXPECT_EQ(f->QDt->RecordCount(), 2);
+}
+
+// From a page, F7, F8 and F9 go straight to the page asked for: the focus
+// passes through no control outside the pages (the bill date of a locked bill
+// would say once more that its period is closed).
+TEST_F(SaleForm, PageKeysFromAPageGoStraightToThePage)
+{
+    struct Case {
+        Qt::Key from, key;
+        const char* page;
+    } const cases[] = {
+        {Qt::Key_F9, Qt::Key_F7, "SheetProduct"}, {Qt::Key_F9, Qt::Key_F8, "SheetDiscount"},
+        {Qt::Key_F8, Qt::Key_F7, "SheetProduct"}, {Qt::Key_F8, Qt::Key_F9, "SheetReceipt"},
+        {Qt::Key_F7, Qt::Key_F8, "SheetDiscount"}, {Qt::Key_F7, Qt::Key_F9, "SheetReceipt"},
+    };
+    auto f = fx.show<TFrPos>("P");
+    SaleFixture::enterBillNo(*f, "PP26000003"); // dated in the locked January
+    QWidget* date = f->FaGetDate1->DocDate;
+    int dateEntered = 0;
+    FocusInCounter counter(date, dateEntered);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 then %2").arg(c.from - Qt::Key_F1 + 1).arg(c.key - Qt::Key_F1 + 1).toStdString());
+        f->FaGetRemark1->Remark->setFocus();
+        f->PosPage->setCurrentWidget(f->SheetProduct);
+        f->DgDt->setFocus();
+        if (c.from != Qt::Key_F7)
+            QTest::keyClick(QApplication::focusWidget(), c.from);
+        ASSERT_TRUE(f->PosPage->currentWidget()->isAncestorOf(QApplication::focusWidget()));
+        fx.modal.requests.clear();
+        dateEntered = 0;
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+        EXPECT_EQ(f->PosPage->currentWidget()->objectName(), c.page);
+        EXPECT_TRUE(f->PosPage->currentWidget()->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_EQ(dateEntered, 0);
+        EXPECT_EQ(fx.modal.texts(), QStringList());
+    }
 }
 
 TEST_F(SaleForm, EnteringThePagesNeedsCustomerSalesmanAndTax)

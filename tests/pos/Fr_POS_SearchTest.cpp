@@ -135,12 +135,12 @@ TEST_F(GridSearch, MarkedProductsEachGetALineAsIfTypedAndARefusedOneGetsNone)
         s->BtSearch->click();
         (void)QTest::qWaitFor([s] { return s->QSearch->FetchComplete(); });
         s->DgSearch->selectionModel()->clearSelection();
-        for (int r = 0; r < s->QSearch->RecordCount(); ++r) {
-            const QString code = s->DgSearch->RowValue(r, s->KeyField).toString();
-            if (code == "P010" || code == "P0105" || code == "P011")
-                s->DgSearch->selectionModel()->select(s->DgSearch->model()->index(r, 0),
-                                                      QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        }
+        // Marked against the list's order: the lines follow the marks.
+        for (const char* code : {"P011", "P0105", "P010"})
+            for (int r = 0; r < s->QSearch->RecordCount(); ++r)
+                if (s->DgSearch->RowValue(r, s->KeyField).toString() == code)
+                    s->DgSearch->selectionModel()->select(s->DgSearch->model()->index(r, 0),
+                                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
         s->BtOk->click();
         return s->result();
     });
@@ -148,13 +148,13 @@ TEST_F(GridSearch, MarkedProductsEachGetALineAsIfTypedAndARefusedOneGetsNone)
     EXPECT_EQ(shownFilter, (QStringList{"P", "N", "unblocked"}));
     EXPECT_EQ(FrSearchProductServiceMulSelect, nullptr); // made for the search only
 
-    // P013 replaced by P010; P0105 refused by the stock check; P011 after it.
+    // P013 replaced by P011; P0105 refused by the stock check; P010 after it.
     ASSERT_EQ(f->QDt->RecordCount(), 2);
     struct Want {
         const char* code;
         int product;
         const char* unit;
-    } const want[] = {{"P010", 10, "ก้อน"}, {"P011", 11, "ขวด"}};
+    } const want[] = {{"P011", 11, "ขวด"}, {"P010", 10, "ก้อน"}};
     double lines = 0;
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);

@@ -11,6 +11,8 @@ ModalRecorder::ModalRecorder()
         }
         Answer a = std::move(m_answers.front());
         m_answers.pop_front();
+        if (a.reply)
+            return a.reply(req);
         if (a.action)
             return a.action(req.dialog);
         if (req.kind == ModalRequest::Input && !a.input.isNull())
