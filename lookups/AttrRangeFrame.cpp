@@ -125,14 +125,23 @@ TAttrRangeFrame::TAttrRangeFrame(QWidget* parent, const QString& title, bool dis
         ColEnter();
         (void)column;
     });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        const bool wasIn = old && (old == m_grid || m_grid->isAncestorOf(old));
-        const bool isIn = now && (now == m_grid || m_grid->isAncestorOf(now));
-        if (isIn && !wasIn && OnGridEnter)
-            OnGridEnter(m_grid);
-        else if (wasIn && !isIn && OnGridExit)
-            OnGridExit(m_grid);
-    });
+    connect(qApp, &QApplication::focusChanged, this, &TAttrRangeFrame::FocusChanged);
+}
+
+TAttrRangeFrame::~TAttrRangeFrame()
+{
+    // Deleting the grid moves the focus: no focus handler may run on what is left of this frame.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
+void TAttrRangeFrame::FocusChanged(QWidget* old, QWidget* now)
+{
+    const bool wasIn = old && (old == m_grid || m_grid->isAncestorOf(old));
+    const bool isIn = now && (now == m_grid || m_grid->isAncestorOf(now));
+    if (isIn && !wasIn && OnGridEnter)
+        OnGridEnter(m_grid);
+    else if (wasIn && !isIn && OnGridExit)
+        OnGridExit(m_grid);
 }
 
 void TAttrRangeFrame::SetUpQuery(TQuery* query)

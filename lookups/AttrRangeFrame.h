@@ -16,6 +16,7 @@ class TAttrRangeFrame : public QFrame {
 public:
     // Column indexes of the grid.
     enum { ColDescription = 0, ColFrom = 1, ColTo = 2 };
+    ~TAttrRangeFrame() override;
 
     QTableWidget* Grid() const { return m_grid; }
     TQuery* Groups() const { return m_query; }
@@ -45,6 +46,7 @@ protected:
 
 private:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void FocusChanged(QWidget* old, QWidget* now);
     void Fill();
     void MoveOnEnter();
     QTableWidget* m_grid;

@@ -72,17 +72,24 @@ TFaGetCustomer::TFaGetCustomer(QWidget* parent) : QFrame(parent)
         Customer->DataChange();
     };
     connect(BtSearchCustomer, &QToolButton::clicked, this, [this] { BtSearchCustomerClick(BtSearchCustomer); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        const bool wasIn = old && isAncestorOf(old);
-        const bool isIn = now && isAncestorOf(now);
-        if (isIn && !wasIn)
-            FrameEnter(this);
-        else if (wasIn && !isIn)
-            FrameExit(this);
-    });
+    connect(qApp, &QApplication::focusChanged, this, &TFaGetCustomer::FocusChanged);
 }
 
-TFaGetCustomer::~TFaGetCustomer() = default;
+TFaGetCustomer::~TFaGetCustomer()
+{
+    // Deleting the edits moves the focus: no focus handler may run on what is left of this frame.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+}
+
+void TFaGetCustomer::FocusChanged(QWidget* old, QWidget* now)
+{
+    const bool wasIn = old && isAncestorOf(old);
+    const bool isIn = now && isAncestorOf(now);
+    if (isIn && !wasIn)
+        FrameEnter(this);
+    else if (wasIn && !isIn)
+        FrameExit(this);
+}
 
 void TFaGetCustomer::SetCustomerColumns(const QString& columns)
 {

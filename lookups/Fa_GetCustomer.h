@@ -48,6 +48,7 @@ public:
 
 private:
     void SetUpHead();
+    void FocusChanged(QWidget* old, QWidget* now);
     bool LinkOn() const;
     bool HeadAnswers(int attempts) const;
     TDatabase& HeadDatabase();

@@ -70,6 +70,11 @@ TFrPreviewDetailMfg::TFrPreviewDetailMfg(QWidget* parent) : TFrSearch(parent)
     DgSearch->OnGetCellParams = nullptr;
     DgSearch->OnMouseDown = nullptr;
     DgSearch->OnTitleBtnClick = nullptr;
+    // Enter and Esc close the preview. Enter in the grid closes as a choice, which
+    // names a row by its order number (the caller takes nothing); elsewhere there
+    // is nothing to search.
+    KeyField = "WorkOrderNo";
+    BtSearchOnClick = [this](QObject*) { SetModalResult(mrCancel); };
     OnShow = [this](QObject* s) { FormShow(s); };
 }
 

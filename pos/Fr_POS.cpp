@@ -118,6 +118,7 @@ TFrPos::TFrPos(QWidget* parent) : TFrForm(parent)
     AcPrint->OnExecute = [this](QObject* s) { AcPrintExecute(s); };
     AcSave->OnExecute = [this](QObject* s) { AcSaveExecute(s); };
     AcNew->OnExecute = [this](QObject* s) { AcNewExecute(s); };
+    AcNew->AbandonsInput = true; // F3 drops the bill, a refused cell's text with it
     KeyPreview->OnKeyDown = [this](QObject* s, int& k, Qt::KeyboardModifiers m) { FormKeyDown(s, k, m); };
     OnShow = [this](QObject* s) { FormShow(s); };
     OnClose = [this](QObject* s, TCloseAction& a) { FormClose(s, a); };
@@ -128,6 +129,9 @@ TFrPos::TFrPos(QWidget* parent) : TFrForm(parent)
 
 TFrPos::~TFrPos()
 {
+    // Deleting the controls below moves the focus: no focus handler may run on
+    // what is left of this form by then.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     // The kept bill search goes with the form that made it.
     if (FrSearchPos && FrSearchPos->parent() == this) {
         delete FrSearchPos;

@@ -104,10 +104,13 @@ void TFrPos::AcNewExecute(QObject*)
 
     if (!DM->QConfig->Active())
         DM->QConfig->Open();
+    // Every bill starts with its customer open to typing, whatever the date
+    // lock: a saved bill shown without the right to change its customer
+    // closed the frame.
+    SetCustomerFrameEnabled(true);
     if (configText("LockPosDate") == "N") {
         PosNo->setFocus();
     } else {
-        SetCustomerFrameEnabled(true);
         ClearCustomer();
         if (DM->DocAutoRun) {
             PosNoExit(this);

@@ -3,6 +3,7 @@
 #include "core/U_DM.h"
 #include "core/U_Utility.h"
 #include "lookups/Fa_Lookup.h"
+#include "platform/db/FieldValue.h"
 #include "platform/db/TDbTransaction.h"
 #include "platform/ui/CharCase.h"
 #include "platform/ui/Modal.h"
@@ -35,6 +36,9 @@ QString T(const char* utf8)
 }
 
 const int FnShift = 4; // user-activity log: shift
+
+// The open shift being confirmed is no longer what the dialog read.
+struct StaleShift {};
 
 QDateTime dayOf(const QDate& d)
 {
@@ -77,12 +81,18 @@ TFrPosShiftNo::TFrPosShiftNo(QWidget* parent) : QDialog(parent)
                                "  CloseTime, CloseMoney, SaleAmount)",
                                "VALUES (:ShiftDate, :ShiftNo, :PosMachineNo, :OpenTime, :OpenMoney, :Closed,",
                                "  :CloseTime, :CloseMoney, :SaleAmount)"};
-    UpdPosShiftNo.ModifySQL = {"UPDATE PosShiftNo SET ShiftDate = :ShiftDate, ShiftNo = :ShiftNo,",
-                               "  PosMachineNo = :PosMachineNo, OpenTime = :OpenTime, OpenMoney = :OpenMoney,",
-                               "  Closed = :Closed, CloseTime = :CloseTime, CloseMoney = :CloseMoney,",
-                               "  SaleAmount = :SaleAmount",
-                               "WHERE Id = :OLD_Id"};
     UpdPosShiftNo.DeleteSQL = {"DELETE FROM PosShiftNo WHERE Id = :OLD_Id"};
+    // An open shift entered again gets its count only, and only while it still is
+    // what this dialog read: its date, terminal and number never change, and a
+    // shift another terminal has counted again or closed meanwhile is not overwritten.
+    QUpdShift = new TQuery("DMDATA",
+                           {"UPDATE PosShiftNo SET OpenTime = :OpenTime, CloseTime = :CloseTime, OpenMoney = :OpenMoney,",
+                            "  Closed = 'N', CloseMoney = 0, SaleAmount = 0",
+                            "WHERE Id = :Id AND ShiftDate = :ShiftDate AND PosMachineNo = :PosMachineNo",
+                            "  AND ShiftNo = :ShiftNo AND Closed = 'N'",
+                            "  AND CAST(ROUND(COALESCE(OpenMoney, 0) * 100) AS BIGINT) = :ReadSatang"},
+                           this);
+    QUpdShift->Name = "QUpdShift";
 
     QPosShiftMoney = new TQuery("DMDATA",
                                 {"SELECT M.Id, M.PosShiftNo, M.Closed, M.Coin, M.Quantity, M.Amount,",
@@ -234,11 +244,13 @@ TFrPosShiftNo::TFrPosShiftNo(QWidget* parent) : QDialog(parent)
     };
     connect(BtSearch, &QToolButton::clicked, this, [this] { BtSearchClick(BtSearch); });
     connect(BtOk, &QPushButton::clicked, this, [this] { BtOkClick(BtOk); });
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* o, QWidget* n) { FocusChanged(o, n); });
+    connect(qApp, &QApplication::focusChanged, this, &TFrPosShiftNo::FocusChanged);
 }
 
 TFrPosShiftNo::~TFrPosShiftNo()
 {
+    // Deleting the controls moves the focus: no focus handler may run on what is left of this dialog.
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     // The kept terminal search goes with this dialog.
     if (FrSearchMachineNo && FrSearchMachineNo->parent() == this) {
         delete FrSearchMachineNo;
@@ -317,12 +329,18 @@ bool TFrPosShiftNo::ShiftExists(const QDate& date, int machine, int shift)
     return !QChkShift->IsEmpty();
 }
 
+QString TFrPosShiftNo::TypedShift() const
+{
+    return TypedDate().toString(Qt::ISODate) + '|' + PosMachineNo->text().trimmed() + '|'
+           + PosShiftNo->text().trimmed();
+}
+
 void TFrPosShiftNo::ShiftFieldExit(QObject*)
 {
     const QString code = PosMachineNo->text().trimmed();
     const QString shiftText = PosShiftNo->text().trimmed();
     // Passing through the fields again must not reload the lines and lose the counts.
-    const QString typed = TypedDate().toString(Qt::ISODate) + '|' + code + '|' + shiftText;
+    const QString typed = TypedShift();
     if (typed == m_checked)
         return;
     m_checked.clear();
@@ -348,16 +366,30 @@ void TFrPosShiftNo::ShiftFieldExit(QObject*)
         QPosShiftNo->FieldByName("ShiftDate").setAsDateTime(dayOf(date));
         QPosShiftNo->FieldByName("PosMachineNo").setAsInteger(machine);
         QPosShiftNo->FieldByName("ShiftNo").setAsInteger(shift);
+        ShowChecked(date, code, shiftText);
         ShiftMoney();
     } else if (QChkShift->FieldByName("Closed").AsString() == "N") {
         OpenShiftRow(date, machine, shift);
         QPosShiftNo->Edit();
+        ShowChecked(date, code, shiftText);
         ShiftMoney();
     } else {
         m_checked.clear();
         Modal::MessageDlg(T("กะนี้ปิดแล้ว"), MsgIcon::Warning, mbOK);
         Reset();
     }
+}
+
+void TFrPosShiftNo::ShowChecked(const QDate& date, const QString& code, const QString& shiftText)
+{
+    // The reopened row refreshes the bound edits, but the one holding the focus
+    // keeps its text, which the reopen has cleared: each shows what was checked.
+    if (ShiftDate->Date() != date)
+        ShiftDate->SetDate(date);
+    if (PosMachineNo->text().trimmed() != code)
+        PosMachineNo->setText(code);
+    if (PosShiftNo->text().trimmed() != shiftText)
+        PosShiftNo->setText(shiftText);
 }
 
 void TFrPosShiftNo::ShiftMoney()
@@ -428,6 +460,18 @@ void TFrPosShiftNo::BtOkClick(QObject*)
 {
     if (!BtOk->isEnabled())
         return;
+    // F10 may come before a date, terminal or number just typed was left: the
+    // field is left as Enter leaves it, so its check runs (the terminal looked
+    // up first), and the shift it names is shown to be counted, not the one
+    // shown before confirmed in its place.
+    if (TypedShift() != m_checked) {
+        QWidget* focus = QApplication::focusWidget();
+        if (focus == ShiftDate || focus == PosMachineNo || focus == PosShiftNo)
+            SelectNextControl(this, focus, true);
+        else
+            PosMachineNo->DoExit(); // the look-up, then ShiftFieldExit
+        return;
+    }
     if (!DgShiftMoney->CommitPendingEdit())
         return;
     CalculateRecord();
@@ -449,12 +493,14 @@ void TFrPosShiftNo::BtOkClick(QObject*)
         QPosShiftNo->FieldByName("CloseMoney").setAsFloat(0);
         QPosShiftNo->FieldByName("SaleAmount").setAsFloat(0);
         QPosShiftNo->FieldByName("Closed").setAsString("N");
-        QPosShiftNo->ApplyUpdates();
         if (isNew) {
+            QPosShiftNo->ApplyUpdates();
             id = DM->GetNewId();
             DM->AddUserLog(FnShift, id, QString());
         } else {
             id = QPosShiftNo->FieldByName("Id").AsInteger();
+            if (!WriteOpenShift())
+                throw StaleShift(); // rolled back before the cashier is told
         }
         QPosShiftMoney->DisableControls();
         for (QPosShiftMoney->First(); !QPosShiftMoney->Eof(); QPosShiftMoney->Next()) {
@@ -468,23 +514,22 @@ void TFrPosShiftNo::BtOkClick(QObject*)
         QPosShiftMoney->EnableControls();
         QPosShiftMoney->ApplyUpdates();
         tr.Commit();
+    } catch (const StaleShift&) {
+        return ShowShiftAgain(T("กะนี้ถูกแก้ไขจากเครื่องอื่นแล้ว ระบบแสดงกะนี้ให้ใหม่ "
+                                "กรุณาตรวจนับเงินแล้วกด OK อีกครั้ง"),
+                              "This shift has just been changed on another terminal; it is shown again. Count "
+                              "the money and press OK once more.");
     } catch (...) {
         // Rolled back: both caches stay as typed, so OK may be pressed again.
         if (QPosShiftMoney->ControlsDisabled())
             QPosShiftMoney->EnableControls();
         QPosShiftNo->Edit();
         // Another terminal stored the same new shift first: show that shift instead.
-        if (isNew && ShiftExists(date, machine, shift)) {
-            Modal::MessageDlg(DmConfig && !DmConfig->ThaiLanguage
-                                  ? QString("This shift has just been opened on another terminal; it is shown "
-                                            "again. Count the money and press OK once more.")
-                                  : T("กะนี้เพิ่งถูกเปิดจากเครื่องอื่น ระบบแสดงกะนี้ให้ใหม่ "
-                                      "กรุณาตรวจนับเงินแล้วกด OK อีกครั้ง"),
-                              MsgIcon::Warning, mbOK);
-            m_checked.clear();
-            ShiftFieldExit(this);
-            return;
-        }
+        if (isNew && ShiftExists(date, machine, shift))
+            return ShowShiftAgain(T("กะนี้เพิ่งถูกเปิดจากเครื่องอื่น ระบบแสดงกะนี้ให้ใหม่ "
+                                    "กรุณาตรวจนับเงินแล้วกด OK อีกครั้ง"),
+                                  "This shift has just been opened on another terminal; it is shown again. Count "
+                                  "the money and press OK once more.");
         throw;
     }
     QPosShiftNo->CommitUpdates();
@@ -492,6 +537,33 @@ void TFrPosShiftNo::BtOkClick(QObject*)
     ::ShiftId = id;
     ::ShiftDate = dayOf(date);
     done(mrOk);
+}
+
+bool TFrPosShiftNo::WriteOpenShift()
+{
+    // The key as read, whatever the bound edits hold now.
+    const auto read = [this](const char* field) { return QPosShiftNo->FieldByName(field).OldValue(); };
+    const auto now = [this](const char* field) { return QPosShiftNo->FieldByName(field).Value(); };
+    QUpdShift->ParamByName("OpenTime").setValue(now("OpenTime"));
+    QUpdShift->ParamByName("CloseTime").setValue(now("CloseTime"));
+    QUpdShift->ParamByName("OpenMoney").setAsFloat(ShiftMoneyTotal);
+    QUpdShift->ParamByName("Id").setValue(read("Id"));
+    QUpdShift->ParamByName("ShiftDate").setValue(read("ShiftDate"));
+    QUpdShift->ParamByName("PosMachineNo").setValue(read("PosMachineNo"));
+    QUpdShift->ParamByName("ShiftNo").setValue(read("ShiftNo"));
+    QUpdShift->ParamByName("ReadSatang").setAsInteger(std::llround(FieldValue::asFloat(read("OpenMoney")) * 100));
+    QUpdShift->ExecSQL();
+    return QUpdShift->RowsAffected() == 1;
+}
+
+void TFrPosShiftNo::ShowShiftAgain(const QString& thai, const QString& english)
+{
+    // Rolled back: the shift as stored now is loaded again, counts and all.
+    if (QPosShiftMoney->ControlsDisabled())
+        QPosShiftMoney->EnableControls();
+    Modal::MessageDlg(DmConfig && !DmConfig->ThaiLanguage ? english : thai, MsgIcon::Warning, mbOK);
+    m_checked.clear();
+    ShiftFieldExit(this);
 }
 
 void TFrPosShiftNo::SetOkEnabled(bool on)

@@ -41,6 +41,7 @@ public:
     TKeyPreview* KeyPreview;
 
     TQuery *QPosShiftNo, *QPosShiftMoney, *QChkMachineNo, *QChkShift, *QCoin;
+    TQuery* QUpdShift; // the conditional rewrite of an open shift
     TUpdateSQL UpdPosShiftNo, UpdPosShiftMoney;
 
     void FormShow(QObject* Sender);
@@ -64,6 +65,13 @@ private:
     void OpenShiftRow(const QDate& date, int machine, int shift);
     bool ShiftExists(const QDate& date, int machine, int shift);
     void FocusChanged(QWidget* old, QWidget* now);
+    // The date, terminal code and shift number as they stand in the edits.
+    QString TypedShift() const;
+    void ShowChecked(const QDate& date, const QString& code, const QString& shiftText);
+    // Writes the count of the open shift loaded; false when the stored row is no longer what was read.
+    bool WriteOpenShift();
+    // After a rolled-back confirm: tells the cashier and loads the shift as stored now.
+    void ShowShiftAgain(const QString& thai, const QString& english);
     bool InGrid(QWidget* w) const;
     void SetOkEnabled(bool on);
     QString m_checked; // the date, terminal and shift whose lines are shown

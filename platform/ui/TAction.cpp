@@ -16,7 +16,7 @@ bool TAction::Execute(QObject* sender)
     if (!OnExecute || !isEnabled())
         return false;
     // Typed input still in a grid cell is written and checked before the action sees the data.
-    if (!CommitPendingEdit())
+    if (!AbandonsInput && !CommitPendingEdit())
         return false;
     OnExecute(sender ? sender : this);
     return true;

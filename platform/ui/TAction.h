@@ -22,11 +22,15 @@ public:
     QKeySequence ShortCut;
     int ImageIndex = -1;
     std::function<void(QObject* sender)> OnExecute;
+    // The action abandons the record (a new one in its place): input still being
+    // typed in a grid cell is not written nor checked first, it goes with the record.
+    bool AbandonsInput = false;
 
     void SetCaption(const QString& c) { setText(c); }
     void SetHint(const QString& h) { setToolTip(h); setStatusTip(h); }
     // Runs the handler; false when there is none, the action is disabled, or the
-    // input being typed in a grid cell was refused by its check (CommitPendingEdit).
+    // input being typed in a grid cell was refused by its check (CommitPendingEdit;
+    // not asked when AbandonsInput).
     bool Execute(QObject* sender = nullptr);
 };
 

@@ -699,7 +699,7 @@ bool TDBEditGrid::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::FocusOut) {
             QWidget* now = QApplication::focusWidget();
             if (m_focusInside && !InGrid(now) && !m_busy)
-                LeaveGrid(true);
+                LeaveGrid(!LeaveChecksHeld());
         } else if (!m_focusInside && !m_busy) {
             EnterGrid(Intent{Intent::Enter});
         }
@@ -740,7 +740,7 @@ void TDBEditGrid::focusOutEvent(QFocusEvent* e)
     if (e->reason() == Qt::PopupFocusReason || e->reason() == Qt::ActiveWindowFocusReason)
         return;
     if (m_focusInside && !InGrid(QApplication::focusWidget()) && !m_busy)
-        LeaveGrid(true);
+        LeaveGrid(!LeaveChecksHeld());
 }
 
 void TDBEditGrid::keyPressEvent(QKeyEvent* e)

@@ -56,6 +56,8 @@ struct TCellEditor {
 //   - focus out of the grid (click elsewhere, code focusing another control):
 //     1 and 2 (refused: the focus comes straight back), the empty new row is
 //     cancelled when CancelOnExit (OnRowChanged if the row changed), OnExit;
+//     while the form holds the leave checks (TLeaveChecksHeld: it is replacing
+//     the record) 1 and 2 are skipped and the typed text is dropped;
 //   - a tool-bar button or shortcut of a TAction, closing the window:
 //     CommitPendingEdit (1 and 2; refused: the action does not run, the
 //     window stays open); the cell stays current;

@@ -491,6 +491,44 @@ TEST_F(ProductSearchTest, WorkOrderPreviewListsOpenOrdersWithTotals)
     EXPECT_EQ(modal.texts().last(), QString::fromUtf8("ไม่พบข้อมูลสินค้าที่ต้องการ !!"));
 }
 
+// Enter and Esc close the preview, from its grid or its close button; it
+// hands nothing back, so Enter on an order chooses nothing either.
+TEST_F(ProductSearchTest, WorkOrderPreviewClosesOnEnterAndEsc)
+{
+    fx.exec("INSERT INTO Customer (Id, Code, Name) VALUES (1, 'C01', 'Somchai')");
+    fx.exec("INSERT INTO WorkOrderHd (Id, WorkOrderNo, WorkDate, Customer, Product, ProductUnits, Quantity, Clear,"
+            " DelFlag) VALUES (1, 'WO-1', '2024-03-01 00:00:00', 1, 1, 11, 5, 'N', 'N')");
+    config("SearchProductNo", 6);
+    Dialog dlg;
+    ShowActive(&dlg);
+    dlg.Code->setText("A100");
+    dlg.BtSearch->click();
+    const struct {
+        Qt::Key key;
+        bool onGrid; // else on the close button
+    } cases[] = {{Qt::Key_Return, true}, {Qt::Key_Escape, true}, {Qt::Key_Return, false}, {Qt::Key_Escape, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("%1 %2").arg(int(c.key)).arg(c.onGrid ? "grid" : "button").toStdString());
+        modal.requests.clear();
+        bool closed = false;
+        modal.operate([&](QDialog* d) {
+            auto* p = static_cast<TFrPreviewDetailMfg*>(d);
+            ShowActive(p);
+            EXPECT_EQ(p->QSearch->RecordCount(), 1);
+            QWidget* target = c.onGrid ? static_cast<QWidget*>(p->DgSearch) : p->BtCancel;
+            target->setFocus();
+            QTest::keyClick(target, c.key);
+            closed = !p->isVisible();
+            return p->result();
+        });
+        dlg.N1->trigger();
+        EXPECT_TRUE(closed);
+        for (const ModalRequest& r : modal.requests) // the preview itself, no message
+            EXPECT_EQ(r.kind, ModalRequest::Dialog) << r.text.toStdString();
+        EXPECT_EQ(FrPreviewDetailMfg, nullptr);
+    }
+}
+
 TEST_F(ProductSearchTest, WorkOrderPreviewNeedsACode)
 {
     fx.exec("INSERT INTO Product (Id, Code, ThaiName, ProductType) VALUES (50, '  ', 'No code', 'P')");

@@ -639,3 +639,33 @@ TEST_F(SaleForm, F3FromTheLineGridStartsOver)
         EXPECT_EQ(fx.modal.texts(), QStringList());
     }
 }
+
+// A saved bill shown to a user who may not change its customer closes the
+// customer frame; F3 gives the next bill an open one, with or without the date lock.
+TEST_F(SaleForm, AfterASavedBillWithItsCustomerLockedTheNextBillTakesACustomer)
+{
+    DmConfig->CanModifyCusSale = false;
+    for (const char* lockPosDate : {"N", "Y"}) {
+        SCOPED_TRACE(lockPosDate);
+        fx.exec("UPDATE Config SET LockPosDate = :P1", {lockPosDate});
+        auto f = fx.show<TFrPos>("P");
+        if (f->FaGetCustomer1->Customer->hasFocus()) // a new bill was opened at once
+            f->FaGetCustomer1->Customer->setText("C001");
+        SaleFixture::enterBillNo(*f, "PP26000001");
+        ASSERT_FALSE(IsNewBill);
+        ASSERT_FALSE(f->FaGetCustomer1->Customer->isEnabled());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F3);
+        QApplication::processEvents();
+        if (f->PosNo->hasFocus()) // the cashier may type a number first
+            QTest::keyClick(f->PosNo, Qt::Key_Return);
+        ASSERT_TRUE(IsNewBill);
+        EXPECT_TRUE(f->FaGetCustomer1->isEnabled());
+        EXPECT_TRUE(f->FaGetCustomer1->BtSearchCustomer->isEnabled());
+        ASSERT_TRUE(f->FaGetCustomer1->Customer->hasFocus());
+        QTest::keyClicks(f->FaGetCustomer1->Customer, "C001");
+        QTest::keyClick(f->FaGetCustomer1->Customer, Qt::Key_Return);
+        EXPECT_EQ(hd(*f, "Customer").toInt(), 1);
+        EXPECT_FALSE(f->FaGetCustomer1->Customer->hasFocus()); // Enter went on to the next field
+    }
+}

@@ -366,6 +366,52 @@ TEST_F(Lines, SerialCell)
     EXPECT_EQ(messages(), QStringList());
 }
 
+// F3 drops the bill whatever its cell holds: a lot or serial number refused
+// (or typed and not yet checked) goes with it, and its refusal is not shown again.
+TEST_F(Lines, F3AbandonsTheBillWithARefusedLotOrSerialInItsCell)
+{
+    const struct {
+        const char* product;
+        const char* field;
+        const char* typed;
+        bool left; // Enter pressed: the cell's check has refused it
+        QStringList refusal;
+    } cases[] = {
+        {"P011", "LotNoCode", "LOT-OLD", true, {th("LotNo หมดอายุแล้ว")}},
+        {"P011", "LotNoCode", "LOT-X", true, {}}, // refused without a message
+        {"P011", "LotNoCode", "LOT-OLD", false, {}},
+        {"P012", "Serial", "SN-002", true, {th("Serial SN-002 ถูกตัดไปแล้ว")}},
+        {"P012", "Serial", "SN-999", false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QString("%1 %2 %3").arg(c.field, c.typed).arg(c.left).toStdString());
+        auto f = fx.newBill("P");
+        LineFixture::type(c.product);
+        LineFixture::goTo(*f, 1, c.field);
+        if (c.left)
+            LineFixture::type(c.typed);
+        else
+            QTest::keyClicks(QApplication::focusWidget(), c.typed);
+        ASSERT_EQ(f->DgDt->ActiveField(), c.field);
+        EXPECT_EQ(messages(), c.refusal);
+        fx.modal.requests.clear();
+
+        LineFixture::key(Qt::Key_F3);
+        QApplication::processEvents();
+        EXPECT_FALSE(f->QHd->Active());
+        EXPECT_FALSE(f->QDt->Active());
+        EXPECT_TRUE(f->PosNo->hasFocus());
+        EXPECT_EQ(messages(), QStringList());
+
+        // The next bill starts on an empty line.
+        SaleFixture::enterBillNo(*f, "");
+        ASSERT_TRUE(IsNewBill);
+        EXPECT_EQ(f->QDt->RecordCount(), 1);
+        EXPECT_TRUE(cur(*f, "ProductCode").isNull());
+        EXPECT_EQ(messages(), QStringList());
+    }
+}
+
 TEST_F(Lines, QuantityCellChecksTheStockOfGoodsThatMayNotGoNegative)
 {
     auto f = fx.newBill("P"); // WH1: 5 ก้อน of P010

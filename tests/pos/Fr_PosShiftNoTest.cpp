@@ -409,4 +409,121 @@ TEST_F(ShiftDialogTest, TwoTerminalsConfirmingTheSameNewShiftEndWithOneShift)
     EXPECT_EQ(db("SELECT COUNT(*) FROM UserLog").toInt(), 1);
 }
 
+// F10 right after a date, terminal or number was edited (the field not left):
+// the edit is checked as leaving the field checks it, the shift it names is
+// shown to be counted, and the open shift shown before keeps its key and count.
+TEST_F(ShiftDialogTest, F10AfterAnEditedDateTerminalOrNumberShowsThatShiftAndNeverRekeysTheOneShown)
+{
+    enum Field { Date, Terminal, Number };
+    const struct {
+        const char* name;
+        Field field;
+        const char* typed;
+        QStringList messages;
+        const char* total;    // shown for the shift the edit names; "" refused
+        const char* confirms; // date|terminal id|number of the shift stored at the end
+    } cases[] = {
+        {"number of no shift", Number, "2", {}, "0.00", "2026-03-01|1|2"},
+        {"number of another open shift", Number, "3", {}, "1,020.00", "2026-03-01|1|3"},
+        {"date", Date, "28/02/2026", {}, "0.00", "2026-02-28|1|1"},
+        {"terminal", Terminal, "POS02", {}, "0.00", "2026-03-01|2|1"},
+        {"blocked terminal", Terminal, "POS03", {kBlocked}, "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fx.exec("DELETE FROM PosShiftMoney");
+        fx.exec("DELETE FROM PosShiftNo");
+        addOpenShift(7, 1, 1);
+        addOpenShift(8, 1, 3);
+        open();
+        enterShift("POS01", "1");
+        countLines({"2"});
+        ASSERT_TRUE(dlg->BtOk->isEnabled());
+        modal.requests.clear();
+
+        QLineEdit* const edits[] = {dlg->ShiftDate, dlg->PosMachineNo, dlg->PosShiftNo};
+        QLineEdit* e = edits[c.field];
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, c.typed);
+        key(Qt::Key_F10);
+        QApplication::processEvents();
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_EQ(modal.texts(), c.messages);
+        const QString shownBefore =
+            "SELECT ShiftNo || '|' || PosMachineNo || '|' || CAST(OpenMoney AS INTEGER) FROM PosShiftNo WHERE Id = 7";
+        EXPECT_EQ(db(shownBefore).toString(), "1|1|1020");
+        EXPECT_EQ(db("SELECT ShiftDate FROM PosShiftNo WHERE Id = 7").toDateTime(), CompanyFixture::at(2026, 3, 1));
+        if (QString(c.total).isEmpty()) {
+            EXPECT_FALSE(dlg->BtOk->isEnabled());
+            EXPECT_EQ(::ShiftId, -1);
+            continue;
+        }
+        EXPECT_EQ(dlg->Total->text(), c.total);
+        countLines({"1"});
+        key(Qt::Key_F10);
+        ASSERT_EQ(dlg->result(), int(mrOk));
+        const QVariant date = db("SELECT ShiftDate FROM PosShiftNo WHERE Id = " + QString::number(::ShiftId));
+        const QString stored = date.toDateTime().date().toString(Qt::ISODate) + '|'
+                               + db("SELECT PosMachineNo || '|' || ShiftNo FROM PosShiftNo WHERE Id = "
+                                    + QString::number(::ShiftId))
+                                     .toString();
+        EXPECT_EQ(stored, c.confirms);
+        EXPECT_EQ(db(shownBefore).toString(), "1|1|1020");
+        ::ShiftId = -1;
+    }
+}
+
+// Confirming an open shift that another terminal has counted again or closed
+// since it was shown writes nothing: the cashier is told and sees it as stored.
+TEST_F(ShiftDialogTest, AnOpenShiftChangedElsewhereSinceItWasShownIsNotOverwritten)
+{
+    const QString changed = QString::fromUtf8("กะนี้ถูกแก้ไขจากเครื่องอื่นแล้ว ระบบแสดงกะนี้ให้ใหม่ "
+                                              "กรุณาตรวจนับเงินแล้วกด OK อีกครั้ง");
+    DmConfig->ThaiLanguage = true;
+    const struct {
+        const char* name;
+        QStringList sql;
+        QStringList messages;
+        const char* total; // shown again; "" the dialog starts over
+    } cases[] = {
+        {"counted again",
+         {"UPDATE PosShiftMoney SET Quantity = 3, Amount = 3000 WHERE PosShiftNo = 7 AND Coin = 2",
+          "UPDATE PosShiftNo SET OpenMoney = 3020 WHERE Id = 7"},
+         {changed},
+         "3,020.00"},
+        {"closed", {"UPDATE PosShiftNo SET Closed = 'Y' WHERE Id = 7"}, {changed, kClosed}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fx.exec("DELETE FROM PosShiftMoney");
+        fx.exec("DELETE FROM PosShiftNo");
+        addOpenShift(7, 1, 1);
+        open();
+        enterShift("POS01", "1");
+        countLines({"5"});
+        for (const QString& sql : c.sql)
+            fx.exec(sql);
+        modal.requests.clear();
+        key(Qt::Key_F10);
+        QApplication::processEvents();
+        EXPECT_TRUE(dlg->isVisible());
+        EXPECT_EQ(modal.texts(), c.messages);
+        EXPECT_FALSE(DM->DMdata->InTransaction());
+        EXPECT_EQ(::ShiftId, -1);
+        EXPECT_EQ(db("SELECT COUNT(*) FROM PosShiftMoney WHERE Quantity = 5").toInt(), 0);
+        if (QString(c.total).isEmpty()) {
+            EXPECT_EQ(dlg->PosMachineNo->text(), ""); // reset
+            continue;
+        }
+        EXPECT_EQ(dlg->Total->text(), c.total);
+        countLines({"4"});
+        key(Qt::Key_F10);
+        EXPECT_EQ(dlg->result(), int(mrOk));
+        EXPECT_EQ(::ShiftId, 7);
+        EXPECT_EQ(db("SELECT CAST(OpenMoney AS INTEGER) FROM PosShiftNo WHERE Id = 7").toInt(), 4020);
+        ::ShiftId = -1;
+    }
+}
+
 } // namespace
