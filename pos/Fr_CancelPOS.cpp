@@ -6,6 +6,7 @@
 #include "lookups/Fr_Search.h"
 #include "platform/db/TDbTransaction.h"
 #include "platform/ui/Modal.h"
+#include "pos/U_PosStoredBill.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
@@ -18,7 +19,7 @@ namespace {
 // The bill with what the form shows of it. Only a bill that is neither cancelled
 // nor posted, and whose salesman, shift and terminal rows exist, is offered.
 const QStringList billSelect = {
-    "SELECT H.Id, H.DelFlag, H.PosNo, H.PosType, H.PosDate, H.Total, H.DelRemark,",
+    "SELECT H.Id, H.DelFlag, H.PosNo, H.PosType, H.PosDate, H.Total, H.DelRemark, H.ChangeNo,",
     "  S.Name, S.SurName, N.ShiftNo, M.MachineCode, M.Location,",
     "  (SELECT C.Name FROM Customer C WHERE C.Id = H.Customer) CustomerName",
     "FROM PosHd H",
@@ -121,11 +122,11 @@ TFrCancelPos::TFrCancelPos(QWidget* parent) : TFrForm(parent)
     QNull->CachedUpdates = true;
     QPosHd = new TQuery("DMDATA", billsWhere("H.Id = :GetId"), this);
     QPosHd->Name = "QPosHd";
-    // One conditional statement: a bill cancelled or posted elsewhere since it
-    // was shown is left alone, and the row count tells.
+    // One conditional statement: a bill cancelled, posted or changed elsewhere
+    // since it was shown is left alone, and the row count tells.
     QCancel = new TQuery("DMDATA",
-                         {"UPDATE PosHd SET DelFlag = 'Y', DelRemark = :DelRemark",
-                          "WHERE Id = :Id AND DelFlag = 'N' AND Posted = 'N'"},
+                         {QString("UPDATE PosHd SET DelFlag = 'Y', DelRemark = :DelRemark, ") + PosStoredBill::Bump,
+                          "WHERE Id = :Id AND DelFlag = 'N' AND Posted = 'N' AND ChangeNo = :ChangeNo"},
                          this);
     QCancel->Name = "QCancel";
 
@@ -295,12 +296,23 @@ void TFrCancelPos::AcDelExecute(QObject*)
         TDbTransaction tr(*DM->DMdata);
         QCancel->ParamByName("DelRemark").setAsString(reason);
         QCancel->ParamByName("Id").setAsInteger(id);
+        QCancel->ParamByName("ChangeNo").setAsInteger(QPosHd->FieldByName("ChangeNo").AsInteger());
         QCancel->ExecSQL();
         cancelled = QCancel->RowsAffected() == 1;
         if (cancelled) {
             DM->AddUserLog(3, id, number);
             tr.Commit();
         }
+    }
+    if (!cancelled && PosStoredBill::StateOf("PosHd", id) == PosStoredBill::TState::Valid) {
+        // Changed, not cancelled: the supervisor sees the bill as it now stands.
+        const bool thai = DmConfig->ThaiLanguage;
+        Modal::MessageDlg(PosStoredBill::ChangedLine(number, thai) + QChar(13)
+                              + (thai ? QString::fromUtf8("ระบบยังไม่ได้ยกเลิกบิลนี้ และแสดงบิลตามที่บันทึกไว้ให้ใหม่")
+                                      : QString("The bill was not cancelled; it is shown again as it is stored.")),
+                          MsgIcon::Warning, mbOK);
+        OpenBill(id);
+        return;
     }
     if (!cancelled)
         Modal::MessageDlg(refused, MsgIcon::Warning, mbOK);

@@ -306,6 +306,9 @@ private:
     void PrintSavedBill(const TSavedBill& Bill);
     void ReportAfterSaveError(const TSavedBill& Bill, const std::exception& e);
     void MarkPrinted(int BillId, const QString& BillNo);
+    // After a save refused because another terminal changed the bill: says so
+    // and shows the bill as stored, or starts over when it is cancelled.
+    void ShowStoredBill();
     int m_printBillId = 0; // the bill PrintDocument marks when it was printed
 
     // Line entry and its checks

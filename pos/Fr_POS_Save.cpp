@@ -14,6 +14,7 @@
 #include "pos/U_PosCalc.h"
 #include "pos/U_PosSaveChecks.h"
 #include "pos/U_PosSaveHook.h"
+#include "pos/U_PosStoredBill.h"
 
 #include <QDebug>
 #include <QSet>
@@ -86,7 +87,16 @@ void TFrPos::BuildSaveQueries()
     UHd = updateSql("PosHd", kHdColumns);
     // A bill printed while it was on the form stays printed.
     UHd.ModifySQL.replaceInStrings("Printed = :Printed", "Printed = CASE WHEN Printed = 'Y' THEN 'Y' ELSE :Printed END");
+    // A stored bill is written back only as this form read it: the count it
+    // holds (raised when it prints the bill itself), valid, not posted.
+    UHd.ModifySQL = {UHd.ModifySQL.at(0) + ", " + PosStoredBill::Bump,
+                     "WHERE Id = :OLD_Id AND ChangeNo = :ChangeNo AND DelFlag = 'N' AND COALESCE(Posted, 'N') <> 'Y'",
+                     "  AND COALESCE(FullTaxNo, '') = COALESCE(:OLD_FullTaxNo, '')"};
+    UHd.ExpectOneRow = true;
     UDt = updateSql("PosDt", kDtColumns);
+    UDt.ModifySQL.last() += " AND PosHd = :OLD_PosHd";
+    UDt.DeleteSQL.last() += " AND PosHd = :OLD_PosHd";
+    UDt.ExpectOneRow = true;
     QPrint = new TQuery("DMDATA", {}, this);
     QPrint->Name = "QPrint";
     SetupPrintQuery(*QPrint, UPrint);
@@ -212,7 +222,23 @@ void TFrPos::AcSaveExecute(QObject*)
     if (paymentRefused())
         return;
 
-    const TSavedBill bill = WriteBill();
+    TSavedBill bill;
+    try {
+        bill = WriteBill();
+    } catch (const TRowChanged&) {
+        ShowStoredBill();
+        return;
+    } catch (const PosStoredBill::TNumberTaken& e) {
+        Modal::MessageDlg(e.message(), MsgIcon::Warning, mbOK);
+        return;
+    } catch (const KogError&) {
+        // The unique number of a valid bill, taken by a save committed meanwhile.
+        const QString no = QHd->FieldByName("PosNo").AsString();
+        if (!IsNewBill || DM->DocAutoRun || !PosStoredBill::NumberTaken(PosType, no, 0))
+            throw;
+        Modal::MessageDlg(PosStoredBill::NumberTakenMessage(no, DmConfig->ThaiLanguage), MsgIcon::Warning, mbOK);
+        return;
+    }
 
     // Written: a later save of the same rows updates them.
     QHd->CommitUpdates();
@@ -240,6 +266,11 @@ TFrPos::TSavedBill TFrPos::WriteBill()
         QHd->FieldByName("Imported").setAsString("N");
         QHd->FieldByName("PosPrintDateTime").setValue(Clock::now());
         const QDateTime date = QHd->FieldByName("PosDate").AsDateTime();
+        if (IsNewBill && !DM->DocAutoRun) {
+            const QString no = QHd->FieldByName("PosNo").AsString();
+            if (PosStoredBill::NumberTaken(PosType, no, 0))
+                throw PosStoredBill::TNumberTaken(PosStoredBill::NumberTakenMessage(no, DmConfig->ThaiLanguage));
+        }
         if (DM->DocAutoRun)
             bill.Id = DM->SaveDocumentNewNo(*QHd, "GetNo", "PosNo", DocCode, date);
         else
@@ -345,8 +376,28 @@ void TFrPos::PrintSavedBill(const TSavedBill& Bill)
 
 void TFrPos::MarkPrinted(int BillId, const QString& BillNo)
 {
-    if (MarkBillPrinted(*QPrint, BillId) == TMarkPrinted::NotFound)
+    const TMarkPrinted marked = MarkBillPrinted(*QPrint, BillId);
+    if (marked == TMarkPrinted::NotFound)
         Modal::ShowMessage("Impossible Error Not Found " + BillNo);
+    // The form's own mark on the stored bill it shows is no change by another
+    // terminal: its count follows, unless someone else wrote the bill before.
+    if (marked == TMarkPrinted::Marked && !IsNewBill && QHd->Active() && !QHd->IsEmpty()
+        && QHd->FieldByName("Id").AsInteger() == BillId
+        && QHd->FieldByName("ChangeNo").AsInteger() == QPrint->FieldByName("ChangeNo").AsInteger())
+        QHd->FieldByName("ChangeNo").setAsInteger(QHd->FieldByName("ChangeNo").AsInteger() + 1);
+}
+
+void TFrPos::ShowStoredBill()
+{
+    const QString no = QHd->FieldByName("PosNo").AsString();
+    const PosStoredBill::TState state = PosStoredBill::StateOf("PosHd", QHd->FieldByName("Id").AsInteger());
+    Modal::MessageDlg(PosStoredBill::ChangedMessage(no, state, DmConfig->ThaiLanguage), MsgIcon::Warning, mbOK);
+    if (state == PosStoredBill::TState::Cancelled) {
+        AcNewExecute(this);
+        return;
+    }
+    PosNo->setText(no);
+    PosNoExit(this);
 }
 
 void TFrPos::PrintDocument(const QString& DocNo, int DocYear, const QString& DocCode)

@@ -13,6 +13,7 @@
 #include "platform/ui/TDBEdit.h"
 #include "platform/ui/TDBGrid.h"
 #include "platform/ui/TKIdLookup.h"
+#include "pos/U_PosStoredBill.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -267,7 +268,7 @@ void TFrPosFullTran::UseTables(const TFullTaxTables& Tables)
     const QString hd = Tables.Header;
     QHd->Close();
     QHd->SQL = {
-        "SELECT H.Id, H.PosNo, H.PosDate, H.Total, H.DelFlag, H.DelRemark, H.FullTaxNo,",
+        "SELECT H.Id, H.PosNo, H.PosDate, H.Total, H.DelFlag, H.DelRemark, H.FullTaxNo, H.ChangeNo,",
         "  H.CustomerName, H.ShipAddr1, H.ShipAddr2, H.ShipAddr3, H.ShipProvince, H.ShipZipCode, H.ShipPhone,",
         "  H.TaxCustomer, H.BranchHead, H.BranchCode,",
         "  C.Name, TRIM(C.Address1) Address1, TRIM(C.Address2) Address2, TRIM(C.Address3) Address3,",
@@ -282,11 +283,16 @@ void TFrPosFullTran::UseTables(const TFullTaxTables& Tables)
         sets << c + " = :" + c;
     UHd.InsertSQL.clear();
     UHd.DeleteSQL.clear();
-    UHd.ModifySQL = {"UPDATE " + hd + " SET " + sets.join(", "), "WHERE Id = :OLD_Id"};
-    // Written only while the bill has no number, so two clerks printing the same
-    // bill at once cannot both number it.
-    m_claimSql = {"UPDATE " + hd + " SET FullTaxNo = :FullTaxNo",
-                  "WHERE Id = :Id AND COALESCE(TRIM(FullTaxNo), '') = ''"};
+    // The buyer is written only while the bill stands as it was loaded: not
+    // cancelled, numbered as it was, changed by no other terminal.
+    UHd.ModifySQL = {"UPDATE " + hd + " SET " + sets.join(", ") + ", " + PosStoredBill::Bump,
+                     "WHERE Id = :OLD_Id AND ChangeNo = :OLD_ChangeNo AND COALESCE(DelFlag, 'N') <> 'Y'",
+                     "  AND COALESCE(FullTaxNo, '') = COALESCE(:OLD_FullTaxNo, '')"};
+    UHd.ExpectOneRow = true;
+    // Written only while the bill has no number and is not cancelled, so two
+    // clerks printing the same bill at once cannot both number it.
+    m_claimSql = {"UPDATE " + hd + " SET FullTaxNo = :FullTaxNo, " + PosStoredBill::Bump,
+                  "WHERE Id = :Id AND COALESCE(TRIM(FullTaxNo), '') = '' AND COALESCE(DelFlag, 'N') <> 'Y'"};
     QDt->Close();
     QDt->SQL = {
         "SELECT P.ThaiName, U.UnitName, D.Price, D.Quantity, D.Total",
@@ -423,9 +429,7 @@ void TFrPosFullTran::LoadBill(const QString& number)
     }
     if (QHd->FieldByName("DelFlag").AsString() == "Y") {
         // Refused as the bill search refuses a cancelled bill.
-        const bool thai = DmConfig && DmConfig->ThaiLanguage;
-        Modal::Information(thai ? T("เอกสารถูกยกเลิกแล้ว") : QString("Document Was Deleted"));
-        Modal::Information(T("สาเหตุยกเลิก : ") + QHd->FieldByName("DelRemark").AsString());
+        ShowCancelled(QHd->FieldByName("DelRemark").AsString());
         startOver();
         return;
     }
@@ -460,6 +464,13 @@ void TFrPosFullTran::LoadBill(const QString& number)
     TakeBranchOfNewestBill();
     SetBillControls(true);
     ShowBillTotals();
+}
+
+void TFrPosFullTran::ShowCancelled(const QString& reason)
+{
+    const bool thai = DmConfig && DmConfig->ThaiLanguage;
+    Modal::Information(thai ? T("เอกสารถูกยกเลิกแล้ว") : QString("Document Was Deleted"));
+    Modal::Information(T("สาเหตุยกเลิก : ") + reason);
 }
 
 void TFrPosFullTran::TakeBranchOfNewestBill()

@@ -111,8 +111,12 @@ private:
     void TakeBranchOfNewestBill();
     bool IsCombinedInvoice(const QString& fullTaxNo);
     bool BuyerFitsColumns();
-    void StoreInvoice(const QString& series);
+    // False when another terminal changed the bill since it was loaded: nothing
+    // is stored, the clerk is told and sees the bill as stored (or a new form).
+    bool StoreInvoice(const QString& series);
     bool ClaimFullTaxNo(const QString& number);
+    void ShowStoredBill();
+    void ShowCancelled(const QString& reason);
     void SetBillControls(bool loaded);
     void ShowBillTotals();
     void RunSchemaScript();

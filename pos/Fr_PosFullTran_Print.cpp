@@ -8,6 +8,7 @@
 #include "platform/ui/TDBCheckBox.h"
 #include "platform/ui/TDBEdit.h"
 #include "pos/Fr_DocPrintForm.h"
+#include "pos/U_PosStoredBill.h"
 
 QString TFrPosFullTran::FullTaxSeries(const QString& DocCode, bool Monthly, const QDate& BillDate)
 {
@@ -42,35 +43,66 @@ void TFrPosFullTran::AcPrintExecute(QObject*)
     const QString series = FullTaxSeries(DocCode, DmConfig && DmConfig->CustomerFlagYip, billDate.date());
     if (!DM->ConfirmBox(QString::fromUtf8("ยืนยันพิมพ์ใบกำกับภาษีอย่างเต็ม ?")))
         return;
-    StoreInvoice(series);
+    if (!StoreInvoice(series))
+        return;
     ShowDocPrintForm(QHd->FieldByName("PosNo").AsString().trimmed(), YearOfDate(billDate), DocCode);
     AcNewExecute(this);
 }
 
-void TFrPosFullTran::StoreInvoice(const QString& series)
+bool TFrPosFullTran::StoreInvoice(const QString& series)
 {
     if (BranchHead->isChecked()) {
         QHd->Edit();
         QHd->FieldByName("BranchCode").Clear();
-        QHd->Post();
     }
+    // Written whether edited or not: the write is what checks the bill.
+    QHd->Edit();
+    QHd->Post();
     const QDateTime billDate = QHd->FieldByName("PosDate").AsDateTime();
-    // A second pass only when another clerk numbered the bill meanwhile: the
-    // number drawn here goes back with the rollback and theirs is kept.
-    for (int pass = 0; pass < 2; ++pass) {
+    try {
         TDbTransaction tr(*DM->DMdata);
-        if (IsNewFullTax) {
-            const QString number = DM->NewDocumentNo(series, billDate);
-            if (!ClaimFullTaxNo(number)) {
-                IsNewFullTax = false;
-                continue;
-            }
-        }
+        // The buyer first: a bill changed meanwhile draws no number.
         QHd->ApplyUpdates();
+        if (IsNewFullTax && !ClaimFullTaxNo(DM->NewDocumentNo(series, billDate)))
+            throw TRowChanged("QClaimFullTaxNo: the bill was numbered or cancelled meanwhile");
         tr.Commit();
-        QHd->CommitUpdates();
+    } catch (const TRowChanged&) {
+        ShowStoredBill();
+        return false;
+    }
+    QHd->CommitUpdates();
+    return true;
+}
+
+void TFrPosFullTran::ShowStoredBill()
+{
+    const QString number = QHd->FieldByName("PosNo").AsString().trimmed();
+    TQuery q("DMDATA", {"SELECT DelFlag, DelRemark, FullTaxNo FROM " + m_tables.Header + " WHERE Id = :Id"});
+    q.Name = "QStoredBill";
+    q.ParamByName("Id").setAsInteger(QHd->FieldByName("Id").AsInteger());
+    q.Open();
+    QHd->CancelUpdates();
+    if (q.IsEmpty() || q.FieldByName("DelFlag").AsString() == "Y") {
+        ShowCancelled(q.IsEmpty() ? QString() : q.FieldByName("DelRemark").AsString());
+        AcNewExecute(this);
         return;
     }
+    const bool thai = DmConfig && DmConfig->ThaiLanguage;
+    const QString stored = q.FieldByName("FullTaxNo").AsString().trimmed();
+    const QString notStored = thai ? QString::fromUtf8("ระบบไม่ได้บันทึกข้อมูลที่ท่านป้อน และแสดงข้อมูลตามที่บันทึกไว้ให้ใหม่")
+                                   : QString("What you entered was not stored; the stored details are shown again.");
+    QString text;
+    if (IsNewFullTax && !stored.isEmpty())
+        text = thai ? QString::fromUtf8("บิลเลขที่ %1 ได้ออกใบกำกับภาษีอย่างเต็ม เลขที่ %2 จากเครื่องอื่นแล้ว").arg(number, stored)
+                    : QString("Bill %1 got its full tax invoice number %2 on another terminal meanwhile.")
+                          .arg(number, stored);
+    else
+        text = PosStoredBill::ChangedLine(number, thai);
+    Modal::MessageDlg(text + QChar(13) + notStored, MsgIcon::Warning, mbOK);
+    // The bill as stored, with its number locked again as after any load.
+    AcNewExecute(this);
+    EdShotNo->setText(number);
+    LoadBill(number);
 }
 
 bool TFrPosFullTran::ClaimFullTaxNo(const QString& number)

@@ -6,6 +6,7 @@
 #include "platform/settings/Settings.h"
 #include "pos/U_POSPrint.h"
 #include "pos/U_PrinterText.h"
+#include "pos/U_PosStoredBill.h"
 
 #include <QDebug>
 
@@ -54,8 +55,10 @@ void PrintTextReceipt(const TTextReceipt& Receipt)
 
 void SetupPrintQuery(TQuery& QPrint, TUpdateSQL& UPrint)
 {
-    QPrint.SQL = QStringList{"SELECT Id, Printed FROM PosHd WHERE Id = :GetId"};
-    UPrint.ModifySQL = QStringList{"UPDATE PosHd SET Printed = :Printed WHERE Id = :OLD_Id"};
+    QPrint.SQL = QStringList{"SELECT Id, Printed, ChangeNo FROM PosHd WHERE Id = :GetId"};
+    UPrint.ModifySQL = QStringList{QString("UPDATE PosHd SET Printed = :Printed, ") + PosStoredBill::Bump,
+                                   "WHERE Id = :OLD_Id AND ChangeNo = :OLD_ChangeNo"};
+    UPrint.ExpectOneRow = true;
     QPrint.UpdateObject = &UPrint;
     QPrint.CachedUpdates = true;
 }
@@ -77,24 +80,33 @@ bool BillPrinted(TQuery& QPrint, int BillId)
 
 TMarkPrinted MarkBillPrinted(TQuery& QPrint, int BillId)
 {
-    openBill(QPrint, BillId);
-    if (QPrint.IsEmpty())
-        return TMarkPrinted::NotFound;
-    if (QPrint.FieldByName("Printed").AsString() == QLatin1String("Y"))
-        return TMarkPrinted::WasPrinted;
-    try {
-        QPrint.Edit();
-        QPrint.FieldByName("Printed").setAsString("Y");
-        QPrint.Post();
-        TDbTransaction tr(QPrint.Database());
-        QPrint.ApplyUpdates();
-        tr.Commit();
-        QPrint.CommitUpdates();
-        return TMarkPrinted::Marked;
-    } catch (const std::exception& e) {
-        // The bill is stored; a flag that cannot be written only allows one more print.
-        qWarning() << "QPrint:" << e.what();
-        QPrint.CancelUpdates();
-        return TMarkPrinted::NotWritten;
+    // Another terminal writing the bill between the read and the mark: read again.
+    for (int attempt = 1;; ++attempt) {
+        openBill(QPrint, BillId);
+        if (QPrint.IsEmpty())
+            return TMarkPrinted::NotFound;
+        if (QPrint.FieldByName("Printed").AsString() == QLatin1String("Y"))
+            return TMarkPrinted::WasPrinted;
+        try {
+            QPrint.Edit();
+            QPrint.FieldByName("Printed").setAsString("Y");
+            QPrint.Post();
+            TDbTransaction tr(QPrint.Database());
+            QPrint.ApplyUpdates();
+            tr.Commit();
+            QPrint.CommitUpdates();
+            return TMarkPrinted::Marked;
+        } catch (const TRowChanged&) {
+            QPrint.CancelUpdates();
+            if (attempt < 3)
+                continue;
+            qWarning() << "QPrint: the bill kept changing";
+            return TMarkPrinted::NotWritten;
+        } catch (const std::exception& e) {
+            // The bill is stored; a flag that cannot be written only allows one more print.
+            qWarning() << "QPrint:" << e.what();
+            QPrint.CancelUpdates();
+            return TMarkPrinted::NotWritten;
+        }
     }
 }

@@ -33,8 +33,8 @@ struct TTextReceipt {
 };
 void PrintTextReceipt(const TTextReceipt& Receipt);
 
-// QPrint of the sale form: Id and Printed of the bill with the Id GetId, and
-// UPrint writing Printed back by the old Id. The saved bill is addressed by its
+// QPrint of the sale form: Id, Printed and ChangeNo of the bill with the Id
+// GetId, and UPrint writing Printed back by the old Id and count. The saved bill is addressed by its
 // Id: its number and kind can also name a cancelled bill.
 void SetupPrintQuery(TQuery& QPrint, TUpdateSQL& UPrint);
 

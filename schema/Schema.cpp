@@ -2,6 +2,7 @@
 #include "platform/KogError.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TDbTransaction.h"
+#include "platform/db/TQuery.h"
 
 #include <QRegularExpression>
 #include <QSet>
@@ -56,6 +57,27 @@ QList<QPair<QString, QString>> columnsOf(const QString& createTable)
     return out;
 }
 
+// The duplicates probe of "CREATE UNIQUE INDEX Name ON Table (keys) [WHERE ...]":
+// a row when two rows share the keys, so the index cannot be made.
+QString duplicatesProbe(const QString& createUnique)
+{
+    static const QRegularExpression head(R"(^CREATE\s+UNIQUE\s+INDEX\s+\w+\s+ON\s+(\w+)\s*\()",
+                                         QRegularExpression::CaseInsensitiveOption);
+    const auto m = head.match(createUnique);
+    if (!m.hasMatch())
+        return QString();
+    int depth = 1;
+    int i = m.capturedEnd();
+    for (; i < createUnique.size() && depth > 0; ++i)
+        depth += createUnique[i] == '(' ? 1 : createUnique[i] == ')' ? -1 : 0;
+    if (depth != 0)
+        return QString();
+    const QString keys = createUnique.mid(m.capturedEnd(), i - 1 - m.capturedEnd());
+    const QString where = createUnique.mid(i).trimmed();
+    return "SELECT 1 FROM " + m.captured(1) + (where.isEmpty() ? QString() : " " + where) + " GROUP BY " + keys
+           + " HAVING COUNT(*) > 1";
+}
+
 } // namespace
 
 QString DdlText(Kind kind)
@@ -69,8 +91,9 @@ QString DemoText(Kind kind)
                                 : text(Sql_demo_company, sizeof(Sql_demo_company));
 }
 
-void Apply(TDatabase& db, Kind kind)
+QStringList Apply(TDatabase& db, Kind kind)
 {
+    QStringList skipped;
     static const QRegularExpression createTable(R"(^CREATE\s+TABLE\s+(\w+))", QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression createIndex(R"(^CREATE\s+(UNIQUE\s+)?INDEX\s+(?!IF\b))",
                                                 QRegularExpression::CaseInsensitiveOption);
@@ -93,6 +116,19 @@ void Apply(TDatabase& db, Kind kind)
                         db.ExecSQL(db.PrepareDdl("ALTER TABLE " + table + " ADD " + def));
             }
         } else if (const auto m = createIndex.match(stmt); m.hasMatch()) {
+            // Rows stored before the index existed may break it: the older
+            // database keeps working without it.
+            if (!m.captured(1).isEmpty()) {
+                const QString probe = duplicatesProbe(stmt);
+                if (probe.isEmpty())
+                    throw KogError("Unexpected statement in the schema: " + stmt.left(60));
+                TQuery q(db.AliasName, {probe + " LIMIT 1"});
+                q.Open();
+                if (!q.IsEmpty()) {
+                    skipped << stmt.section(QRegularExpression("\\s+"), 3, 3);
+                    continue;
+                }
+            }
             db.ExecSQL(db.PrepareDdl(QString(stmt).insert(m.capturedEnd(), "IF NOT EXISTS ")));
         } else if (const auto m = createView.match(stmt); m.hasMatch()) {
             if (!db.TableExists(m.captured(1)))
@@ -104,6 +140,7 @@ void Apply(TDatabase& db, Kind kind)
             throw KogError("Unexpected statement in the schema: " + stmt.left(60));
         }
     }
+    return skipped;
 }
 
 void LoadDemo(TDatabase& db, Kind kind)

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 class TDatabase;
 
@@ -13,8 +14,9 @@ QString DemoText(Kind kind);
 
 // Creates what is missing: tables, their missing columns, indexes and views.
 // Seed rows of a table are written only when this run created the table, so
-// running it again changes nothing.
-void Apply(TDatabase& db, Kind kind);
+// running it again changes nothing. A unique index that the stored rows break
+// is left out; the names of those left out are returned.
+QStringList Apply(TDatabase& db, Kind kind);
 // Writes the demo rows (into a database whose schema was just applied).
 void LoadDemo(TDatabase& db, Kind kind);
 

@@ -693,10 +693,16 @@ CREATE TABLE PosHd (
   CustomerName VARCHAR(100),
   TaxCustomer VARCHAR(15),
   BranchHead CHAR(1),
-  BranchCode VARCHAR(5)
+  BranchCode VARCHAR(5),
+  -- Raised by every write of the row: a form writes a bill back only while it
+  -- still holds the count it read.
+  ChangeNo INTEGER DEFAULT 0 NOT NULL
 )
 /
 CREATE INDEX IX_PosHd_No_Type ON PosHd (PosNo, PosType)
+/
+-- One valid bill per number and kind; made only where the stored bills allow it.
+CREATE UNIQUE INDEX UX_PosHd_ValidNo ON PosHd (PosType, (TRIM(PosNo))) WHERE DelFlag = 'N' AND TRIM(PosNo) <> ''
 /
 CREATE INDEX IX_PosHd_TrimNo ON PosHd ((TRIM(PosNo)))
 /
@@ -812,7 +818,8 @@ CREATE TABLE PosHeader (
   CustomerName VARCHAR(100),
   TaxCustomer VARCHAR(15),
   BranchHead CHAR(1),
-  BranchCode VARCHAR(5)
+  BranchCode VARCHAR(5),
+  ChangeNo INTEGER DEFAULT 0 NOT NULL
 )
 /
 CREATE INDEX IX_PosHeader_No_Type ON PosHeader (PosNo, PosType)

@@ -188,13 +188,14 @@ public:
         return true;
     }
 
-    void upgrade(const QString& name) const
+    // The unique indexes that the stored rows did not allow.
+    QStringList upgrade(const QString& name) const
     {
         checkDatabaseName(name);
         requireServer();
         TDatabase db("ADMIN");
         db.Params = params(name);
-        Schema::Apply(db, isConfigName(name) ? Schema::Kind::Config : Schema::Kind::Company);
+        return Schema::Apply(db, isConfigName(name) ? Schema::Kind::Config : Schema::Kind::Company);
     }
 
     QStringList list() const
@@ -268,7 +269,9 @@ int AdminMain(const QStringList& argsIn, QTextStream& out, QTextStream& err)
             for (const QString& n : admin.list())
                 out << n << "\n";
         } else if (cmd == "upgrade" && args.size() == 1) {
-            admin.upgrade(args.first());
+            const QStringList skipped = admin.upgrade(args.first());
+            for (const QString& index : skipped)
+                out << "Index " << index << " was not made: stored rows share its key.\n";
             out << args.first() << " is up to date.\n";
         } else {
             err << kUsage;

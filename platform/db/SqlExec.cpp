@@ -21,7 +21,7 @@ QSqlQuery execWithParams(TDatabase& db, const QString& sql,
     return q;
 }
 
-void execKeptWithParams(TDatabase& db, const QString& sql,
+int execKeptWithParams(TDatabase& db, const QString& sql,
                         const std::function<QVariant(const QString&)>& valueOf)
 {
     const ParsedSql parsed = parseSqlParams(sql);
@@ -34,5 +34,7 @@ void execKeptWithParams(TDatabase& db, const QString& sql,
         db.ForgetPrepared(parsed.positional);
         throw KogError(err);
     }
+    const int touched = q.numRowsAffected();
     q.finish();
+    return touched;
 }

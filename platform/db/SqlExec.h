@@ -12,6 +12,7 @@ QSqlQuery execWithParams(TDatabase& db, const QString& sql,
                          const std::function<QVariant(const QString&)>& valueOf);
 
 // As execWithParams, on a statement the connection keeps prepared between calls:
-// for the program's fixed texts run row after row (cached updates).
-void execKeptWithParams(TDatabase& db, const QString& sql,
+// for the program's fixed texts run row after row (cached updates). Returns the
+// number of rows the statement touched.
+int execKeptWithParams(TDatabase& db, const QString& sql,
                         const std::function<QVariant(const QString&)>& valueOf);

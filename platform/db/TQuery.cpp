@@ -247,8 +247,9 @@ void TQuery::ApplyRow(const Row& r, TUpdateStatus status, bool readInsertId)
     if (sql.trimmed().isEmpty())
         return;
     TDatabase& db = Database();
+    int touched = 1;
     Named([&] {
-        execKeptWithParams(db, sql, [&](const QString& name) -> QVariant {
+        touched = execKeptWithParams(db, sql, [&](const QString& name) -> QVariant {
             const bool old = name.startsWith("OLD_", Qt::CaseInsensitive);
             const QString field = old ? name.mid(4) : name;
             TField* f = FindField(field);
@@ -257,6 +258,8 @@ void TQuery::ApplyRow(const Row& r, TUpdateStatus status, bool readInsertId)
             return old ? r.old.at(f->Index()) : r.values.at(f->Index());
         });
     });
+    if (UpdateObject->ExpectOneRow && status != TUpdateStatus::usInserted && touched != 1)
+        throw TRowChanged(QString("%1: the row was changed or removed by another user since it was read").arg(Name));
     if (status == TUpdateStatus::usInserted && readInsertId)
         m_lastInsertId = db.LastInsertId();
 }

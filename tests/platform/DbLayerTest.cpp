@@ -151,6 +151,49 @@ TEST_F(DbLayer, CachedUpdatesFailingRowRollsBackAndCacheSurvivesForSecondApply)
     EXPECT_FALSE(q.UpdatesPending());
 }
 
+// Statements that state what they expect: a modify or delete that finds its
+// row changed by another connection raises TRowChanged and keeps the cache.
+TEST_F(DbLayer, AnExpectingUpdateObjectRefusesARowChangedElsewhere)
+{
+    TUpdateSQL upd;
+    upd.ModifySQL = {"UPDATE Item SET Name = :Name WHERE Code = :OLD_Code AND Name = :OLD_Name"};
+    upd.DeleteSQL = {"DELETE FROM Item WHERE Code = :OLD_Code AND Name = :OLD_Name"};
+    upd.ExpectOneRow = true;
+    auto second = server.connect("SECOND", dbName);
+    for (const bool deleting : {false, true}) {
+        SCOPED_TRACE(deleting ? "delete" : "modify");
+        TQuery q("DMDATA", {"SELECT Code, Name FROM Item WHERE Code = 'B2'"});
+        q.CachedUpdates = true;
+        q.UpdateObject = &upd;
+        q.Open();
+        if (deleting) {
+            q.Delete();
+        } else {
+            q.Edit();
+            q.FieldByName("Name").setAsString("Mine");
+            q.Post();
+        }
+        TQuery other("SECOND", {"UPDATE Item SET Name = :Name WHERE Code = 'B2'"});
+        other.ParamByName("Name").setAsString(deleting ? "Theirs again" : "Theirs");
+        other.ExecSQL();
+        db->StartTransaction();
+        EXPECT_THROW(q.ApplyUpdates(), TRowChanged);
+        db->Rollback();
+        EXPECT_TRUE(q.UpdatesPending());
+        EXPECT_EQ(count(deleting ? "Name = 'Theirs again'" : "Name = 'Theirs'"), 1);
+    }
+    // Unchanged since read: written.
+    TQuery q("DMDATA", {"SELECT Code, Name FROM Item WHERE Code = 'A1'"});
+    q.CachedUpdates = true;
+    q.UpdateObject = &upd;
+    q.Open();
+    q.Edit();
+    q.FieldByName("Name").setAsString("Mine");
+    q.Post();
+    q.ApplyUpdates();
+    EXPECT_EQ(count("Code = 'A1' AND Name = 'Mine'"), 1);
+}
+
 TEST_F(DbLayer, StoredProcedureDispatchWithOutParameters)
 {
     TStoredProc::Register("TestNextCode", {{"@Prefix", TParamType::ptInput}, {"@NewCode", TParamType::ptOutput}},

@@ -311,26 +311,34 @@ TEST_P(FullTaxTest, AFailedStoreRollsBackAndLeavesTheBillWithoutNumber)
     EXPECT_FALSE(printDialogShown());
 }
 
-// Another clerk printed the same bill between this clerk's loading and printing:
-// the number drawn here is given back and theirs is kept.
-TEST_P(FullTaxTest, ABillNumberedMeanwhileKeepsTheOtherClerksNumber)
+// Another clerk (here a program that knows nothing of the change count)
+// numbered the bill between this clerk's loading and printing: this clerk is
+// told, nothing of theirs is stored, no number is drawn, and the stored
+// invoice is shown.
+TEST_P(FullTaxTest, ABillNumberedMeanwhileIsShownAsStoredAndKeepsTheOtherClerksNumber)
 {
     const int id = bill("PP1", QDate(2026, 4, 1));
     load("PP1");
     ASSERT_TRUE(form->IsNewFullTax);
     f.exec(QString("UPDATE DocumentNo SET LastNo = 1 WHERE Code = '%1'").arg(m().docCode));
-    f.exec("UPDATE " + hd() + " SET FullTaxNo = 'THEIRS' WHERE Id = :P1", {id});
+    f.exec("UPDATE " + hd() + " SET FullTaxNo = 'THEIRS', ShipPhone = '02-111-0000' WHERE Id = :P1", {id});
     typeInto(form->ShipPhone, "02-000-0000");
     print();
+    EXPECT_TRUE(rec.saw(T("บิลเลขที่ PP1 ได้ออกใบกำกับภาษีอย่างเต็ม เลขที่ THEIRS จากเครื่องอื่นแล้ว") + QChar(13)
+                        + T("ระบบไม่ได้บันทึกข้อมูลที่ท่านป้อน และแสดงข้อมูลตามที่บันทึกไว้ให้ใหม่")))
+        << rec.texts().join('\n').toStdString();
     EXPECT_EQ(column(id, "FullTaxNo").toString(), "THEIRS");
     EXPECT_EQ(lastNo(m().docCode, 2026), 1);
-    EXPECT_EQ(column(id, "ShipPhone").toString(), "02-000-0000");
-    EXPECT_TRUE(printDialogShown());
-    expectEmpty();
+    EXPECT_EQ(column(id, "ShipPhone").toString(), "02-111-0000");
+    EXPECT_FALSE(printDialogShown());
+    EXPECT_FALSE(form->IsNewFullTax);
+    EXPECT_FALSE(form->EdShotNo->isEnabled());
+    EXPECT_EQ(form->ShipPhone->text(), "02-111-0000");
 }
 
 // Two clerks have loaded the same bill and print it at the same moment from
-// their own connections: the bill gets one number, drawn once.
+// their own connections: the bill gets one number, drawn once, with the buyer
+// of the clerk who got it; the other clerk is told.
 TEST_P(FullTaxTest, TwoClerksPrintingTheSameBillAtOnceGiveItOneNumber)
 {
     const int id = bill("PP26000123", QDate(2026, 7, 1));
@@ -365,9 +373,12 @@ TEST_P(FullTaxTest, TwoClerksPrintingTheSameBillAtOnceGiveItOneNumber)
         EXPECT_TRUE(outs[i].contains("DONE")) << outs[i].toStdString();
         EXPECT_FALSE(outs[i].contains("ERROR")) << outs[i].toStdString();
     }
-    EXPECT_EQ(column(id, "FullTaxNo").toString(), QString(m().prefix) + "000001");
+    const QString number = QString(m().prefix) + "000001";
+    EXPECT_EQ(column(id, "FullTaxNo").toString(), number);
     EXPECT_EQ(lastNo(m().docCode, 2026), 1);
-    EXPECT_TRUE(phones.contains(column(id, "ShipPhone").toString()));
+    const QString told = "MSG " + T("บิลเลขที่ PP26000123 ได้ออกใบกำกับภาษีอย่างเต็ม เลขที่ ") + number;
+    ASSERT_NE(outs[0].contains(told), outs[1].contains(told)) << outs.join('\n').toStdString();
+    EXPECT_EQ(column(id, "ShipPhone").toString(), phones[outs[0].contains(told) ? 1 : 0]);
 }
 
 TEST_P(FullTaxTest, TheSchemaStepAddsMissingColumnsOncePerStart)

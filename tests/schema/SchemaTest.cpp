@@ -73,6 +73,58 @@ TEST_F(SchemaTest, ApplyingAgainChangesNothing)
     EXPECT_EQ(scalar("OLD", "SELECT COUNT(*) FROM Tax"), 1);
 }
 
+// One valid bill per number and kind: cancelled bills and other kinds may share it.
+TEST_F(SchemaTest, OneValidBillHoldsANumberOfItsKind)
+{
+    auto co = fresh("CO", Schema::Kind::Company);
+    co->ExecSQL("INSERT INTO PosHd (PosNo, PosType, DelFlag) VALUES ('  PP1', 'P', 'N')");
+    struct Case {
+        const char* no;
+        const char* type;
+        const char* delFlag;
+        bool stored;
+    } cases[] = {
+        {"PP1", "P", "N", false}, // the same number trimmed
+        {"PP1", "P", "Y", true},  // a cancelled bill
+        {"PP1", "S", "N", true},  // another kind
+        {"PP2", "P", "N", true},
+        {"", "P", "N", true}, // no number yet
+        {"", "P", "N", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.no) + c.type + c.delFlag);
+        TQuery q("CO", {"INSERT INTO PosHd (PosNo, PosType, DelFlag) VALUES (:No, :Type, :DelFlag)"});
+        q.ParamByName("No").setAsString(c.no);
+        q.ParamByName("Type").setAsString(c.type);
+        q.ParamByName("DelFlag").setAsString(c.delFlag);
+        if (c.stored)
+            EXPECT_NO_THROW(q.ExecSQL());
+        else
+            EXPECT_THROW(q.ExecSQL(), KogError);
+    }
+    EXPECT_EQ(scalar("CO", "SELECT MIN(ChangeNo) + MAX(ChangeNo) FROM PosHd"), 0) << "a new bill counts no change";
+}
+
+// An older database: the change count is added (0 for the stored bills), and the
+// unique number index is left out while two valid bills share a number.
+TEST_F(SchemaTest, AnUpgradeAddsTheChangeCountAndMakesTheNumberIndexOnlyWhereTheBillsAllowIt)
+{
+    QString name;
+    auto co = fresh("CO", Schema::Kind::Company, &name);
+    co->ExecSQL("DROP INDEX UX_PosHd_ValidNo");
+    co->ExecSQL("ALTER TABLE PosHd DROP COLUMN ChangeNo");
+    co->ExecSQL("INSERT INTO PosHd (PosNo, PosType, DelFlag) VALUES ('PP1', 'P', 'N'), ('PP1', 'P', 'N')");
+    EXPECT_EQ(Schema::Apply(*co, Schema::Kind::Company), QStringList{"UX_PosHd_ValidNo"});
+    EXPECT_TRUE(co->ColumnExists("PosHd", "ChangeNo"));
+    EXPECT_EQ(scalar("CO", "SELECT COUNT(*) FROM PosHd WHERE ChangeNo = 0"), 2);
+    EXPECT_NO_THROW(co->ExecSQL("INSERT INTO PosHd (PosNo, PosType, DelFlag) VALUES ('PP1', 'P', 'N')"));
+
+    // Once the duplicates are cancelled, the next upgrade makes the index.
+    co->ExecSQL("UPDATE PosHd SET DelFlag = 'Y' WHERE Id > (SELECT MIN(Id) FROM PosHd)");
+    EXPECT_EQ(Schema::Apply(*co, Schema::Kind::Company), QStringList{});
+    EXPECT_THROW(co->ExecSQL("INSERT INTO PosHd (PosNo, PosType, DelFlag) VALUES ('PP1', 'P', 'N')"), KogError);
+}
+
 class DocumentNumbers : public SchemaTest {
 protected:
     void SetUp() override

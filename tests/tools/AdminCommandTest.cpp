@@ -155,6 +155,22 @@ TEST_F(AdminCommand, UpgradeTwiceChangesNothing)
     EXPECT_EQ(snapshot(), before);
 }
 
+// An older company holding two valid bills with one number still upgrades: the
+// unique number index is left out and the command says so.
+TEST_F(AdminCommand, UpgradeOfBillsSharingANumberLeavesTheUniqueIndexOut)
+{
+    ASSERT_EQ(run({"demo"}), 0) << err.toStdString();
+    {
+        TDatabase db("ADMINCHECK");
+        db.Params = server.paramsFor("DEMO");
+        db.ExecSQL("DROP INDEX UX_PosHd_ValidNo");
+        db.ExecSQL("UPDATE PosHd SET PosNo = 'PP26000001' WHERE PosNo = 'PP26000002'");
+    }
+    EXPECT_EQ(run({"upgrade", "DEMO"}), 0) << err.toStdString();
+    EXPECT_TRUE(out.contains("Index UX_PosHd_ValidNo was not made: stored rows share its key.")) << out.toStdString();
+    EXPECT_TRUE(out.contains("DEMO is up to date.")) << out.toStdString();
+}
+
 TEST_F(AdminCommand, BadNamesAndMissingPlacesAreRefusedAndCreateNothing)
 {
     struct Case {

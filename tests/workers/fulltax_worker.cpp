@@ -4,7 +4,7 @@
 // It loads the bill in the form of program mode 4 or 5, types PHONE as the
 // buyer's telephone, prints "READY", waits for GOFILE to exist and prints with
 // Yes to the confirmation. It then prints every message it was shown
-// ("MSG text"), an escaped error ("ERROR text") and "DONE". Settings come from
+// ("MSG text", line breaks as "|"), an escaped error ("ERROR text") and "DONE". Settings come from
 // the environment.
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
@@ -36,7 +36,7 @@ int main(int argc, char** argv)
     Modal::setResponder([&](ModalRequest& r) {
         if (r.kind == ModalRequest::Dialog)
             return int(mrCancel); // the print dialog: nothing to print here
-        out << "MSG " << r.text << '\n';
+        out << "MSG " << QString(r.text).replace(QChar(13), '|') << '\n';
         out.flush();
         return r.kind == ModalRequest::Confirm ? int(mrYes) : Modal::DefaultAnswer(r);
     });
@@ -46,6 +46,7 @@ int main(int argc, char** argv)
         DmConfig = new TDMConfig();
         DmConfig->UserId = 7;
         DmConfig->MenuId = 42;
+        DmConfig->ThaiLanguage = true;
         DM = new TDM();
         const QString server = a[1], database = a[2];
         DM->DMdata->BeforeConnect = [=](TDatabase& db) {

@@ -1,0 +1,78 @@
+#include "pos/U_PosStoredBill.h"
+#include "platform/db/TQuery.h"
+
+namespace PosStoredBill {
+
+namespace {
+QString th(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+} // namespace
+
+TState StateOf(const QString& Table, int Id)
+{
+    // Only the two bill tables: the name never comes from outside.
+    const QString table = Table.compare("PosHeader", Qt::CaseInsensitive) == 0 ? "PosHeader" : "PosHd";
+    TQuery q("DMDATA", {"SELECT DelFlag, Posted FROM " + table + " WHERE Id = :Id"});
+    q.Name = "QBillState";
+    q.ParamByName("Id").setAsInteger(Id);
+    q.Open();
+    if (q.IsEmpty() || q.FieldByName("DelFlag").AsString() == "Y")
+        return TState::Cancelled;
+    if (q.FieldByName("Posted").AsString() == "Y")
+        return TState::Posted;
+    return TState::Valid;
+}
+
+QString ChangedMessage(const QString& BillNo, TState State, bool Thai)
+{
+    const QString no = BillNo.trimmed();
+    const QChar cr(13);
+    switch (State) {
+    case TState::Cancelled:
+        return Thai ? th("บิลเลขที่ ") + no + th(" ถูกยกเลิกจากเครื่องอื่นแล้ว") + cr + th("ระบบไม่ได้บันทึกการแก้ไขของท่าน")
+                    : QString("Bill %1 was cancelled on another terminal.").arg(no) + cr
+                          + "Your changes were not saved.";
+    case TState::Posted:
+        return Thai ? th("บิลเลขที่ ") + no + th(" ถูกผ่านรายการจากเครื่องอื่นแล้ว แก้ไขไม่ได้") + cr
+                          + th("ระบบไม่ได้บันทึกการแก้ไขของท่าน และแสดงบิลตามที่บันทึกไว้ให้ใหม่")
+                    : QString("Bill %1 was posted on another terminal and can no longer be changed.").arg(no) + cr
+                          + "Your changes were not saved; the bill is shown again as it is stored.";
+    case TState::Valid:
+        break;
+    }
+    return ChangedLine(no, Thai) + cr
+           + (Thai ? th("ระบบไม่ได้บันทึกการแก้ไขของท่าน และแสดงบิลตามที่บันทึกไว้ให้ใหม่")
+                   : QString("Your changes were not saved; the bill is shown again as it is stored."));
+}
+
+QString ChangedLine(const QString& BillNo, bool Thai)
+{
+    const QString no = BillNo.trimmed();
+    return Thai ? th("บิลเลขที่ ") + no + th(" ถูกแก้ไขจากเครื่องอื่นหลังจากที่เปิดไว้ที่นี่")
+                : QString("Bill %1 was changed on another terminal after it was opened here.").arg(no);
+}
+
+bool NumberTaken(const QString& PosType, const QString& PosNo, int ExceptId)
+{
+    TQuery q("DMDATA", {"SELECT COUNT(*) FROM PosHd",
+                        "WHERE PosType = :PosType AND TRIM(PosNo) = :PosNo AND DelFlag = 'N' AND Id <> :Id"});
+    q.Name = "QNumberTaken";
+    q.ParamByName("PosType").setAsString(PosType);
+    q.ParamByName("PosNo").setAsString(PosNo.trimmed());
+    q.ParamByName("Id").setAsInteger(ExceptId);
+    q.Open();
+    return q.Fields(0).AsInteger() > 0;
+}
+
+QString NumberTakenMessage(const QString& PosNo, bool Thai)
+{
+    const QString no = PosNo.trimmed();
+    return Thai ? th("เลขที่บิล ") + no + th(" ถูกใช้แล้ว โดยบิลที่บันทึกจากเครื่องอื่น") + QChar(13)
+                      + th("ระบบไม่ได้บันทึกบิลนี้ กรุณาใช้เลขที่อื่น")
+                : QString("Bill number %1 is already used by a bill stored on another terminal.").arg(no) + QChar(13)
+                      + "This bill was not saved; use another number.";
+}
+
+} // namespace PosStoredBill

@@ -1,0 +1,42 @@
+#pragma once
+#include "platform/KogError.h"
+
+#include <QString>
+
+// A bill read by one terminal and written back later: every write of a bill
+// header raises its ChangeNo, and a form writes a bill it read only while the
+// stored row still holds the count it read. Whatever else another terminal did
+// meanwhile (a save, a cancellation, a full tax number, a printed mark), the
+// count tells; the checks on DelFlag, Posted and FullTaxNo also cover writers
+// of other programs that know nothing of the count.
+namespace PosStoredBill {
+
+// The SET item that every write of a bill header carries.
+inline constexpr const char* Bump = "ChangeNo = ChangeNo + 1";
+
+// What became of a bill whose write found the row changed.
+enum class TState {
+    Valid,     // changed, still open to changes
+    Posted,    // posted to the accounts
+    Cancelled, // cancelled, or no longer there
+};
+TState StateOf(const QString& Table, int Id);
+
+// Another terminal changed the bill since this form read it; nothing of this
+// form's was written. Valid and Posted bills are shown again as stored.
+QString ChangedMessage(const QString& BillNo, TState State, bool Thai);
+// Its first line for a changed bill: "Bill N was changed on another terminal ...".
+QString ChangedLine(const QString& BillNo, bool Thai);
+
+// A valid bill of the kind other than ExceptId holds the number (compared
+// trimmed). Run inside the save's transaction.
+bool NumberTaken(const QString& PosType, const QString& PosNo, int ExceptId);
+QString NumberTakenMessage(const QString& PosNo, bool Thai);
+
+// Raised inside the save's transaction when the typed number is taken.
+class TNumberTaken : public KogError {
+public:
+    using KogError::KogError;
+};
+
+} // namespace PosStoredBill

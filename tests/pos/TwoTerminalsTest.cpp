@@ -1,0 +1,419 @@
+// Two terminals writing one bill, each on its own connection: this test's
+// forms on one, a worker process playing the other terminal on another. In
+// either order the terminal that writes second is told and writes nothing, and
+// the stored rows stay exactly what the first one wrote.
+#include "SaleFixture.h"
+#include "platform/Clock.h"
+#include "platform/settings/Settings.h"
+#include "pos/Fr_DocPrintForm.h"
+#include "pos/Fr_PosFullTran.h"
+#include "pos/U_PosStoredBill.h"
+#include "tests/workers/WorkerPool.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString th(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+// A worker as it prints the messages it was shown.
+QString asPrinted(const QString& message)
+{
+    return "MSG " + QString(message).replace(QChar(13), '|');
+}
+
+// The other terminal: started, it loads the bill and waits; finish() lets it act.
+class Terminal {
+public:
+    Terminal(const SaleFixture& fx, const char* program, const QStringList& args)
+    {
+        const Settings& s = fx.dbs.server.settings();
+        m_p.setProcessEnvironment(workerEnvironment(s.engine, s.dataDir, s.dbUser, s.dbPassword));
+        m_p.start(program, QStringList{fx.dbs.server.serverName(), "DEMO"} + args + QStringList{m_dir.filePath("go")});
+        QElapsedTimer t;
+        t.start();
+        while (!m_out.contains("READY\n") && t.elapsed() < 30000 && m_p.state() != QProcess::NotRunning) {
+            m_p.waitForReadyRead(100);
+            m_out += QString::fromUtf8(m_p.readAllStandardOutput());
+        }
+        EXPECT_TRUE(m_out.contains("READY\n")) << m_p.readAllStandardError().toStdString();
+    }
+    ~Terminal()
+    {
+        if (m_p.state() != QProcess::NotRunning) {
+            m_p.kill();
+            m_p.waitForFinished(5000);
+        }
+    }
+    // Acts and ends; what it printed after loading.
+    QString finish()
+    {
+        QFile(m_dir.filePath("go")).open(QIODevice::WriteOnly);
+        EXPECT_TRUE(m_p.waitForFinished(60000));
+        m_out += QString::fromUtf8(m_p.readAllStandardOutput());
+        EXPECT_EQ(m_p.exitCode(), 0) << m_p.readAllStandardError().toStdString();
+        EXPECT_TRUE(m_out.contains("DONE")) << m_out.toStdString();
+        EXPECT_FALSE(m_out.contains("ERROR")) << m_out.toStdString();
+        return m_out.mid(m_out.indexOf("READY\n") + 6);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QProcess m_p;
+    QString m_out;
+};
+
+struct TwoTerminals : ::testing::Test {
+    void SetUp() override
+    {
+        Clock::setNowFunction([] { return SaleFixture::at(2026, 12, 14, 10, 30); });
+        DmConfig->MsgSave = th("จัดเก็บข้อมูล ?");
+        fx.exec("INSERT INTO DocumentNo (Code, DocYear, Prefix, LastNo, DocumentLength, AutoRun) "
+                "VALUES ('POS-X1', 2026, 'TX26', 0, 10, 'Y')");
+    }
+    void TearDown() override
+    {
+        f.reset();
+        tax.reset();
+        delete FrDocPrintForm;
+        FrDocPrintForm = nullptr;
+        Clock::setNowFunction({});
+    }
+
+    // The bill on the form: two lines of bottles, customer C001, paid in cash exactly.
+    void fillBill()
+    {
+        f->QHd->FieldByName("Customer").setAsInteger(1);
+        f->FaGetCustomer1->Customer->setText("C001");
+        TQuery& d = *f->QDt;
+        const struct {
+            int unit;
+            double fraction, qty, price;
+        } lines[] = {{1, 1, 2, 10}, {2, 12, 1, 100}};
+        for (const auto& l : lines) {
+            if (&l != lines)
+                d.Append();
+            d.Edit();
+            for (const auto& [name, value] : std::initializer_list<std::pair<const char*, QVariant>>{
+                     {"Product", 1}, {"ProductCode", "P001"}, {"ProductUnits", l.unit}, {"Fraction", l.fraction},
+                     {"Quantity", l.qty}, {"Price", l.price}, {"Total", l.qty * l.price}, {"TaxCode", 1},
+                     {"TaxRate", 7.0}, {"Discount", ""}, {"UseSerial", "N"}, {"LotControl", "N"}, {"Warehouse", 1}})
+                d.FieldByName(name).setValue(value);
+        }
+        d.Post();
+        payAll();
+    }
+    void payAll()
+    {
+        f->CalculateAll();
+        const double total = f->QHd->FieldByName("Total").AsFloat();
+        f->QHd->Edit();
+        f->QHd->FieldByName("Cash").setAsFloat(total);
+        f->QHd->FieldByName("Change").setAsFloat(0);
+        f->CashRcpt->setValue(total);
+    }
+    void save()
+    {
+        fx.modal.answer(mrYes);
+        f->AcSaveExecute(f->AcSave);
+    }
+    // A new bill stored from this terminal; its number.
+    QString storedBill()
+    {
+        f = fx.show<TFrPos>("P");
+        SaleFixture::enterBillNo(*f, "");
+        fillBill();
+        save();
+        return fx.value("SELECT PosNo FROM PosHd WHERE Id = (SELECT MAX(Id) FROM PosHd)").toString();
+    }
+    int idOf(const QString& no) { return fx.value("SELECT Id FROM PosHd WHERE PosNo = '" + no + "'").toInt(); }
+    // The bill opened on a fresh sale form and changed there: a remark, the first
+    // line's memo, the second line deleted and the payment taken again.
+    void openAndChange(const QString& no)
+    {
+        f = fx.show<TFrPos>("P");
+        SaleFixture::enterBillNo(*f, no);
+        ASSERT_FALSE(IsNewBill);
+        f->QHd->FieldByName("Remark").setAsString("HERE");
+        f->QDt->First();
+        f->QDt->Edit();
+        f->QDt->FieldByName("MemoLine").setAsString("HERE");
+        f->QDt->Next();
+        f->QDt->Delete();
+        payAll();
+    }
+    // The full tax form of program mode 4 with the bill loaded and a telephone typed.
+    void loadFullTax(const QString& no, const QString& phone)
+    {
+        tax = std::make_unique<TFrPosFullTran>();
+        tax->DocCode = "POS-X1";
+        tax->show();
+        tax->EdShotNo->setText(no);
+        tax->EdShotNoExit(tax->EdShotNo);
+        ASSERT_TRUE(tax->AcPrint->isEnabled());
+        tax->ShipPhone->setText(phone);
+    }
+    void printFullTax()
+    {
+        fx.modal.answer(mrYes);
+        tax->AcPrintExecute(tax.get());
+    }
+    bool printDialogShown() const
+    {
+        for (const ModalRequest& r : fx.modal.requests)
+            if (r.kind == ModalRequest::Dialog && r.dialog == FrDocPrintForm)
+                return true;
+        return false;
+    }
+    // Every stored value of the bill, its lines and its slips.
+    QStringList snapshot(int id)
+    {
+        QStringList rows;
+        for (const char* sql : {"SELECT * FROM PosHd WHERE Id = :Id", "SELECT * FROM PosDt WHERE PosHd = :Id ORDER BY Id",
+                                "SELECT * FROM creditcardinfo WHERE RcptDocId = :Id ORDER BY Id"}) {
+            TQuery q("DMDATA", {sql});
+            q.ParamByName("Id").setAsInteger(id);
+            q.Open();
+            for (q.First(); !q.Eof(); q.Next()) {
+                QStringList values;
+                for (int i = 0; i < q.FieldCount(); ++i)
+                    values << q.Fields(i).FieldName + "=" + q.Fields(i).AsString();
+                rows << values.join('|');
+            }
+        }
+        return rows;
+    }
+    QString column(int id, const char* col)
+    {
+        return fx.value(QString("SELECT %1 FROM PosHd WHERE Id = %2").arg(col).arg(id)).toString();
+    }
+    Terminal other(const QStringList& args) { return Terminal(fx, KOG_BILL_WORKER, args); }
+
+    SaleFixture fx;
+    std::unique_ptr<TFrPos> f;
+    std::unique_ptr<TFrPosFullTran> tax;
+};
+
+using PosStoredBill::ChangedLine;
+using PosStoredBill::ChangedMessage;
+using PosStoredBill::TState;
+
+// The bill changed elsewhere after this form opened it: the save writes nothing,
+// tells what happened and shows the bill as it is stored now.
+TEST_F(TwoTerminals, ASaveAfterAWriteElsewhereWritesNothingAndShowsTheStoredBill)
+{
+    struct Case {
+        const char* what;
+        TState state;
+    } cases[] = {{"sale", TState::Valid}, {"cancel", TState::Cancelled}, {"fulltax", TState::Valid},
+                 {"posted", TState::Posted}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString no = storedBill();
+        const int id = idOf(no);
+        openAndChange(no);
+        const QString what = c.what;
+        if (what == "posted") {
+            // Posting belongs to another program, which knows nothing of the count.
+            fx.exec("UPDATE PosHd SET Posted = 'Y' WHERE Id = :P1", {id});
+        } else if (what == "fulltax") {
+            Terminal t(fx, KOG_FULLTAX_WORKER, {"4", no, "02-OTHER"});
+            t.finish();
+            ASSERT_EQ(column(id, "ShipPhone"), "02-OTHER");
+        } else {
+            Terminal t = other({what, no, "OTHER"});
+            EXPECT_FALSE(t.finish().contains("MSG")) << "the first writer is not refused";
+        }
+        const QStringList stored = snapshot(id);
+        fx.modal.requests.clear();
+        save();
+        EXPECT_TRUE(fx.modal.saw(ChangedMessage(no, c.state, true))) << fx.modal.texts().join('\n').toStdString();
+        EXPECT_EQ(snapshot(id), stored);
+        EXPECT_FALSE(DM->DMdata->InTransaction());
+        if (c.state == TState::Cancelled) {
+            EXPECT_FALSE(f->QHd->Active()) << "a cancelled bill leaves the form";
+            EXPECT_EQ(f->PosNo->text(), "");
+            continue;
+        }
+        ASSERT_FALSE(IsNewBill);
+        EXPECT_EQ(f->QHd->FieldByName("PosNo").AsString(), no);
+        EXPECT_EQ(f->QHd->FieldByName("Remark").AsString(), what == "sale" ? "OTHER" : "");
+        EXPECT_EQ(f->QDt->RecordCount(), 2) << "the lines as stored";
+    }
+}
+
+// The other terminal opened the bill first and this form saved it meanwhile:
+// the other terminal's save, cancellation or full tax print writes nothing.
+TEST_F(TwoTerminals, AWriteElsewhereAfterThisSaveIsRefusedThere)
+{
+    const QString noCancel = th("ระบบยังไม่ได้ยกเลิกบิลนี้ และแสดงบิลตามที่บันทึกไว้ให้ใหม่");
+    const QString notStored = th("ระบบไม่ได้บันทึกข้อมูลที่ท่านป้อน และแสดงข้อมูลตามที่บันทึกไว้ให้ใหม่");
+    for (const char* what : {"sale", "cancel", "fulltax"}) {
+        SCOPED_TRACE(what);
+        const QString no = storedBill();
+        const int id = idOf(no);
+        f.reset();
+        const bool fulltax = QLatin1String(what) == "fulltax";
+        Terminal t = fulltax ? Terminal(fx, KOG_FULLTAX_WORKER, {"4", no, "02-OTHER"})
+                             : other({what, no, "OTHER"});
+        openAndChange(no);
+        save();
+        ASSERT_FALSE(fx.modal.saw(ChangedMessage(no, TState::Valid, true)));
+        EXPECT_EQ(column(id, "Remark"), "HERE");
+        const QStringList stored = snapshot(id);
+
+        const QString out = t.finish();
+        const QString expected = QLatin1String(what) == "sale" ? ChangedMessage(no, TState::Valid, true)
+                                 : fulltax ? ChangedLine(no, true) + QChar(13) + notStored
+                                           : ChangedLine(no, true) + QChar(13) + noCancel;
+        EXPECT_TRUE(out.contains(asPrinted(expected))) << out.toStdString();
+        EXPECT_EQ(snapshot(id), stored);
+    }
+}
+
+// A bill cancelled on another terminal after the full tax form loaded it gets
+// the cancelled-bill messages and no number; none is drawn.
+TEST_F(TwoTerminals, AFullTaxNumberIsNeverGivenToABillCancelledMeanwhile)
+{
+    const QString no = storedBill();
+    const int id = idOf(no);
+    f.reset();
+    loadFullTax(no, "02-HERE");
+    other({"cancel", no, "OTHER"}).finish();
+    const QStringList stored = snapshot(id);
+    fx.modal.requests.clear();
+    printFullTax();
+    EXPECT_TRUE(fx.modal.saw(th("เอกสารถูกยกเลิกแล้ว")));
+    EXPECT_TRUE(fx.modal.saw(th("สาเหตุยกเลิก : OTHER")));
+    EXPECT_EQ(snapshot(id), stored);
+    EXPECT_EQ(fx.value("SELECT LastNo FROM DocumentNo WHERE Code = 'POS-X1'").toInt(), 0);
+    EXPECT_FALSE(printDialogShown());
+    EXPECT_FALSE(tax->AcPrint->isEnabled()) << "the form starts over";
+
+    // The other order: the cancellation loaded first loses to the print.
+    const QString second = storedBill();
+    const int secondId = idOf(second);
+    f.reset();
+    Terminal t = other({"cancel", second, "OTHER"});
+    loadFullTax(second, "02-HERE");
+    printFullTax();
+    EXPECT_EQ(column(secondId, "FullTaxNo"), "TX26000001");
+    const QStringList numbered = snapshot(secondId);
+    EXPECT_TRUE(t.finish().contains(asPrinted(ChangedLine(second, true) + QChar(13)
+                                              + th("ระบบยังไม่ได้ยกเลิกบิลนี้ และแสดงบิลตามที่บันทึกไว้ให้ใหม่"))));
+    EXPECT_EQ(snapshot(secondId), numbered);
+}
+
+// Two clerks loaded one bill for its full tax invoice: the second to print is
+// told the number the bill got meanwhile, sees the stored buyer and changes nothing.
+TEST_F(TwoTerminals, TheSecondFullTaxClerkIsToldAndChangesNothing)
+{
+    const QString no = storedBill();
+    const int id = idOf(no);
+    f.reset();
+    loadFullTax(no, "02-HERE");
+    Terminal(fx, KOG_FULLTAX_WORKER, {"4", no, "02-OTHER"}).finish();
+    const QStringList stored = snapshot(id);
+    fx.modal.requests.clear();
+    printFullTax();
+    EXPECT_TRUE(fx.modal.saw(th("บิลเลขที่ %1 ได้ออกใบกำกับภาษีอย่างเต็ม เลขที่ TX26000001 จากเครื่องอื่นแล้ว").arg(no)
+                             + QChar(13) + th("ระบบไม่ได้บันทึกข้อมูลที่ท่านป้อน และแสดงข้อมูลตามที่บันทึกไว้ให้ใหม่")))
+        << fx.modal.texts().join('\n').toStdString();
+    EXPECT_EQ(snapshot(id), stored);
+    EXPECT_EQ(fx.value("SELECT LastNo FROM DocumentNo WHERE Code = 'POS-X1'").toInt(), 1);
+    EXPECT_FALSE(printDialogShown());
+    EXPECT_FALSE(tax->IsNewFullTax);
+    EXPECT_EQ(tax->ShipPhone->text(), "02-OTHER") << "the stored buyer is shown";
+    EXPECT_FALSE(tax->EdShotNo->isEnabled());
+
+    // The other order: this clerk prints first, the other one is told.
+    const QString second = storedBill();
+    const int secondId = idOf(second);
+    f.reset();
+    Terminal t(fx, KOG_FULLTAX_WORKER, {"4", second, "02-OTHER"});
+    loadFullTax(second, "02-HERE");
+    printFullTax();
+    EXPECT_EQ(column(secondId, "FullTaxNo"), "TX26000002");
+    const QStringList numbered = snapshot(secondId);
+    const QString out = t.finish();
+    EXPECT_TRUE(out.contains(asPrinted(
+        th("บิลเลขที่ %1 ได้ออกใบกำกับภาษีอย่างเต็ม เลขที่ TX26000002 จากเครื่องอื่นแล้ว").arg(second) + QChar(13)
+        + th("ระบบไม่ได้บันทึกข้อมูลที่ท่านป้อน และแสดงข้อมูลตามที่บันทึกไว้ให้ใหม่"))))
+        << out.toStdString();
+    EXPECT_EQ(snapshot(secondId), numbered);
+    EXPECT_EQ(column(secondId, "ShipPhone"), "02-HERE");
+}
+
+// Numbers typed by hand: a number stored elsewhere first is refused here, by
+// name, and the bill stays on the form; in the other order the other terminal
+// is refused.
+TEST_F(TwoTerminals, AHandTypedNumberStoredElsewhereFirstIsRefused)
+{
+    fx.exec("UPDATE DocumentNo SET AutoRun = 'N' WHERE Code = 'POS-P'");
+    const QString taken = PosStoredBill::NumberTakenMessage("PP26000050", true);
+    auto typeBill = [&](const QString& no) {
+        f = fx.show<TFrPos>("P");
+        SaleFixture::enterBillNo(*f, no);
+        ASSERT_TRUE(IsNewBill);
+        fillBill();
+        f->QHd->FieldByName("Remark").setAsString("HERE");
+    };
+    auto stored = [&](const QString& no) {
+        TQuery q("DMDATA", {"SELECT Remark FROM PosHd WHERE TRIM(PosNo) = :No AND PosType = 'P' AND DelFlag = 'N'"});
+        q.ParamByName("No").setAsString(no);
+        q.Open();
+        QStringList remarks;
+        for (q.First(); !q.Eof(); q.Next())
+            remarks << q.FieldByName("Remark").AsString();
+        return remarks;
+    };
+
+    typeBill("PP26000050");
+    other({"new", "PP26000050", "OTHER"}).finish();
+    const int bills = fx.value("SELECT COUNT(*) FROM PosHd").toInt();
+    save();
+    EXPECT_TRUE(fx.modal.saw(taken)) << fx.modal.texts().join('\n').toStdString();
+    EXPECT_EQ(stored("PP26000050"), QStringList{"OTHER"});
+    EXPECT_EQ(fx.value("SELECT COUNT(*) FROM PosHd").toInt(), bills);
+    EXPECT_TRUE(IsNewBill) << "the bill stays on the form";
+    EXPECT_EQ(f->QHd->FieldByName("PosNo").AsString(), "PP26000050");
+    EXPECT_EQ(f->QDt->RecordCount(), 2);
+    EXPECT_FALSE(DM->DMdata->InTransaction());
+
+    const QString taken51 = PosStoredBill::NumberTakenMessage("PP26000051", true);
+    Terminal t = other({"new", "PP26000051", "OTHER"});
+    typeBill("PP26000051");
+    save();
+    EXPECT_FALSE(fx.modal.saw(taken51));
+    EXPECT_TRUE(t.finish().contains(asPrinted(taken51)));
+    EXPECT_EQ(stored("PP26000051"), QStringList{"HERE"});
+}
+
+// The form's own printed mark on the bill it shows is no change by another
+// terminal: the bill printed from the form can still be saved from it.
+TEST_F(TwoTerminals, PrintingTheOpenBillDoesNotRefuseItsSave)
+{
+    const QString no = storedBill();
+    const int id = idOf(no);
+    openAndChange(no);
+    fx.modal.operate([](QDialog* d) {
+        static_cast<TFrDocPrintForm*>(d)->Printed = true;
+        return int(mrOk);
+    });
+    f->AcPrintExecute(f->AcPrint);
+    ASSERT_EQ(column(id, "Printed"), "Y");
+    fx.modal.requests.clear();
+    save();
+    EXPECT_FALSE(fx.modal.saw(ChangedMessage(no, TState::Valid, true)));
+    EXPECT_EQ(column(id, "Remark"), "HERE");
+    EXPECT_EQ(fx.value(QString("SELECT COUNT(*) FROM PosDt WHERE PosHd = %1").arg(id)).toInt(), 1);
+}
+
+} // namespace
