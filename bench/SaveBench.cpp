@@ -1,8 +1,10 @@
 // Saving a 20-line bill with two card slips through the sale form's save
 // (checks, numbering, header, log rows, lines, slips, commit, the document
-// dialog, which prints nothing here, and the next bill), against the bare statements the same bill
-// needs (its number, the header, two log rows, the lines and slips in one
-// transaction), on the same SQLite database, in one run.
+// dialog, which prints nothing here, and the next bill), against the bare
+// engine work the same bill needs: raw statements prepared once and run with
+// bound values (the number drawn as the numbering procedure draws it, the
+// header and lines with every column the form writes, two log rows, two
+// slips) in one transaction, on the same SQLite database, in one run.
 //   bench_SaveBench [BILLS]
 // With KOGPOS_BENCH_PG=host:port (and KOGPOS_DB_USER / KOGPOS_DB_PASSWORD)
 // it runs eight terminal processes saving BILLS bills each at once on that
@@ -11,7 +13,7 @@
 #include "SaveBill.h"
 #include "core/Dm_Product.h"
 #include "core/Dm_Service.h"
-#include "platform/db/TDbTransaction.h"
+#include "platform/KogError.h"
 #include "platform/ui/Modal.h"
 #include "pos/Fr_CreditCardInfo.h"
 #include "pos/Fr_POS.h"
@@ -23,6 +25,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTextStream>
 
 namespace {
@@ -37,71 +41,124 @@ void step(const char* name)
     g_steps[name] += g_t.nsecsElapsed();
 }
 
-// What the same bill needs written, statement by statement.
-void bareBill(int n)
-{
-    static const QStringList hdColumns = {
-        "DelFlag", "PosType", "PosShiftNo", "PosNo", "PosDate", "Department", "Salesman", "Warehouse", "Customer",
-        "TaxCode", "TaxRate", "Price_IE", "NoTaxAmt", "TaxAmt", "TaxTotal", "Total", "Posted", "Cash", "CardAmount",
-        "Coupon", "BankAmount", "Change", "Transfer", "PosPrintDateTime", "Imported", "Printed", "ShiftClose",
-        "CurrencyId", "Rate"};
-    const auto insert = [](const QString& table, const QStringList& cols) {
-        QStringList params;
-        for (const QString& c : cols)
-            params << ":" + c;
-        return QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, cols.join(", "), params.join(", "));
-    };
-    const QDateTime date(QDate(2026, 12, 14), QTime(0, 0));
-    TDbTransaction tr(*DM->DMdata);
-    const QString no = DM->NewDocumentNo("BARE", date);
-    TQuery hd("DMDATA", {insert("PosHd", hdColumns)});
-    for (const QString& c : hdColumns)
-        hd.ParamByName(c).setValue(QVariant());
-    hd.ParamByName("DelFlag").setAsString("N");
-    hd.ParamByName("PosType").setAsString("P");
-    hd.ParamByName("PosShiftNo").setAsInteger(1);
-    hd.ParamByName("PosNo").setAsString(no);
-    hd.ParamByName("PosDate").setAsDateTime(date);
-    hd.ParamByName("Customer").setAsInteger(1);
-    hd.ParamByName("Total").setAsFloat(kLines);
-    hd.ExecSQL();
-    const int id = static_cast<int>(DM->DMdata->LastInsertId());
-    DM->AddUserLog(1, 0, no);
-    DM->AddUserLog(1, 0, no);
-    TQuery dt("DMDATA", {insert("PosDt", {"PosHd", "PosRecNo", "PosDate", "Product", "Quantity", "ProductUnits",
-                                          "Fraction", "TaxCode", "TaxRate", "Warehouse", "Price", "Total"})});
-    for (int i = 1; i <= kLines; ++i) {
-        dt.ParamByName("PosHd").setAsInteger(id);
-        dt.ParamByName("PosRecNo").setAsInteger(i);
-        dt.ParamByName("PosDate").setAsDateTime(date);
-        dt.ParamByName("Product").setAsInteger(1);
-        dt.ParamByName("Quantity").setAsFloat(1);
-        dt.ParamByName("ProductUnits").setAsInteger(1);
-        dt.ParamByName("Fraction").setAsFloat(1);
-        dt.ParamByName("TaxCode").setAsInteger(1);
-        dt.ParamByName("TaxRate").setAsFloat(7);
-        dt.ParamByName("Warehouse").setAsInteger(1);
-        dt.ParamByName("Price").setAsFloat(1);
-        dt.ParamByName("Total").setAsFloat(1);
-        dt.ExecSQL();
+// What the same bill needs written, as raw statements of the engine prepared
+// once and run with bound values: the number drawn as the numbering procedure
+// draws it, the header and its lines with every column the sale form writes,
+// two log rows and the two slips, in one transaction.
+class BareSave {
+public:
+    explicit BareSave(QSqlDatabase& db) : m_db(db)
+    {
+        prepare(m_begin, DM->DMdata->Engine().beginStatement());
+        prepare(m_commit, "COMMIT");
+        prepare(m_docId, "SELECT COALESCE((SELECT c.DocumentNo FROM DocNoConvert c WHERE c.Code = ? AND c.DocYear = ?),"
+                         " (SELECT d.Id FROM DocumentNo d WHERE d.Code = ? AND d.DocYear = ?)) AS Id FROM NullTable");
+        prepare(m_draw, "UPDATE DocumentNo SET LastNo = COALESCE(LastNo, 0) + 1 WHERE Id = ?"
+                        " RETURNING Prefix, LastNo, DocumentLength");
+        prepare(m_hd, insert("PosHd", kHd));
+        prepare(m_log, insert("UserLog", kLog));
+        prepare(m_dt, insert("PosDt", kDt));
+        prepare(m_slip, insert("creditcardinfo", kSlip));
     }
-    TQuery slip("DMDATA", {insert("creditcardinfo", {"RcptType", "RcptDocId", "RcptRecNo", "CreditCard", "CardNo",
-                                                    "SlipNo", "Deposit", "CardRcpt", "CardAmount"})});
-    for (int i = 1; i <= 2; ++i) {
-        slip.ParamByName("RcptType").setAsInteger(1);
-        slip.ParamByName("RcptDocId").setAsInteger(id);
-        slip.ParamByName("RcptRecNo").setAsInteger(i);
-        slip.ParamByName("CreditCard").setAsInteger(1);
-        slip.ParamByName("CardNo").setAsString("411111XXXXXX1111");
-        slip.ParamByName("SlipNo").setAsString(QString("S%1").arg(i));
-        slip.ParamByName("Deposit").setAsString("N");
-        slip.ParamByName("CardRcpt").setAsFloat(5);
-        slip.ParamByName("CardAmount").setAsFloat(5);
-        slip.ExecSQL();
+
+    void save()
+    {
+        const QString date = "2026-12-14 00:00:00";
+        run(m_begin);
+        m_docId.bindValue(0, "BARE");
+        m_docId.bindValue(1, 2026);
+        m_docId.bindValue(2, "BARE");
+        m_docId.bindValue(3, 2026);
+        run(m_docId);
+        m_docId.next();
+        const int numbering = m_docId.value(0).toInt();
+        m_docId.finish();
+        m_draw.bindValue(0, numbering);
+        run(m_draw);
+        m_draw.next();
+        const QString prefix = m_draw.value(0).toString();
+        const QString no =
+            prefix + QString::number(m_draw.value(1).toLongLong()).rightJustified(m_draw.value(2).toInt() - prefix.size(), '0');
+        m_draw.finish();
+
+        const QString now = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
+        const QVariant hd[] = {"N", "P", QVariant(), 1, no, date, 11, 1, 1, QVariant(), 1, 1, 7.0, "I", 0.0,
+                               18.69, 1.31, double(kLines), QVariant(), QVariant(), QVariant(), QVariant(),
+                               QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), "N", kLines - 10.0,
+                               10.0, 0.0, 0.0, 0.0, "N", QVariant(), now, "N", QVariant(), QVariant(), QVariant(),
+                               QVariant(), QVariant(), QVariant(), QVariant(), "N", "N", 1, 1.0};
+        static_assert(std::size(hd) == std::size(kHd));
+        for (int i = 0; i < int(std::size(hd)); ++i)
+            m_hd.bindValue(i, hd[i]);
+        run(m_hd);
+        const int id = m_hd.lastInsertId().toInt();
+
+        for (int i = 0; i < 2; ++i) {
+            const QVariant log[] = {now, 0, 0, 1, 0, no};
+            for (int c = 0; c < int(std::size(log)); ++c)
+                m_log.bindValue(c, log[c]);
+            run(m_log);
+        }
+        for (int n = 1; n <= kLines; ++n) {
+            const QVariant dt[] = {id, n, date, 1, 1.0, 1, 1.0, 1, 7.0, 1, QVariant(), QVariant(), 1.0, "",
+                                   0.0, 1.0, 0.93, QVariant()};
+            static_assert(std::size(dt) == std::size(kDt));
+            for (int c = 0; c < int(std::size(dt)); ++c)
+                m_dt.bindValue(c, dt[c]);
+            run(m_dt);
+        }
+        for (int n = 1; n <= 2; ++n) {
+            const QVariant slip[] = {1, id, n, 1, "411111XXXXXX1111", QString("S%1").arg(n), QVariant(), "N",
+                                     5.0, 0.0, 0.0, 5.0};
+            static_assert(std::size(slip) == std::size(kSlip));
+            for (int c = 0; c < int(std::size(slip)); ++c)
+                m_slip.bindValue(c, slip[c]);
+            run(m_slip);
+        }
+        run(m_commit);
     }
-    tr.Commit();
-    (void)n;
-}
+
+private:
+    static constexpr const char* kHd[] = {
+        "DelFlag", "PosType", "PsNo", "PosShiftNo", "PosNo", "PosDate", "Department", "Salesman", "Warehouse",
+        "Project", "Customer", "TaxCode", "TaxRate", "Price_IE", "NoTaxAmt", "TaxAmt", "TaxTotal", "Total",
+        "DiscName1", "DiscName2", "DiscName3", "DiscRate1", "DiscRate2", "DiscRate3", "DiscAmt1", "DiscAmt2",
+        "DiscAmt3", "Posted", "Cash", "CardAmount", "Coupon", "BankAmount", "Change", "Transfer", "CompanyBank",
+        "PosPrintDateTime", "Imported", "Remark", "ShipAddr1", "ShipAddr2", "ShipAddr3", "ShipProvince",
+        "ShipZipCode", "ShipPhone", "Printed", "ShiftClose", "CurrencyId", "Rate"};
+    static constexpr const char* kDt[] = {"PosHd", "PosRecNo", "PosDate", "Product", "Quantity", "ProductUnits",
+                                          "Fraction", "TaxCode", "TaxRate", "Warehouse", "LotNo", "SerialNo",
+                                          "Price", "Discount", "DiscountAmt", "Total", "ProductAmount", "MemoLine"};
+    static constexpr const char* kLog[] = {"LogDate", "UserId", "MenuId", "FunctionListId", "DocumentId", "Remark"};
+    static constexpr const char* kSlip[] = {"RcptType", "RcptDocId", "RcptRecNo", "CreditCard", "CardNo", "SlipNo",
+                                            "VerifyCode", "Deposit", "CardRcpt", "CardRate", "CardCharge",
+                                            "CardAmount"};
+
+    template <size_t N> static QString insert(const char* table, const char* const (&columns)[N])
+    {
+        QStringList names, marks;
+        for (const char* c : columns) {
+            names << c;
+            marks << "?";
+        }
+        return QString("INSERT INTO %1 (%2) VALUES (%3)").arg(table, names.join(", "), marks.join(", "));
+    }
+    void prepare(QSqlQuery& q, const QString& sql)
+    {
+        q = QSqlQuery(m_db);
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw KogError(q.lastError().text());
+    }
+    static void run(QSqlQuery& q)
+    {
+        if (!q.exec())
+            throw KogError(q.lastError().text());
+    }
+
+    QSqlDatabase& m_db;
+    QSqlQuery m_begin, m_commit, m_docId, m_draw, m_hd, m_log, m_dt, m_slip;
+};
 
 } // namespace
 
@@ -191,6 +248,7 @@ int main(int argc, char** argv)
         TFrPos form;
         form.PosType = "P";
         form.show();
+        BareSave bare(DM->DMdata->Sql());
         qint64 formNs = 0, bareNs = 0;
         QElapsedTimer t;
         for (int i = 0; i < bills; ++i) {
@@ -200,7 +258,7 @@ int main(int argc, char** argv)
             form.AcSaveExecute(form.AcSave);
             formNs += t.nsecsElapsed();
             t.start();
-            bareBill(i);
+            bare.save();
             bareNs += t.nsecsElapsed();
         }
         TQuery count("DMDATA", {"SELECT COUNT(*) FROM PosHd WHERE PosNo LIKE 'PP26%'"});
@@ -213,7 +271,7 @@ int main(int argc, char** argv)
         const double formMs = formNs / 1e6 / bills, bareMs = bareNs / 1e6 / bills;
         out << QString("save of a %1-line bill with two card slips, SQLite, %2 bills\n").arg(kLines).arg(bills);
         out << QString("  through the sale form's save:   %1 ms per bill\n").arg(formMs, 0, 'f', 2);
-        out << QString("  bare numbering and inserts:     %1 ms per bill\n").arg(bareMs, 0, 'f', 2);
+        out << QString("  bare prepared statements:       %1 ms per bill\n").arg(bareMs, 0, 'f', 2);
         out << QString("  ratio: %1 (target below 2)\n").arg(formMs / bareMs, 0, 'f', 2);
         for (const auto& [name, ns] : g_steps)
             out << QString("  until %1: %2 ms\n").arg(QString::fromStdString(name)).arg(ns / 1e6 / bills, 0, 'f', 2);

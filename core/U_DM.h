@@ -60,13 +60,23 @@ public:
     bool ConfirmBox(const QString& Message);
     QString NewDocumentNo(const QString& DocCode, const QDateTime& DocDate);
     int GetDocumentLength(const QString& DocCode);
+    // What a document writes beside its header (lines, slips), given the
+    // header's Id. With NumberTable (the header's table) a new header that draws
+    // its number is written without it, the body follows, and the number is
+    // drawn last: the numbering row every terminal saving this kind waits for is
+    // then held only from the draw to the caller's commit.
+    struct TDocumentBody {
+        std::function<void(int Id)> Write;
+        QString NumberTable;
+    };
     // Writes the cached header row of DataSet (a new one numbered by the
-    // document code's rule, or GivenNo) and returns the header's Id. Throws
-    // when the written header cannot be read back by its number.
+    // document code's rule, or GivenNo), then the body, and returns the
+    // header's Id. Throws when the written header cannot be read back by its number.
     int SaveDocumentNewNo(TQuery& DataSet, const QString& KeyParamName, const QString& NoFieldName,
-                          const QString& DocCode, const QDateTime& DocDate);
+                          const QString& DocCode, const QDateTime& DocDate, const TDocumentBody& Body = {});
     int SaveDocumentGivenNo(TQuery& DataSet, const QString& KeyParamName, const QString& NoFieldName,
-                            const QString& DocCode, const QDateTime& DocDate, const QString& GivenNo);
+                            const QString& DocCode, const QDateTime& DocDate, const QString& GivenNo,
+                            const TDocumentBody& Body = {});
     void AddUserLog(int FunctionListId, int DocumentId, const QString& Remark);
     int GetNewId();
     bool CheckYearInRange(const QDateTime& ADate);
@@ -86,7 +96,7 @@ public:
 
 private:
     int SaveDocument(TQuery& DataSet, const QString& KeyParamName, const QString& NoFieldName,
-                     const std::function<QString()>& NewNo);
+                     const std::function<QString()>& NewNo, bool Drawn, const TDocumentBody& Body);
     void EnsureConfigOpen();
     QString SmallUnitMask();
 };

@@ -43,39 +43,58 @@ int TDM::GetDocumentLength(const QString& DocCode)
 }
 
 int TDM::SaveDocumentNewNo(TQuery& DataSet, const QString& KeyParamName, const QString& NoFieldName,
-                           const QString& DocCode, const QDateTime& DocDate)
+                           const QString& DocCode, const QDateTime& DocDate, const TDocumentBody& Body)
 {
-    return SaveDocument(DataSet, KeyParamName, NoFieldName, [&] { return NewDocumentNo(DocCode, DocDate); });
+    return SaveDocument(
+        DataSet, KeyParamName, NoFieldName, [&] { return NewDocumentNo(DocCode, DocDate); }, true, Body);
 }
 
 int TDM::SaveDocumentGivenNo(TQuery& DataSet, const QString& KeyParamName, const QString& NoFieldName,
-                             const QString&, const QDateTime&, const QString& GivenNo)
+                             const QString&, const QDateTime&, const QString& GivenNo, const TDocumentBody& Body)
 {
-    return SaveDocument(DataSet, KeyParamName, NoFieldName, [&] { return GivenNo; });
+    return SaveDocument(DataSet, KeyParamName, NoFieldName, [&] { return GivenNo; }, false, Body);
 }
 
 int TDM::SaveDocument(TQuery& DataSet, const QString& KeyParamName, const QString& NoFieldName,
-                      const std::function<QString()>& NewNo)
+                      const std::function<QString()>& NewNo, bool Drawn, const TDocumentBody& Body)
 {
     const bool isNew = DataSet.UpdateStatus() == TUpdateStatus::usInserted;
     QString no;
     int id = 0;
-    if (isNew) {
+    if (isNew && Drawn && Body.Write && !Body.NumberTable.isEmpty()) {
+        // No number yet: an empty one would collide with another terminal's
+        // header written the same way, where numbers are unique.
+        DataSet.Edit();
+        DataSet.FieldByName(NoFieldName).setValue(QVariant());
+        DataSet.ApplyUpdates();
+        id = static_cast<int>(DataSet.LastInsertId());
+        Body.Write(id);
         no = NewNo();
         DataSet.Edit();
         DataSet.FieldByName(NoFieldName).setAsString(no);
+        DataSet.Post();
+        TQuery number(DMdata->AliasName, {QString("UPDATE %1 SET %2 = :No WHERE Id = :Id").arg(Body.NumberTable, NoFieldName)});
+        number.ParamByName("No").setAsString(no);
+        number.ParamByName("Id").setAsInteger(id);
+        number.ExecSQL();
         AddUserLog(FnAdd, 0, no);
     } else {
-        no = DataSet.FieldByName(NoFieldName).AsString();
-        id = DataSet.FieldByName("Id").AsInteger();
-        AddUserLog(FnEdit, id, no);
+        if (isNew) {
+            no = NewNo();
+            DataSet.Edit();
+            DataSet.FieldByName(NoFieldName).setAsString(no);
+            AddUserLog(FnAdd, 0, no);
+        } else {
+            no = DataSet.FieldByName(NoFieldName).AsString();
+            id = DataSet.FieldByName("Id").AsInteger();
+            AddUserLog(FnEdit, id, no);
+        }
+        DataSet.ApplyUpdates();
+        // The identity of the header's own insert: a search by number could find
+        // another document that was given the same number.
+        if (isNew)
+            id = static_cast<int>(DataSet.LastInsertId());
     }
-
-    DataSet.ApplyUpdates();
-    // The identity of the header's own insert: a search by number could find
-    // another document that was given the same number.
-    if (isNew)
-        id = static_cast<int>(DataSet.LastInsertId());
 
     // The header must be readable by its number, or the document could not be
     // found again: the caller's transaction is to be rolled back.
@@ -93,5 +112,7 @@ int TDM::SaveDocument(TQuery& DataSet, const QString& KeyParamName, const QStrin
     QPostId->Open();
     if (QPostId->IsEmpty())
         throw KogError("Impossible Error IvNo !!!!");
+    if (Body.Write && !(isNew && Drawn && !Body.NumberTable.isEmpty()))
+        Body.Write(id);
     return id;
 }

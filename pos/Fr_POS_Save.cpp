@@ -271,39 +271,45 @@ TFrPos::TSavedBill TFrPos::WriteBill()
             if (PosStoredBill::NumberTaken(PosType, no, 0))
                 throw PosStoredBill::TNumberTaken(PosStoredBill::NumberTakenMessage(no, DmConfig->ThaiLanguage));
         }
+        // Lines and slips are written before a new bill draws its number, which
+        // other terminals wait for until this commit.
+        TDM::TDocumentBody body;
+        body.NumberTable = "PosHd";
+        body.Write = [&](int id) {
+            PosSaveStep("header");
+            QDt->DisableControls();
+            try {
+                int n = 0;
+                for (QDt->First(); !QDt->Eof(); QDt->Next()) {
+                    QDt->Edit();
+                    QDt->FieldByName("PosHd").setAsInteger(id);
+                    QDt->FieldByName("PosRecNo").setAsInteger(++n);
+                    QDt->FieldByName("PosDate").setValue(date);
+                    QDt->Post();
+                }
+            } catch (...) {
+                QDt->EnableControls();
+                throw;
+            }
+            QDt->EnableControls();
+            QDt->ApplyUpdates();
+            PosSaveStep("line");
+
+            if (FrCreditCardInfo) {
+                FrCreditCardInfo->RcptDocId = id;
+                FrCreditCardInfo->SaveCardSlips();
+            }
+            PosSaveStep("slips");
+        };
         if (DM->DocAutoRun)
-            bill.Id = DM->SaveDocumentNewNo(*QHd, "GetNo", "PosNo", DocCode, date);
+            bill.Id = DM->SaveDocumentNewNo(*QHd, "GetNo", "PosNo", DocCode, date, body);
         else
             bill.Id = DM->SaveDocumentGivenNo(*QHd, "GetNo", "PosNo", DocCode, date,
-                                              QHd->FieldByName("PosNo").AsString());
-        PosSaveStep("header");
+                                              QHd->FieldByName("PosNo").AsString(), body);
+        PosSaveStep("number");
         DM->AddUserLog(1, 0, QHd->FieldByName("PosNo").AsString());
         bill.No = QHd->FieldByName("PosNo").AsString();
         bill.Year = YearOfDate(date);
-
-        QDt->DisableControls();
-        try {
-            int n = 0;
-            for (QDt->First(); !QDt->Eof(); QDt->Next()) {
-                QDt->Edit();
-                QDt->FieldByName("PosHd").setAsInteger(bill.Id);
-                QDt->FieldByName("PosRecNo").setAsInteger(++n);
-                QDt->FieldByName("PosDate").setValue(date);
-                QDt->Post();
-            }
-        } catch (...) {
-            QDt->EnableControls();
-            throw;
-        }
-        QDt->EnableControls();
-        QDt->ApplyUpdates();
-        PosSaveStep("line");
-
-        if (FrCreditCardInfo) {
-            FrCreditCardInfo->RcptDocId = bill.Id;
-            FrCreditCardInfo->SaveCardSlips();
-        }
-        PosSaveStep("slips");
         PosSaveStep("commit");
         tr.Commit();
     } catch (...) {

@@ -10,9 +10,3 @@ class TDatabase;
 // occurrence through valueOf(name) and executes it. Throws KogError on failure.
 QSqlQuery execWithParams(TDatabase& db, const QString& sql,
                          const std::function<QVariant(const QString&)>& valueOf);
-
-// As execWithParams, on a statement the connection keeps prepared between calls:
-// for the program's fixed texts run row after row (cached updates). Returns the
-// number of rows the statement touched.
-int execKeptWithParams(TDatabase& db, const QString& sql,
-                        const std::function<QVariant(const QString&)>& valueOf);

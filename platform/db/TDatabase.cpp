@@ -168,12 +168,21 @@ void TDatabase::ExecSQL(const QString& sql)
         throw KogError(ScrubError(q.lastError().text()));
 }
 
+void TDatabase::ExecTransactionStatement(const QString& sql)
+{
+    // Unlike ExecSQL, no schema change: the kept statements stay prepared
+    // from one transaction to the next.
+    QSqlQuery q(Sql());
+    if (!q.exec(sql))
+        throw KogError(ScrubError(q.lastError().text()));
+}
+
 void TDatabase::StartTransaction()
 {
     EnsureConnected();
     if (m_inTransaction)
         throw KogError("A transaction is already active on " + AliasName);
-    ExecSQL(Engine().beginStatement());
+    ExecTransactionStatement(Engine().beginStatement());
     m_inTransaction = true;
 }
 
@@ -181,7 +190,7 @@ void TDatabase::Commit()
 {
     if (!m_inTransaction)
         throw KogError("No transaction is active on " + AliasName);
-    ExecSQL("COMMIT");
+    ExecTransactionStatement("COMMIT");
     m_inTransaction = false;
 }
 

@@ -67,6 +67,7 @@ public:
     static TDatabase& ByAlias(const QString& alias);
 
 private:
+    void ExecTransactionStatement(const QString& sql);
     QString m_connName;
     QSqlDatabase m_db;
     bool m_connected = false;

@@ -225,38 +225,113 @@ void TQuery::Close()
     TDataSet::Close();
 }
 
+namespace {
+// Statements that change rows are the program's fixed texts, run again and
+// again (logs, numbers): they keep their prepared form. Anything else may
+// change the schema and is prepared for the one run.
+bool ChangesRows(const QString& sql)
+{
+    const QStringView s = QStringView(sql).trimmed();
+    for (const char* verb : {"INSERT", "UPDATE", "DELETE"})
+        if (s.startsWith(QLatin1StringView(verb), Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+} // namespace
+
 void TQuery::ExecSQL()
 {
     SyncParams();
     Named([this] {
-        QSqlQuery q = execWithParams(Database(), m_parsedText, [this](const QString& n) {
-            return m_params.ParamByName(n).Value;
-        });
-        m_rowsAffected = q.numRowsAffected();
+        TDatabase& db = Database();
+        if (!ChangesRows(m_parsed.positional)) {
+            QSqlQuery q = execWithParams(db, m_parsedText, [this](const QString& n) {
+                return m_params.ParamByName(n).Value;
+            });
+            m_rowsAffected = q.numRowsAffected();
+            return;
+        }
+        std::shared_ptr<QSqlQuery> held = m_keptOn == &db ? m_kept.lock() : nullptr;
+        if (!held) {
+            held = db.PreparedStatement(m_parsed.positional);
+            m_kept = held;
+            m_keptOn = &db;
+        }
+        bindParams(*held, db.Engine());
+        if (!held->exec()) {
+            const QString err = db.ScrubError(held->lastError().text());
+            db.ForgetPrepared(m_parsed.positional);
+            m_kept.reset();
+            throw KogError(err);
+        }
+        m_rowsAffected = held->numRowsAffected();
+        held->finish();
     });
+}
+
+TQuery::RowStatement& TQuery::RowStatementFor(TUpdateStatus status)
+{
+    const QStringList& lines = status == TUpdateStatus::usInserted ? UpdateObject->InsertSQL
+                               : status == TUpdateStatus::usDeleted ? UpdateObject->DeleteSQL
+                                                                    : UpdateObject->ModifySQL;
+    RowStatement& st = m_rowStatements[status == TUpdateStatus::usInserted  ? 0
+                                       : status == TUpdateStatus::usDeleted ? 1
+                                                                            : 2];
+    // The same lines as last time (shared, or equal) keep their parse.
+    if (st.valid && (lines.constData() == st.sql.constData() ? lines.size() == st.sql.size() : lines == st.sql))
+        return st;
+    st = RowStatement();
+    st.sql = lines;
+    const QString text = lines.join('\n');
+    if (!text.trimmed().isEmpty())
+        st.parsed = parseSqlParams(text);
+    for (const QString& name : st.parsed.occurrences) {
+        const bool old = name.startsWith("OLD_", Qt::CaseInsensitive);
+        st.old.push_back(old);
+        st.fieldNames.push_back(old ? name.mid(4) : name);
+    }
+    st.fields.assign(st.fieldNames.size(), -1);
+    st.valid = true;
+    return st;
 }
 
 void TQuery::ApplyRow(const Row& r, TUpdateStatus status, bool readInsertId)
 {
     if (!UpdateObject)
         throw KogError(QString("%1: no update object to write the changes").arg(Name));
-    const QStringList& lines = status == TUpdateStatus::usInserted ? UpdateObject->InsertSQL
-                              : status == TUpdateStatus::usDeleted ? UpdateObject->DeleteSQL
-                                                                   : UpdateObject->ModifySQL;
-    const QString sql = lines.join('\n');
-    if (sql.trimmed().isEmpty())
+    RowStatement& st = RowStatementFor(status);
+    if (st.parsed.positional.trimmed().isEmpty())
         return;
     TDatabase& db = Database();
     int touched = 1;
     Named([&] {
-        touched = execKeptWithParams(db, sql, [&](const QString& name) -> QVariant {
-            const bool old = name.startsWith("OLD_", Qt::CaseInsensitive);
-            const QString field = old ? name.mid(4) : name;
-            TField* f = FindField(field);
+        // Field indexes found once; a field list rebuilt since is looked up again.
+        for (size_t i = 0; i < st.fields.size(); ++i) {
+            if (NamesField(st.fieldNames[i], st.fields[i]))
+                continue;
+            TField* f = FindField(st.fieldNames[i]);
             if (!f)
-                throw KogError(QString("%1: Field '%2' not found for the update statement").arg(Name, field));
-            return old ? r.old.at(f->Index()) : r.values.at(f->Index());
-        });
+                throw KogError(QString("%1: Field '%2' not found for the update statement").arg(Name, st.fieldNames[i]));
+            st.fields[i] = f->Index();
+        }
+        std::shared_ptr<QSqlQuery> held = st.keptOn == &db ? st.kept.lock() : nullptr;
+        if (!held) {
+            held = db.PreparedStatement(st.parsed.positional);
+            st.kept = held;
+            st.keptOn = &db;
+        }
+        const DbEngine& engine = db.Engine();
+        for (size_t i = 0; i < st.fields.size(); ++i)
+            held->bindValue(int(i), engine.toEngine(st.old[i] ? r.old.at(st.fields[i]) : r.values.at(st.fields[i])));
+        if (!held->exec()) {
+            const QString err = db.ScrubError(held->lastError().text());
+            // A statement that failed may be stale (a schema changed meanwhile): prepare it anew next time.
+            db.ForgetPrepared(st.parsed.positional);
+            st.kept.reset();
+            throw KogError(err);
+        }
+        touched = held->numRowsAffected();
+        held->finish();
     });
     if (UpdateObject->ExpectOneRow && status != TUpdateStatus::usInserted && touched != 1)
         throw TRowChanged(QString("%1: the row was changed or removed by another user since it was read").arg(Name));

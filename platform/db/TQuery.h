@@ -82,4 +82,18 @@ private:
         int size = 0;
     };
     std::vector<Column> m_columns; // of the last open, kept for its storage
+    // A statement of the update object, parsed once and bound field by field
+    // for each row written (insert, delete, modify).
+    struct RowStatement {
+        bool valid = false;
+        QStringList sql;
+        ParsedSql parsed;
+        std::vector<QString> fieldNames; // per occurrence, without OLD_
+        std::vector<bool> old;
+        std::vector<int> fields; // per occurrence, the field index last found
+        std::weak_ptr<QSqlQuery> kept;
+        const TDatabase* keptOn = nullptr;
+    };
+    RowStatement m_rowStatements[3];
+    RowStatement& RowStatementFor(TUpdateStatus status);
 };

@@ -19,9 +19,26 @@ const char* const kOpenShift = "focus FrPosShiftNo\n"
 // One sale of the walk-in customer: a new bill, three bar codes scanned (a
 // bottle of water, a pack of twelve snacks, a box of milk), the second line's
 // unit changed to the single piece, F9, paid exactly in cash, F10, confirmed.
+// With a card slip, ten baht more come by card (VISA) and go back as change.
 // The shop works in scan mode.
-QString saleKeys()
+QString saleKeys(bool cardSlip = false)
 {
+    // code, card number, slip number, no approval number, the amount; OK
+    const QString card = "key Tab 4\n"
+                         "focus BCreditCard\n"
+                         "key Space\n"
+                         "focus GetCardCode\n"
+                         "type VISA\n"
+                         "key Return\n"
+                         "type 4111111111111111\n"
+                         "key Return\n"
+                         "type S1\n"
+                         "key Return 2\n"
+                         "type 10\n"
+                         "key Return\n"
+                         "focus GetRate\n"
+                         "key Alt+O\n"
+                         "focus BCreditCard\n";
     return "focus PosNo\n"
            "key Return\n"
            "focus Customer\n"
@@ -46,7 +63,7 @@ QString saleKeys()
            // F9 fills the cash with the total
            "key F9\n"
            "focus CashRcpt\n"
-           "key Return\n"
+           + (cardSlip ? card : QString("key Return\n")) +
            "answer Yes\n"
            "key F10\n"
            "focus PosNo\n"
@@ -125,13 +142,14 @@ TEST_F(ProgramFixture, WholeSaleFromShiftToReceiptAndDrawer)
     EXPECT_EQ(drawer.readAll(), QByteArray("^G"));
 }
 
-// The program killed at random moments of its saves, 20 times: every stored
-// bill has all its lines, and the bill numbers given are without gaps.
+// The program killed at random moments of its saves, 20 times, each sale paid
+// in part by a card slip: every stored bill has all its lines and its slip, no
+// slip is stored without its bill, and the bill numbers given are without gaps.
 TEST_F(ProgramFixture, KilledDuringSavesLeavesWholeBillsAndNoGaps)
 {
     createDemo();
     exec("UPDATE Config SET PosUseBarCode = 'Y'");
-    const QStringList steps = {"header", "line", "slips", "commit"};
+    const QStringList steps = {"header", "line", "slips", "number", "commit"};
     QRandomGenerator rng(20261214);
     int killed = 0;
     for (int run = 0; run < 20; ++run) {
@@ -142,7 +160,7 @@ TEST_F(ProgramFixture, KilledDuringSavesLeavesWholeBillsAndNoGaps)
         const int afterMs = int(rng.bounded(40));
         QString script = kOpenShift;
         for (int i = 0; i <= sale; ++i)
-            script += saleKeys();
+            script += saleKeys(true);
         script += "quit 0\n";
         QProcessEnvironment env;
         env.insert("KOGPOS_TEST_SAVE_DELAY_MS", "40");
@@ -186,6 +204,14 @@ TEST_F(ProgramFixture, KilledDuringSavesLeavesWholeBillsAndNoGaps)
     EXPECT_EQ(value("SELECT LastNo FROM DocumentNo WHERE Code = 'POS-P' AND DocYear = 2026").toInt(), expected - 1)
         << "no number was given to a bill that was not stored";
     EXPECT_EQ(value("SELECT COUNT(*) FROM PosDt WHERE PosHd NOT IN (SELECT Id FROM PosHd)").toInt(), 0);
+    EXPECT_EQ(value("SELECT COUNT(*) FROM creditcardinfo WHERE RcptDocId NOT IN (SELECT Id FROM PosHd)").toInt(), 0)
+        << "no slip without its bill";
+    EXPECT_EQ(value("SELECT COUNT(*) FROM PosHd H WHERE H.PosType = 'P' AND H.PosNo > 'PP26000004' AND 1 <>"
+                    " (SELECT COUNT(*) FROM creditcardinfo C WHERE C.RcptType = 1 AND C.RcptDocId = H.Id"
+                    "  AND C.SlipNo = 'S1' AND C.CardRcpt = 10)")
+                  .toInt(),
+              0)
+        << "every stored bill has its slip";
 }
 
 } // namespace

@@ -423,6 +423,64 @@ TEST_F(Save, FailedWriteRollsBackAndTheBillCanBeSavedAgain)
     EXPECT_EQ(count("SELECT COUNT(*) FROM UserLog"), 2);
 }
 
+// A card slip the database refuses, after the header, the lines and the first
+// slip were written: the whole bill is rolled back, no number is used, and the
+// bill stays on the form with its slips, to be saved again once corrected.
+TEST_F(Save, RefusedSlipRollsBackTheWholeBill)
+{
+    DM->DMdata->Open();
+    DM->DMdata->ExecSQL("CREATE UNIQUE INDEX UX_Test_SlipNo ON creditcardinfo (SlipNo)");
+    newBill({{1, "P001", 1, 1, 200}});
+    TQuery& slips = *FrCreditCardInfo->QCreditCard;
+    for (int row = 1; row <= 2; ++row) {
+        if (row > slips.RecordCount())
+            slips.Append();
+        else
+            slips.setRecNo(row);
+        slips.Edit();
+        slips.FieldByName("CreditCard").setAsInteger(1);
+        slips.FieldByName("CardCode").setAsString("VISA");
+        slips.FieldByName("CardNo").setAsString("4111111111111111");
+        slips.FieldByName("SlipNo").setAsString("S7"); // the second one is refused
+        slips.FieldByName("CardRcpt").setAsFloat(50);
+        slips.FieldByName("CardAmount").setAsFloat(50);
+        slips.Post();
+    }
+    FrCreditCardInfo->CalcCardTotals();
+    pay(200, 100);
+    f->QHd->FieldByName("CardAmount").setAsFloat(100);
+    const auto nothingStored = [&] {
+        EXPECT_FALSE(DM->DMdata->InTransaction());
+        EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd"), 5);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM PosDt"), 5);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM creditcardinfo"), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM UserLog"), 0);
+        EXPECT_EQ(count("SELECT LastNo FROM DocumentNo WHERE Code = 'POS-P'"), 3) << "no number is used";
+        EXPECT_TRUE(IsNewBill);
+        EXPECT_EQ(f->QHd->State(), TDataSetState::dsEdit);
+        EXPECT_EQ(f->QDt->RecordCount(), 1) << "the bill stays on the form";
+        EXPECT_EQ(slips.RecordCount(), 2);
+    };
+    fx.modal.answer(mrYes);
+    EXPECT_ANY_THROW(f->AcSaveExecute(f->AcSave));
+    nothingStored();
+    fx.modal.answer(mrYes);
+    EXPECT_ANY_THROW(f->AcSaveExecute(f->AcSave)) << "a second try fails the same way";
+    nothingStored();
+
+    slips.Last();
+    slips.Edit();
+    slips.FieldByName("SlipNo").setAsString("S8");
+    slips.Post();
+    save();
+    const int id = fx.value("SELECT Id FROM PosHd WHERE PosNo = 'PP26000004'").toInt();
+    ASSERT_GT(id, 0);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PosDt WHERE PosHd = " + QString::number(id)), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM creditcardinfo WHERE RcptDocId = " + QString::number(id)), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM creditcardinfo"), 2);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM UserLog"), 2);
+}
+
 // A header that cannot be read back after its insert is no saved bill: the
 // error reaches the cashier and nothing of the bill stays stored.
 TEST_F(Save, HeaderThatCannotBeReadBackRollsBack)
