@@ -3,6 +3,7 @@
 #include "platform/ui/ExceptionGuard.h"
 #include "platform/ui/TDBGrid.h"
 
+#include <QEvent>
 #include <QItemSelectionModel>
 #include <QScrollBar>
 #include <algorithm>
@@ -14,6 +15,23 @@ TGridPacketFetch::TGridPacketFetch(TQuery* query, TDBGrid* grid, int packet)
     connect(&m_timer, &QTimer::timeout, this, [this] { FetchPacket(Packet); });
     // Connected after the grid, so the grid has taken the new rows when this runs.
     connect(query, &TDataSet::DataChanged, this, [this] { Schedule(); });
+    grid->installEventFilter(this);
+}
+
+TGridPacketFetch* TGridPacketFetch::Stream(TQuery* query, TDBGrid* grid)
+{
+    query->PacketRecords = FirstRows;
+    return new TGridPacketFetch(query, grid, PacketRows);
+}
+
+bool TGridPacketFetch::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == m_grid && e->type() == QEvent::Hide) {
+        m_timer.stop();
+        if (m_query)
+            m_query->StopFetching();
+    }
+    return false;
 }
 
 void TGridPacketFetch::Schedule()

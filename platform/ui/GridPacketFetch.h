@@ -10,10 +10,19 @@ class TQuery;
 // event loop, once Open has shown the first rows (TQuery::PacketRecords). Each
 // packet keeps what the user did meanwhile: the marked rows, the current row and
 // the scroll position. A failing fetch goes to the application's error handler.
+// When the grid's window hides, the rows fetched so far stay and the statement
+// is let go, so a closed list holds no cursor on the connection.
 class TGridPacketFetch : public QObject {
     Q_OBJECT
 public:
     TGridPacketFetch(TQuery* query, TDBGrid* grid, int packet);
+
+    // The rows Open shows at once and the rows each idle turn adds: small
+    // enough that neither holds the window up for more than a frame.
+    static constexpr int FirstRows = 200;
+    static constexpr int PacketRows = 5000;
+    // Makes the grid's query open with its first rows and fetch the rest as above.
+    static TGridPacketFetch* Stream(TQuery* query, TDBGrid* grid);
 
     int Packet;
     // Stops fetching until the query is opened again.
@@ -21,6 +30,9 @@ public:
     // Fetches every remaining row now.
     void FetchAll();
     bool Fetching() const { return m_timer.isActive(); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void Schedule();
