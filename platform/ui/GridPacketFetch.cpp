@@ -3,6 +3,7 @@
 #include "platform/ui/ExceptionGuard.h"
 #include "platform/ui/TDBGrid.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QItemSelectionModel>
 #include <QScrollBar>
@@ -54,6 +55,28 @@ void TGridPacketFetch::FetchAll()
     FetchPacket(-1);
 }
 
+void TGridPacketFetch::FetchTurn(int count)
+{
+    if (count < 0) {
+        m_query->FetchMore(-1);
+        return;
+    }
+    // Rows come in slices until the turn's time is spent; the grid takes them in one go.
+    constexpr int Slice = 256;
+    TQuery* q = m_query;
+    q->DisableControls();
+    try {
+        QElapsedTimer turn;
+        turn.start();
+        for (int left = count; left > 0 && !q->FetchComplete() && turn.elapsed() < TurnMs;)
+            left -= std::max(1, q->FetchMore(std::min(left, Slice)));
+    } catch (...) {
+        q->EnableControls();
+        throw;
+    }
+    q->EnableControls();
+}
+
 void TGridPacketFetch::FetchPacket(int count)
 {
     if (!m_query || !m_grid || !m_query->Active() || m_query->FetchComplete()) {
@@ -69,7 +92,7 @@ void TGridPacketFetch::FetchPacket(int count)
             marked << i.row();
     std::sort(marked.begin(), marked.end());
     const int scroll = m_grid->verticalScrollBar()->value();
-    const bool ok = ExceptionGuard::Run(m_query, [&] { m_query->FetchMore(count); });
+    const bool ok = ExceptionGuard::Run(m_query, [&] { FetchTurn(count); });
     if (!ok && m_query)
         m_query->Close();
     if (!m_query || !m_grid)

@@ -17,10 +17,11 @@ class TGridPacketFetch : public QObject {
 public:
     TGridPacketFetch(TQuery* query, TDBGrid* grid, int packet);
 
-    // The rows Open shows at once and the rows each idle turn adds: small
-    // enough that neither holds the window up for more than a frame.
+    // The rows Open shows at once and at most those each idle turn adds; a turn
+    // also ends once it has taken TurnMs, so the window answers within a frame.
     static constexpr int FirstRows = 200;
     static constexpr int PacketRows = 5000;
+    static constexpr int TurnMs = 8;
     // Makes the grid's query open with its first rows and fetch the rest as above.
     static TGridPacketFetch* Stream(TQuery* query, TDBGrid* grid);
 
@@ -37,6 +38,7 @@ protected:
 private:
     void Schedule();
     void FetchPacket(int count);
+    void FetchTurn(int count);
     QPointer<TQuery> m_query;
     QPointer<TDBGrid> m_grid;
     QTimer m_timer;
