@@ -172,7 +172,7 @@ int main(int argc, char** argv)
         const double first = timeOf("BM_DialogFirstRows" + suffix), full = timeOf("BM_DialogFullList" + suffix),
                      bareFirst = timeOf("BM_BareFirstRow" + suffix), bareFull = timeOf("BM_BareFullList" + suffix);
         if (bareFull > 0 && bareFirst > 0)
-            std::printf("%s search: first rows %.1f ms, bare first row %.1f ms, ratio %.2f (target < 50 ms);"
+            std::printf("%s search: first rows %.1f ms, bare first row %.3f ms, ratio %.0f (target < 50 ms);"
                         " full list %.1f ms, bare %.1f ms, ratio %.2f (target < 2)\n",
                         *arg == '0' ? "customer" : "bill", first, bareFirst, first / bareFirst, full, bareFull,
                         full / bareFull);

@@ -18,10 +18,10 @@ public:
     TGridPacketFetch(TQuery* query, TDBGrid* grid, int packet);
 
     // The rows Open shows at once and at most those each idle turn adds; a turn
-    // also ends once it has taken TurnMs, so the window answers within a frame.
+    // also ends once it has taken TurnMs (a frame), so the window keeps answering.
     static constexpr int FirstRows = 200;
     static constexpr int PacketRows = 5000;
-    static constexpr int TurnMs = 8;
+    static constexpr int TurnMs = 16;
     // Makes the grid's query open with its first rows and fetch the rest as above.
     static TGridPacketFetch* Stream(TQuery* query, TDBGrid* grid);
 
