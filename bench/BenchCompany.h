@@ -4,11 +4,15 @@
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
 #include "platform/db/DbEngine.h"
+#include "platform/db/TQuery.h"
 #include "platform/settings/Settings.h"
 #include "schema/Schema.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <map>
 #include <string>
@@ -66,4 +70,43 @@ public:
 
 private:
     std::map<std::string, double> m_times;
+};
+
+// The statement a query ran, as the baseline runs it: prepared once on the
+// company connection, bound with the query's values, every value read.
+class BareStatement {
+public:
+    explicit BareStatement(TQuery& query) : m_q(DM->DMdata->Sql())
+    {
+        const QString sql = query.SQL.join('\n');
+        static const QRegularExpression param(":([A-Za-z_]+)");
+        for (auto it = param.globalMatch(sql); it.hasNext();)
+            m_values << query.ParamByName(it.next().captured(1)).Value;
+        QString positional = sql;
+        positional.replace(param, "?");
+        m_q.setForwardOnly(true);
+        if (!m_q.prepare(positional))
+            throw std::runtime_error("prepare failed");
+    }
+    // Runs it and reads its first row, or every row when full; the rows read.
+    int Read(bool full)
+    {
+        for (int i = 0; i < m_values.size(); ++i)
+            m_q.bindValue(i, m_values[i]);
+        m_q.exec();
+        const int columns = m_q.record().count();
+        int rows = 0;
+        while (m_q.next()) {
+            for (int c = 0; c < columns; ++c)
+                benchmark::DoNotOptimize(m_q.value(c));
+            if (++rows == 1 && !full)
+                break;
+        }
+        m_q.finish();
+        return rows;
+    }
+
+private:
+    QSqlQuery m_q;
+    QVariantList m_values;
 };

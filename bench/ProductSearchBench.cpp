@@ -6,9 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QRegularExpression>
 #include <QSqlQuery>
-#include <QSqlRecord>
 #include <cstdio>
 
 namespace {
@@ -91,35 +89,10 @@ void BM_Bare(benchmark::State& state, bool full)
     QApplication::processEvents();
     dlg.Code->setText(prefixOf(static_cast<int>(state.range(0))));
     dlg.BtSearch->click();
-    const QString sql = dlg.QSearch->SQL.join('\n');
-    QStringList names;
-    static const QRegularExpression param(":([A-Za-z_]+)");
-    for (auto it = param.globalMatch(sql); it.hasNext();)
-        names << it.next().captured(1);
-    QString positional = sql;
-    positional.replace(param, "?");
-    QVariantList values;
-    for (const QString& n : names)
-        values << dlg.QSearch->ParamByName(n).Value;
+    BareStatement bare(*dlg.QSearch);
     dlg.QSearch->Close();
-    QSqlQuery q(DM->DMdata->Sql());
-    q.setForwardOnly(true);
-    if (!q.prepare(positional))
-        throw std::runtime_error("prepare failed");
-    for (auto _ : state) {
-        for (int i = 0; i < values.size(); ++i)
-            q.bindValue(i, values[i]);
-        q.exec();
-        const int columns = q.record().count();
-        int rows = 0;
-        while (q.next()) {
-            for (int c = 0; c < columns; ++c)
-                benchmark::DoNotOptimize(q.value(c));
-            if (++rows == 1 && !full)
-                break;
-        }
-        q.finish();
-    }
+    for (auto _ : state)
+        bare.Read(full);
 }
 
 void BM_BareFirstRow(benchmark::State& state) { BM_Bare(state, false); }

@@ -1,5 +1,6 @@
 #include "lookups/AttrCodePicker.h"
 #include "lookups/ListKeys.h"
+#include "lookups/SearchList.h"
 #include "platform/ui/Modal.h"
 
 #include <QApplication>
@@ -16,27 +17,17 @@ TAttrCodePicker::TAttrCodePicker(QWidget* parent, const Kind& kind) : QDialog(pa
     FullWord = new QCheckBox(QString::fromUtf8("หาเต็มคำ"), this);
     FullWord->setObjectName("FullWord");
     FullWord->setFocusPolicy(Qt::ClickFocus);
-    BtOk = new QPushButton(QString::fromUtf8("เลือก"), this);
-    BtCancel = new QPushButton(QString::fromUtf8("ไม่เลือก"), this);
-    for (QPushButton* b : {BtOk, BtCancel})
-        b->setAutoDefault(false);
+    QHBoxLayout* bottom = ChooseButtonsRow(this, BtOk, BtCancel);
     Query1 = new TQuery(this);
     Query1->DatabaseName = "DMDATA";
     Query1->Name = "Query1";
-    ListData = new TDBGrid(this);
-    ListData->setObjectName("ListData");
-    ListData->SetDataSet(Query1);
-    ListData->AddColumn("DESCRIPTION", 260, QString::fromUtf8("รายละเอียด"));
-    ListData->AddColumn("CODE", 100, QString::fromUtf8("รหัส"));
+    ListData = NewSearchList(this, Query1, "ListData",
+                             {{"DESCRIPTION", 260, QString::fromUtf8("รายละเอียด")}, {"CODE", 100, QString::fromUtf8("รหัส")}});
 
     auto* top = new QHBoxLayout;
     top->addWidget(Label1);
     top->addWidget(Description, 1);
     top->addWidget(FullWord);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(BtOk);
-    bottom->addWidget(BtCancel);
     auto* v = new QVBoxLayout(this);
     v->addLayout(top);
     v->addWidget(ListData, 1);
@@ -45,8 +36,6 @@ TAttrCodePicker::TAttrCodePicker(QWidget* parent, const Kind& kind) : QDialog(pa
 
     KeyPreview = new TKeyPreview(this);
     KeyPreview->OnKeyDown = [this](QObject* s, int& k, Qt::KeyboardModifiers m) { FormKeyDown(s, k, m); };
-    connect(BtOk, &QPushButton::clicked, this, [this] { done(mrOk); });
-    connect(BtCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     ListData->OnDblClick = [this](QObject*) { done(mrOk); };
     if (kind.searchAsYouType)
         connect(Description, &QLineEdit::textEdited, this, [this] { RunSQL(); });
@@ -97,10 +86,7 @@ void TAttrCodePicker::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 
 void TAttrCodePicker::done(int r)
 {
-    if (r == mrOk && Query1->Active() && !Query1->IsEmpty())
-        ResultCode = Query1->FieldByName("Code").AsString();
-    else
-        ResultCode.clear();
+    ResultCode = ChosenValue(r, Query1, "Code");
     Query1->Close();
     QDialog::done(r == 0 ? int(mrCancel) : r);
 }

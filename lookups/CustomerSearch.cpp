@@ -1,8 +1,9 @@
 #include "lookups/CustomerSearch.h"
-#include "lookups/ListKeys.h"
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
 #include "lookups/AttrRange.h"
+#include "lookups/ListKeys.h"
+#include "lookups/SearchList.h"
 #include "platform/ui/Modal.h"
 
 #include <QApplication>
@@ -68,16 +69,14 @@ TCustomerSearch::TCustomerSearch(QWidget* parent, int& sortIndex) : QDialog(pare
 
     QSearch = new TQuery("DMDATA", {}, this);
     QSearch->Name = "QSearch";
-    ListData = new TDBGrid(this);
-    ListData->setObjectName("ListData");
-    ListData->SetDataSet(QSearch);
-    ListData->AddColumn("Code", 90, QString::fromUtf8("รหัส"));
-    ListData->AddColumn("Name", 220, QString::fromUtf8("ชื่อลูกค้า (ไทย)"));
-    ListData->AddColumn("SalesName", 140, QString::fromUtf8("พนักงานขาย"));
-    ListData->AddColumn("Description", 260, QString::fromUtf8("ที่อยู่-จังหวัด"));
-    ListData->AddColumn("NameEng", 180, QString::fromUtf8("ชื่อลูกค้า (อังกฤษ)"));
-    ListData->AddColumn("PhoneNO", 110, QString::fromUtf8("โทรศัพท์"));
-    ListData->AddColumn("FaxNO", 110, QString::fromUtf8("แฟกซ์"));
+    ListData = NewSearchList(this, QSearch, "ListData",
+                             {{"Code", 90, QString::fromUtf8("รหัส")},
+                              {"Name", 220, QString::fromUtf8("ชื่อลูกค้า (ไทย)")},
+                              {"SalesName", 140, QString::fromUtf8("พนักงานขาย")},
+                              {"Description", 260, QString::fromUtf8("ที่อยู่-จังหวัด")},
+                              {"NameEng", 180, QString::fromUtf8("ชื่อลูกค้า (อังกฤษ)")},
+                              {"PhoneNO", 110, QString::fromUtf8("โทรศัพท์")},
+                              {"FaxNO", 110, QString::fromUtf8("แฟกซ์")}});
 
     auto* edits = new QGridLayout;
     const std::pair<QLabel*, QLineEdit*> rows[] = {

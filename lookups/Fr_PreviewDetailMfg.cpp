@@ -10,6 +10,9 @@ TFrPreviewDetailMfg::TFrPreviewDetailMfg(QWidget* parent) : TFrSearch(parent)
     setObjectName("FrPreviewDetailMfg");
     setWindowTitle(QString::fromUtf8("รายละเอียดการสั่งผลิด"));
     QSearch->DatabaseName = "DMDATA";
+    // The totals under the list add up every work order of the product, so the
+    // list (one product's open orders) is read whole.
+    QSearch->PacketRecords = -1;
     QSearch->SQL = {
         "SELECT X.*, X.WorkQnty - X.FinishedQnty AS WorkQntyOnHand FROM (",
         "SELECT W.WorkDate, W.WorkOrderNo, C.Code AS CusCode, C.Name AS CusName, P.Code AS FinishedGoodsCode,",

@@ -57,6 +57,7 @@ TFrSearch::TFrSearch(QWidget* parent) : QDialog(parent)
     DgSearch = new TDBGrid(this);
     DgSearch->setObjectName("DgSearch");
     DgSearch->SetDataSet(QSearch);
+    Fetch = TGridPacketFetch::Stream(QSearch, DgSearch);
     DgSearch->setToolTip(QString::fromUtf8("สีแดง : เอกสารยกเลิก\nสีน้ำเงิน : เอกสารรับ/จ่ายแล้ว"));
 
     auto* v = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 #pragma once
 #include "lookups/TitleSort.h"
 #include "platform/db/TQuery.h"
+#include "platform/ui/GridPacketFetch.h"
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/TDBGrid.h"
@@ -35,6 +36,9 @@ public:
     QPushButton* BtCancel;
     TDBGrid* DgSearch;
     TQuery* QSearch;
+    // The list shows its first rows as soon as the statement returns them; the
+    // rest follows on idle turns. A choice made meanwhile is the current row.
+    TGridPacketFetch* Fetch;
     TKeyPreview* KeyPreview;
 
     int ModalResult = mrNone;

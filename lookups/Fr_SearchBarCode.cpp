@@ -1,7 +1,8 @@
 #include "lookups/Fr_SearchBarCode.h"
-#include "lookups/ListKeys.h"
 #include "core/U_DM.h"
+#include "lookups/ListKeys.h"
 #include "lookups/ProductSearchStatement.h"
+#include "lookups/SearchList.h"
 #include "platform/ui/Modal.h"
 
 #include <QApplication>
@@ -63,13 +64,11 @@ TFrSearchBarCode::TFrSearchBarCode(QWidget* parent) : QDialog(parent)
     QSearch->Name = "QSearch";
     QSearch->DatabaseName = "DMDATA";
     QSearch->SQL = sql;
-    DgSearch = new TDBGrid(this);
-    DgSearch->setObjectName("DgSearch");
-    DgSearch->SetDataSet(QSearch);
-    DgSearch->AddColumn("BarCode", 140, QString::fromUtf8("รหัส"));
-    DgSearch->AddColumn("Code", 120, QString::fromUtf8("รหัสสินค้า"));
-    DgSearch->AddColumn("ThaiName", 300, QString::fromUtf8("ชื่อสินค้า"));
-    DgSearch->AddColumn("UnitName", 80, QString::fromUtf8("หน่วยนับ"));
+    DgSearch = NewSearchList(this, QSearch, "DgSearch",
+                             {{"BarCode", 140, QString::fromUtf8("รหัส")},
+                              {"Code", 120, QString::fromUtf8("รหัสสินค้า")},
+                              {"ThaiName", 300, QString::fromUtf8("ชื่อสินค้า")},
+                              {"UnitName", 80, QString::fromUtf8("หน่วยนับ")}});
     // OnHand "คงเหลือ" and Backorder "ค้างส่ง" are in the statement but not shown.
 
     auto* edits = new QGridLayout;

@@ -1,5 +1,6 @@
 #include "lookups/Fr_SearchLotNo.h"
 #include "lookups/ListKeys.h"
+#include "lookups/SearchList.h"
 #include "platform/ui/Modal.h"
 
 #include <QApplication>
@@ -44,12 +45,10 @@ TFrSearchLotNo::TFrSearchLotNo(QWidget* parent) : QDialog(parent)
                     "/* expiry-date condition */",
                     "(UPPER(COALESCE(Description, '')) LIKE UPPER(:GetDesc))",
                     "ORDER BY Code"};
-    DgSearch = new TDBGrid(this);
-    DgSearch->setObjectName("DgSearch");
-    DgSearch->SetDataSet(QSearch);
-    DgSearch->AddColumn("Code", 90, QString::fromUtf8("หมายเลข Lot"));
-    DgSearch->AddColumn("Description", 301, QString::fromUtf8("รายละเอียด"));
-    DgSearch->AddColumn("ExpiredDate", 90, QString::fromUtf8("วันที่หมดอายุ"));
+    DgSearch = NewSearchList(this, QSearch, "DgSearch",
+                             {{"Code", 90, QString::fromUtf8("หมายเลข Lot")},
+                              {"Description", 301, QString::fromUtf8("รายละเอียด")},
+                              {"ExpiredDate", 90, QString::fromUtf8("วันที่หมดอายุ")}});
 
     auto* edits = new QGridLayout;
     edits->addWidget(Label1, 0, 0);

@@ -134,9 +134,6 @@ TFrSearchProductServiceMulSelect::TFrSearchProductServiceMulSelect(QWidget* pare
     setObjectName("FrSearchProductServiceMulSelect");
     setWindowTitle(QString::fromUtf8("ค้นหาสินค้า/บริการ"));
     QSearch->DatabaseName = "DMDATA";
-    // A long list shows its first rows at once; the rest follows on idle turns.
-    QSearch->PacketRecords = 200;
-    Fetch = new TGridPacketFetch(QSearch, DgSearch, 5000);
 
     PnFilter = new QWidget(this);
     PnFilter->setObjectName("PnFilter");
@@ -638,10 +635,4 @@ QStringList TFrSearchProductServiceMulSelect::SelectedCodes() const
     if (codes.isEmpty() && !ResultCode.isEmpty())
         codes << ResultCode;
     return codes;
-}
-
-void TFrSearchProductServiceMulSelect::hideEvent(QHideEvent* e)
-{
-    Fetch->Stop();
-    TFrSearch::hideEvent(e);
 }

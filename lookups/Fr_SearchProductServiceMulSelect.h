@@ -2,7 +2,6 @@
 #include "lookups/Fr_Search.h"
 #include "lookups/Fa_SelectProdAttr.h"
 #include "platform/db/TMemTable.h"
-#include "platform/ui/GridPacketFetch.h"
 #include "platform/ui/TKIdLookup.h"
 
 #include <QAction>
@@ -52,7 +51,6 @@ public:
     QLabel *StatusPanel0, *StatusPanel1;
     QMenu* PopupMenu1;
     QAction* N1;
-    TGridPacketFetch* Fetch;
 
     void FormCreate(QObject* Sender);
     void FormShow(QObject* Sender);
@@ -75,7 +73,6 @@ public:
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
-    void hideEvent(QHideEvent* e) override;
 
 private:
     int searchLayout() const;

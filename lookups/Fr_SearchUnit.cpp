@@ -1,6 +1,7 @@
 #include "lookups/Fr_SearchUnit.h"
-#include "lookups/ListKeys.h"
 #include "core/Dm_Config.h"
+#include "lookups/ListKeys.h"
+#include "lookups/SearchList.h"
 #include "platform/ui/Modal.h"
 
 #include <QHBoxLayout>
@@ -24,12 +25,10 @@ TFrSearchUnit::TFrSearchUnit(QWidget* parent) : QDialog(parent)
                     "/* Don't Move SQL Line */",
                     "",
                     ""};
-    DgSearch = new TDBGrid(this);
-    DgSearch->setObjectName("DgSearch");
-    DgSearch->SetDataSet(QSearch);
-    DgSearch->AddColumn("UnitName", 107, QString::fromUtf8("หน่วยนับ"));
-    DgSearch->AddColumn("Fraction", 103, QString::fromUtf8("อัตราส่วนหน่วยย่อย"), Qt::AlignRight | Qt::AlignVCenter);
-    DgSearch->AddColumn("Barcode", 99, QString());
+    DgSearch = NewSearchList(this, QSearch, "DgSearch",
+                             {{"UnitName", 107, QString::fromUtf8("หน่วยนับ")},
+                              {"Fraction", 103, QString::fromUtf8("อัตราส่วนหน่วยย่อย"), Qt::AlignRight | Qt::AlignVCenter},
+                              {"Barcode", 99, QString()}});
     BtSelected = new QPushButton(QString::fromUtf8("เลือก"), this);
     BtCancel = new QPushButton(QString::fromUtf8("ไม่เลือก"), this);
     for (QPushButton* b : {BtSelected, BtCancel})

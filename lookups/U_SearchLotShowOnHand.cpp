@@ -1,6 +1,7 @@
 #include "lookups/U_SearchLotShowOnHand.h"
 #include "core/U_DM.h"
 #include "lookups/ListKeys.h"
+#include "lookups/SearchList.h"
 #include "platform/ui/Modal.h"
 
 #include <QHBoxLayout>
@@ -35,12 +36,10 @@ TF_SearchLotShowOnHand::TF_SearchLotShowOnHand(QWidget* parent) : QDialog(parent
                     "ORDER BY L.Code"};
     QWh = new TQuery("DMDATA", {"SELECT Code, Name FROM Warehouse WHERE Id = :Warehouse"}, this);
     QWh->Name = "QWh";
-    DisplayData = new TDBGrid(this);
-    DisplayData->setObjectName("DisplayData");
-    DisplayData->SetDataSet(QSearch);
-    DisplayData->AddColumn("Code", chars(this, 10), QString::fromUtf8("รหัส Lot"));
-    DisplayData->AddColumn("Name", chars(this, 30), QString::fromUtf8("คำอธิบาย Lot"));
-    DisplayData->AddColumn("QntyString", chars(this, 21), QString::fromUtf8("คงเหลือ"), Qt::AlignRight | Qt::AlignVCenter);
+    DisplayData = NewSearchList(this, QSearch, "DisplayData",
+                                {{"Code", chars(this, 10), QString::fromUtf8("รหัส Lot")},
+                                 {"Name", chars(this, 30), QString::fromUtf8("คำอธิบาย Lot")},
+                                 {"QntyString", chars(this, 21), QString::fromUtf8("คงเหลือ"), Qt::AlignRight | Qt::AlignVCenter}});
     QHBoxLayout* bottom = ChooseButtonsRow(this, Bok, BCancel);
     auto* v = new QVBoxLayout(this);
     v->addWidget(DisplayData, 1);
@@ -48,6 +47,7 @@ TF_SearchLotShowOnHand::TF_SearchLotShowOnHand(QWidget* parent) : QDialog(parent
     resize(chars(this, 61) + 40, 360);
 
     DisplayData->OnDblClick = [this](QObject*) { done(mrOk); };
+    connect(QSearch, &TDataSet::DataChanged, this, [this] { WriteQuantityTexts(); });
     DisplayData->installEventFilter(this);
 }
 
@@ -82,16 +82,31 @@ void TF_SearchLotShowOnHand::FormShow(QObject*)
         BCancel->setFocus();
         return;
     }
+    DisplayData->setFocus();
+}
+
+void TF_SearchLotShowOnHand::WriteQuantityTexts()
+{
+    if (!QSearch->Active()) {
+        m_texted = 0;
+        return;
+    }
+    const int rows = QSearch->RecordCount();
+    if (m_texted >= rows)
+        return;
+    // Rows arrive in packets: only the new ones get their text, and the row the
+    // user stands on stays current.
+    const int current = QSearch->RecNo();
     QSearch->DisableControls();
-    for (QSearch->First(); !QSearch->Eof(); QSearch->Next()) {
+    for (; m_texted < rows; ++m_texted) {
+        QSearch->setRecNo(m_texted + 1);
         const QString text = DM ? DM->StockQuantityText(ProductId, QSearch->FieldByName("Qnty").AsFloat()) : QString();
         QSearch->Edit();
         QSearch->FieldByName("QntyString").setAsString(text);
         QSearch->Post();
     }
-    QSearch->First();
+    QSearch->setRecNo(current);
     QSearch->EnableControls();
-    DisplayData->setFocus();
 }
 
 void TF_SearchLotShowOnHand::DisplayDataKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)

@@ -32,9 +32,14 @@ public:
     void FormShow(QObject* Sender);
     void DisplayDataKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
     void done(int r) override;
+    // Writes the balance text of the rows that arrived since the last call.
+    void WriteQuantityTexts();
 
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    int m_texted = 0; // rows whose balance text is written
 };
 extern TF_SearchLotShowOnHand* F_SearchLotShowOnHand;

@@ -1,5 +1,6 @@
-#include "lookups/ListKeys.h"
 #include "lookups/U_SearchMisc.h"
+#include "lookups/ListKeys.h"
+#include "lookups/SearchList.h"
 #include "platform/ui/Modal.h"
 
 #include <QApplication>
@@ -32,11 +33,9 @@ TF_SearchMisc::TF_SearchMisc(QWidget* parent) : QDialog(parent)
     Query1->SQL = {"SELECT Id, Code, GroupCode, Description FROM Misc",
                    "WHERE GroupCode = :GroupCode AND (UPPER(Description) LIKE UPPER(:Text) OR UPPER(Code) LIKE UPPER(:Text))",
                    "order by Code"};
-    ListData = new TDBGrid(this);
-    ListData->setObjectName("ListData");
-    ListData->SetDataSet(Query1);
-    ListData->AddColumn("Description", 300, QString::fromUtf8("รายละเอียด"));
-    ListData->AddColumn("Code", 100, QString::fromUtf8("รหัส"));
+    ListData = NewSearchList(this, Query1, "ListData",
+                             {{"Description", 300, QString::fromUtf8("รายละเอียด")},
+                              {"Code", 100, QString::fromUtf8("รหัส")}});
     QFont bold = ListData->horizontalHeader()->font();
     bold.setBold(true);
     ListData->horizontalHeader()->setFont(bold);

@@ -1,7 +1,8 @@
 #include "lookups/U_SearchProduct.h"
-#include "lookups/ListKeys.h"
 #include "core/U_DM.h"
 #include "lookups/AttrRange.h"
+#include "lookups/ListKeys.h"
+#include "lookups/SearchList.h"
 #include "platform/ui/CharCase.h"
 #include "platform/ui/Modal.h"
 
@@ -46,11 +47,9 @@ TF_SearchProduct::TF_SearchProduct(QWidget* parent) : QDialog(parent)
     Query1 = new TQuery(this);
     Query1->Name = "Query1";
     Query1->DatabaseName = "DMDATA";
-    ListData = new TDBGrid(this);
-    ListData->setObjectName("ListData");
-    ListData->SetDataSet(Query1);
-    ListData->AddColumn("Code", 150, QString::fromUtf8("รหัส"));
-    ListData->AddColumn("ThaiName", 400, QString::fromUtf8("ชื่อสินค้า"));
+    ListData = NewSearchList(this, Query1, "ListData",
+                             {{"Code", 150, QString::fromUtf8("รหัส")},
+                              {"ThaiName", 400, QString::fromUtf8("ชื่อสินค้า")}});
 
     auto* edits = new QGridLayout;
     edits->addWidget(Label1, 0, 0);

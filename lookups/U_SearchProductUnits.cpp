@@ -1,5 +1,6 @@
 #include "lookups/U_SearchProductUnits.h"
 #include "core/Dm_Config.h"
+#include "lookups/SearchList.h"
 #include "platform/ui/CharCase.h"
 #include "platform/ui/Modal.h"
 
@@ -35,14 +36,12 @@ TF_SearchProductUnits::TF_SearchProductUnits(QWidget* parent) : QDialog(parent)
     Query1 = new TQuery(this);
     Query1->Name = "Query1";
     Query1->DatabaseName = "DMDATA";
-    SearchGrid = new TDBGrid(this);
-    SearchGrid->setObjectName("SearchGrid");
-    SearchGrid->SetDataSet(Query1);
-    SearchGrid->AddColumn("BarCode", 130, QString::fromUtf8("รหัสบาร์โค้ด"));
-    SearchGrid->AddColumn("Code", 110, QString::fromUtf8("รหัสสินค้า"));
-    SearchGrid->AddColumn("UnitName", 86, QString::fromUtf8("หน่วย"));
-    SearchGrid->AddColumn("ThaiName", 440, QString::fromUtf8("ชื่อสินค้า/บริการ"));
-    SearchGrid->AddColumn("Price", 100, QString::fromUtf8("ราคาขาย/หน่วย"), Qt::AlignRight | Qt::AlignVCenter);
+    SearchGrid = NewSearchList(this, Query1, "SearchGrid",
+                               {{"BarCode", 130, QString::fromUtf8("รหัสบาร์โค้ด")},
+                                {"Code", 110, QString::fromUtf8("รหัสสินค้า")},
+                                {"UnitName", 86, QString::fromUtf8("หน่วย")},
+                                {"ThaiName", 440, QString::fromUtf8("ชื่อสินค้า/บริการ")},
+                                {"Price", 100, QString::fromUtf8("ราคาขาย/หน่วย"), Qt::AlignRight | Qt::AlignVCenter}});
 
     auto* edits = new QGridLayout;
     edits->addWidget(Label1, 0, 0);

@@ -1,5 +1,6 @@
 #include "lookups/U_SearchSalesman.h"
 #include "lookups/ListKeys.h"
+#include "lookups/SearchList.h"
 #include "platform/ui/CharCase.h"
 #include "platform/ui/Modal.h"
 
@@ -35,20 +36,16 @@ TF_SearchSalesman::TF_SearchSalesman(QWidget* parent) : QDialog(parent)
     SSurname->setMaxLength(30);
     BSearch = new QPushButton(QString::fromUtf8("ค้นหา"), this);
     BSearch->setFocusPolicy(Qt::ClickFocus);
-    Bok = new QPushButton(QString::fromUtf8("เลือก"), this);
-    BCancel = new QPushButton(QString::fromUtf8("ไม่เลือก"), this);
-    for (QPushButton* b : {BSearch, Bok, BCancel})
-        b->setAutoDefault(false);
+    BSearch->setAutoDefault(false);
+    QHBoxLayout* bottom = ChooseButtonsRow(this, Bok, BCancel);
 
     Query1 = new TQuery(this);
     Query1->DatabaseName = "DMDATA";
-    ListData = new TDBGrid(this);
-    ListData->setObjectName("ListData");
-    ListData->SetDataSet(Query1);
-    ListData->AddColumn("Name", 153, QString::fromUtf8("ชื่อ"));
-    ListData->AddColumn("Surname", 153, QString::fromUtf8("นามสกุล"));
-    ListData->AddColumn("Code", 85, QString::fromUtf8("รหัส"));
-    ListData->AddColumn("Description", 139, QString::fromUtf8("ชื่อแผนก"));
+    ListData = NewSearchList(this, Query1, "ListData",
+                             {{"Name", 153, QString::fromUtf8("ชื่อ")},
+                              {"Surname", 153, QString::fromUtf8("นามสกุล")},
+                              {"Code", 85, QString::fromUtf8("รหัส")},
+                              {"Description", 139, QString::fromUtf8("ชื่อแผนก")}});
 
     auto* edits = new QGridLayout;
     edits->addWidget(Label1, 0, 0);
@@ -58,10 +55,6 @@ TF_SearchSalesman::TF_SearchSalesman(QWidget* parent) : QDialog(parent)
     edits->addWidget(Label3, 2, 0);
     edits->addWidget(SSurname, 2, 1);
     edits->addWidget(BSearch, 2, 2);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(Bok);
-    bottom->addWidget(BCancel);
     auto* v = new QVBoxLayout(this);
     v->addLayout(edits);
     v->addWidget(ListData, 1);
@@ -72,8 +65,6 @@ TF_SearchSalesman::TF_SearchSalesman(QWidget* parent) : QDialog(parent)
     KeyPreview->OnKeyDown = [this](QObject* s, int& k, Qt::KeyboardModifiers m) { FormKeyDown(s, k, m); };
     KeyPreview->OnKeyPress = [this](QObject* s, QChar& k) { FormKeyPress(s, k); };
     connect(BSearch, &QPushButton::clicked, this, [this] { BSearchClick(BSearch); });
-    connect(Bok, &QPushButton::clicked, this, [this] { done(mrOk); });
-    connect(BCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     ListData->OnDblClick = [this](QObject*) { done(mrOk); };
     ListData->OnTitleBtnClick = [this](TField* f) { ListDataTitleClick(f); };
 }
@@ -141,10 +132,7 @@ void TF_SearchSalesman::ListDataTitleClick(TField* Field)
 
 void TF_SearchSalesman::done(int r)
 {
-    if (r == mrOk && Query1->Active() && !Query1->IsEmpty())
-        ResultCode = Query1->FieldByName("Code").AsString();
-    else
-        ResultCode.clear();
+    ResultCode = ChosenValue(r, Query1, "Code");
     Query1->Close();
     QDialog::done(r == 0 ? int(mrCancel) : r);
 }

@@ -1,6 +1,8 @@
 #include "lookups/U_SearchWareHouse.h"
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
+#include "lookups/ListKeys.h"
+#include "lookups/SearchList.h"
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/Modal.h"
 
@@ -19,26 +21,17 @@ TF_SearchWareHouse::TF_SearchWareHouse(QWidget* parent) : QDialog(parent)
     SearchText = new QLineEdit(this);
     SearchText->setObjectName("SearchText");
     BSearch = new QPushButton(QString::fromUtf8("ค้นหา"), this);
-    Bok = new QPushButton(QString::fromUtf8("เลือก"), this);
-    BCancel = new QPushButton(QString::fromUtf8("ไม่เลือก"), this);
-    for (QPushButton* b : {BSearch, Bok, BCancel})
-        b->setAutoDefault(false);
+    BSearch->setAutoDefault(false);
+    QHBoxLayout* bottom = ChooseButtonsRow(this, Bok, BCancel);
     Query1 = new TQuery(this);
     Query1->DatabaseName = "DMDATA";
-    DisplayGrid = new TDBGrid(this);
-    DisplayGrid->setObjectName("DisplayGrid");
-    DisplayGrid->SetDataSet(Query1);
-    DisplayGrid->AddColumn("Code", 109, QString::fromUtf8("รหัส"));
-    DisplayGrid->AddColumn("Name", 340, QString::fromUtf8("รายละเอียด"));
+    DisplayGrid = NewSearchList(this, Query1, "DisplayGrid",
+                                {{"Code", 109, QString::fromUtf8("รหัส")}, {"Name", 340, QString::fromUtf8("รายละเอียด")}});
 
     auto* top = new QHBoxLayout;
     top->addWidget(Label1);
     top->addWidget(SearchText, 1);
     top->addWidget(BSearch);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(Bok);
-    bottom->addWidget(BCancel);
     auto* v = new QVBoxLayout(this);
     v->addLayout(top);
     v->addWidget(DisplayGrid, 1);
@@ -46,8 +39,6 @@ TF_SearchWareHouse::TF_SearchWareHouse(QWidget* parent) : QDialog(parent)
     resize(480, 400);
 
     connect(BSearch, &QPushButton::clicked, this, [this] { BSearchClick(BSearch); });
-    connect(Bok, &QPushButton::clicked, this, [this] { done(mrOk); });
-    connect(BCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     DisplayGrid->OnDblClick = [this](QObject*) { done(mrOk); };
     SearchText->installEventFilter(this);
     DisplayGrid->installEventFilter(this);
@@ -104,10 +95,7 @@ void TF_SearchWareHouse::BSearchClick(QObject*)
 
 void TF_SearchWareHouse::done(int r)
 {
-    if (r == mrOk && Query1->Active() && !Query1->IsEmpty())
-        ResultCode = Query1->FieldByName("Code").AsString();
-    else
-        ResultCode.clear();
+    ResultCode = ChosenValue(r, Query1, "Code");
     Query1->Close();
     QDialog::done(r == 0 ? int(mrCancel) : r);
 }

@@ -2,6 +2,7 @@
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
 #include "lookups/ListKeys.h"
+#include "lookups/SearchList.h"
 #include "platform/ui/Modal.h"
 
 #include <QHBoxLayout>
@@ -34,15 +35,13 @@ TF_SearchWareHouseOnHand::TF_SearchWareHouseOnHand(QWidget* parent) : QDialog(pa
     DisplayWHonhand = new QCheckBox(QString::fromUtf8("แสดงเฉพาะคลังที่มีคงเหลือ"), this);
     DisplayWHonhand->setObjectName("DisplayWHonhand");
     DisplayWHonhand->setChecked(true);
-    DisplayData = new TDBGrid(this);
-    DisplayData->setObjectName("DisplayData");
-    DisplayData->SetDataSet(QSearch);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    DisplayData->AddColumn("Code", chars(this, 10), QString::fromUtf8("รหัส"));
-    DisplayData->AddColumn("Onhand", chars(this, 15), QString::fromUtf8("คงเหลือ"), right);
-    DisplayData->AddColumn("BackOrderPo", chars(this, 15), QString::fromUtf8("ค้างรับ"), right);
-    DisplayData->AddColumn("BackOrderSo", chars(this, 15), QString::fromUtf8("ค้างส่ง"), right);
-    DisplayData->AddColumn("Name", chars(this, 30), QString::fromUtf8("ชื่อสินค้า"));
+    DisplayData = NewSearchList(this, QSearch, "DisplayData",
+                                {{"Code", chars(this, 10), QString::fromUtf8("รหัส")},
+                                 {"Onhand", chars(this, 15), QString::fromUtf8("คงเหลือ"), right},
+                                 {"BackOrderPo", chars(this, 15), QString::fromUtf8("ค้างรับ"), right},
+                                 {"BackOrderSo", chars(this, 15), QString::fromUtf8("ค้างส่ง"), right},
+                                 {"Name", chars(this, 30), QString::fromUtf8("ชื่อสินค้า")}});
     QHBoxLayout* bottom = ChooseButtonsRow(this, Bok, BCancel);
     bottom->insertWidget(0, DisplayWHonhand);
     auto* v = new QVBoxLayout(this);

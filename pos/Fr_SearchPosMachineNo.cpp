@@ -1,5 +1,6 @@
 #include "pos/Fr_SearchPosMachineNo.h"
 #include "lookups/ListKeys.h"
+#include "lookups/SearchList.h"
 #include "platform/ui/Modal.h"
 
 #include <QApplication>
@@ -17,31 +18,23 @@ TFrSearchMachineNo::TFrSearchMachineNo(QWidget* parent) : QDialog(parent)
     Location->setObjectName("Location");
     BtSearch = new QPushButton(QString::fromUtf8("ค้นหา"), this);
     BtSearch->setFocusPolicy(Qt::ClickFocus);
-    BtOk = new QPushButton(QString::fromUtf8("เลือก"), this);
-    BtCancel = new QPushButton(QString::fromUtf8("ไม่เลือก"), this);
-    for (QPushButton* b : {BtSearch, BtOk, BtCancel})
-        b->setAutoDefault(false);
+    BtSearch->setAutoDefault(false);
+    QHBoxLayout* bottom = ChooseButtonsRow(this, BtOk, BtCancel);
 
     QMachine = new TQuery("DMDATA",
                           {"SELECT Location, MachineCode, Remark FROM PosMachineNo",
                            "WHERE UPPER(COALESCE(Location, '')) LIKE UPPER(:GetLocation)", "ORDER BY Location"},
                           this);
     QMachine->Name = "QMachine";
-    DgMachine = new TDBGrid(this);
-    DgMachine->setObjectName("DgMachine");
-    DgMachine->SetDataSet(QMachine);
-    DgMachine->AddColumn("Location", 216, QString::fromUtf8("ตำแหน่งที่ตั้ง"));
-    DgMachine->AddColumn("MachineCode", 99, QString::fromUtf8("หมายเลขเครื่อง"));
-    DgMachine->AddColumn("Remark", 226, QString::fromUtf8("หมายเหตุ"));
+    DgMachine = NewSearchList(this, QMachine, "DgMachine",
+                              {{"Location", 216, QString::fromUtf8("ตำแหน่งที่ตั้ง")},
+                               {"MachineCode", 99, QString::fromUtf8("หมายเลขเครื่อง")},
+                               {"Remark", 226, QString::fromUtf8("หมายเหตุ")}});
 
     auto* top = new QHBoxLayout;
     top->addWidget(Label1);
     top->addWidget(Location, 1);
     top->addWidget(BtSearch);
-    auto* bottom = new QHBoxLayout;
-    bottom->addStretch();
-    bottom->addWidget(BtOk);
-    bottom->addWidget(BtCancel);
     auto* v = new QVBoxLayout(this);
     v->addLayout(top);
     v->addWidget(DgMachine, 1);
@@ -52,8 +45,6 @@ TFrSearchMachineNo::TFrSearchMachineNo(QWidget* parent) : QDialog(parent)
     KeyPreview->OnKeyDown = [this](QObject* s, int& k, Qt::KeyboardModifiers m) { FormKeyDown(s, k, m); };
     KeyPreview->OnKeyPress = [this](QObject* s, QChar& k) { FormKeyPress(s, k); };
     connect(BtSearch, &QPushButton::clicked, this, [this] { BtSearchClick(BtSearch); });
-    connect(BtOk, &QPushButton::clicked, this, [this] { done(mrOk); });
-    connect(BtCancel, &QPushButton::clicked, this, [this] { done(mrCancel); });
     DgMachine->OnDblClick = [this](QObject*) { done(mrOk); };
 }
 
@@ -93,9 +84,6 @@ void TFrSearchMachineNo::FormKeyPress(QObject*, QChar& Key)
 
 void TFrSearchMachineNo::done(int r)
 {
-    if (r == mrOk && QMachine->Active() && !QMachine->IsEmpty())
-        SelectedCode = QMachine->FieldByName("MachineCode").AsString();
-    else
-        SelectedCode.clear();
+    SelectedCode = ChosenValue(r, QMachine, "MachineCode");
     QDialog::done(r == 0 ? int(mrCancel) : r);
 }

@@ -1,35 +1,59 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds and runs every test: on the embedded engine, then
 # again against throwaway PostgreSQL clusters. The benchmarks run once in
-# between (KOGPOS_SKIP_BENCH=1 skips them).
+# between (KOGPOS_SKIP_BENCH=1 skips them). Each phase's time is printed as it
+# ends and again at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
-export QT_QPA_PLATFORM=offscreen
 root=$(pwd)
 
-echo "== tests on SQLite"
-(cd build && ctest --output-on-failure -j"$(nproc)")
+times=()
+phase_name=""
+phase_start=$SECONDS
+# Ends the running phase (printing its time) and starts the next, if named.
+phase() {
+  if [ -n "$phase_name" ]; then
+    times+=("$phase_name: $((SECONDS - phase_start)) s")
+    echo "== $phase_name took $((SECONDS - phase_start)) s"
+  fi
+  phase_name=${1:-}
+  phase_start=$SECONDS
+  if [ -n "$phase_name" ]; then echo "== $phase_name"; fi
+}
 
-# Fixtures use the fixed database names of an installation, so each PostgreSQL
-# cluster runs one test at a time; several clusters share the suite between them.
-shards=${KOGPOS_PG_SHARDS:-4}
 pgdirs=()
 ports=()
-cleanup() { for d in "${pgdirs[@]}"; do bash "$root/scripts/pg-cluster.sh" stop "$d"; done; }
+cleanup() {
+  phase
+  for d in "${pgdirs[@]}"; do bash "$root/scripts/pg-cluster.sh" stop "$d"; done
+  echo "== phase times"
+  for t in "${times[@]}"; do echo "   $t"; done
+}
 trap cleanup EXIT
+
+phase "set-up and build"
+bash scripts/setup.sh
+export QT_QPA_PLATFORM=offscreen
+
+# Fixtures use the fixed database names of an installation, so each PostgreSQL
+# cluster runs one test at a time; one cluster per core shares the suite.
+shards=${KOGPOS_PG_SHARDS:-$(nproc)}
 for _ in $(seq 1 "$shards"); do
   read -r pgdir pgport < <(bash scripts/pg-cluster.sh start)
   pgdirs+=("$pgdir"); ports+=("$pgport")
 done
 pgport=${ports[0]}
 
+phase "tests on SQLite"
+(cd build && ctest --output-on-failure -j"$(nproc)")
+
 if [ "${KOGPOS_SKIP_BENCH:-0}" != 1 ]; then
-  echo "== benchmarks"
+  phase "benchmarks"
   build/bench/bench_ProductLookupBench --benchmark_min_time=0.5 --benchmark_color=false
   build/bench/bench_PosCalcBench --benchmark_min_time=0.2 --benchmark_color=false
   build/bench/bench_PosPricingBench --benchmark_color=false
   build/bench/bench_ProductSearchBench --benchmark_color=false
+  build/bench/bench_SearchListBench --benchmark_color=false
   build/bench/bench_LineEntryBench
   build/bench/bench_DocumentNo 100
   build/bench/bench_SaveBench 50
@@ -37,7 +61,7 @@ if [ "${KOGPOS_SKIP_BENCH:-0}" != 1 ]; then
   KOGPOS_BENCH_PG="127.0.0.1:$pgport" KOGPOS_DB_USER=kog build/bench/bench_SaveBench 20
 fi
 
-echo "== tests on PostgreSQL ($shards clusters)"
+phase "tests on PostgreSQL ($shards clusters)"
 pids=()
 for i in $(seq 1 "$shards"); do
   (cd build && KOGPOS_TEST_PG="127.0.0.1:${ports[$((i-1))]}" KOGPOS_TEST_PG_USER=kog \

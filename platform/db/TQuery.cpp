@@ -219,6 +219,11 @@ int TQuery::FetchMore(int count)
     return added;
 }
 
+void TQuery::StopFetching()
+{
+    m_cursor.reset();
+}
+
 void TQuery::Close()
 {
     m_cursor.reset();

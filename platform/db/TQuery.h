@@ -48,6 +48,8 @@ public:
     // Fetches up to count further rows (-1: all that remain); the number added.
     int FetchMore(int count);
     bool FetchComplete() const { return !m_cursor; }
+    // Keeps the rows fetched so far and lets the statement go: the list ends there.
+    void StopFetching();
     void Close() override;
 
 protected:

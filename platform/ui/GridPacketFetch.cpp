@@ -3,6 +3,8 @@
 #include "platform/ui/ExceptionGuard.h"
 #include "platform/ui/TDBGrid.h"
 
+#include <QElapsedTimer>
+#include <QEvent>
 #include <QItemSelectionModel>
 #include <QScopedValueRollback>
 #include <QScrollBar>
@@ -15,6 +17,23 @@ TGridPacketFetch::TGridPacketFetch(TQuery* query, TDBGrid* grid, int packet)
     connect(&m_timer, &QTimer::timeout, this, [this] { FetchPacket(Packet); });
     // Connected after the grid, so the grid has taken the new rows when this runs.
     connect(query, &TDataSet::DataChanged, this, [this] { Schedule(); });
+    grid->installEventFilter(this);
+}
+
+TGridPacketFetch* TGridPacketFetch::Stream(TQuery* query, TDBGrid* grid)
+{
+    query->PacketRecords = FirstRows;
+    return new TGridPacketFetch(query, grid, PacketRows);
+}
+
+bool TGridPacketFetch::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == m_grid && e->type() == QEvent::Hide) {
+        m_timer.stop();
+        if (m_query)
+            m_query->StopFetching();
+    }
+    return false;
 }
 
 void TGridPacketFetch::Schedule()
@@ -37,6 +56,28 @@ void TGridPacketFetch::FetchAll()
     FetchPacket(-1);
 }
 
+void TGridPacketFetch::FetchTurn(int count)
+{
+    if (count < 0) {
+        m_query->FetchMore(-1);
+        return;
+    }
+    // Rows come in slices until the turn's time is spent; the grid takes them in one go.
+    constexpr int Slice = 256;
+    TQuery* q = m_query;
+    q->DisableControls();
+    try {
+        QElapsedTimer turn;
+        turn.start();
+        for (int left = count; left > 0 && !q->FetchComplete() && turn.elapsed() < TurnMs;)
+            left -= std::max(1, q->FetchMore(std::min(left, Slice)));
+    } catch (...) {
+        q->EnableControls();
+        throw;
+    }
+    q->EnableControls();
+}
+
 void TGridPacketFetch::FetchPacket(int count)
 {
     if (!m_query || !m_grid || !m_query->Active() || m_query->FetchComplete()) {
@@ -53,7 +94,7 @@ void TGridPacketFetch::FetchPacket(int count)
     std::sort(marked.begin(), marked.end());
     const int scroll = m_grid->verticalScrollBar()->value();
     const QScopedValueRollback<bool> taking(m_takingPacket, true);
-    const bool ok = ExceptionGuard::Run(m_query, [&] { m_query->FetchMore(count); });
+    const bool ok = ExceptionGuard::Run(m_query, [&] { FetchTurn(count); });
     if (!ok && m_query)
         m_query->Close();
     if (!m_query || !m_grid)

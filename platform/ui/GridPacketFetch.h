@@ -10,10 +10,20 @@ class TQuery;
 // event loop, once Open has shown the first rows (TQuery::PacketRecords). Each
 // packet keeps what the user did meanwhile: the marked rows, the current row and
 // the scroll position. A failing fetch goes to the application's error handler.
+// When the grid's window hides, the rows fetched so far stay and the statement
+// is let go, so a closed list holds no cursor on the connection.
 class TGridPacketFetch : public QObject {
     Q_OBJECT
 public:
     TGridPacketFetch(TQuery* query, TDBGrid* grid, int packet);
+
+    // The rows Open shows at once and at most those each idle turn adds; a turn
+    // also ends once it has taken TurnMs (a frame), so the window keeps answering.
+    static constexpr int FirstRows = 200;
+    static constexpr int PacketRows = 5000;
+    static constexpr int TurnMs = 16;
+    // Makes the grid's query open with its first rows and fetch the rest as above.
+    static TGridPacketFetch* Stream(TQuery* query, TDBGrid* grid);
 
     int Packet;
     // Stops fetching until the query is opened again.
@@ -25,9 +35,13 @@ public:
     // meanwhile are not the user's, and end as they began.
     bool TakingPacket() const { return m_takingPacket; }
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     void Schedule();
     void FetchPacket(int count);
+    void FetchTurn(int count);
     QPointer<TQuery> m_query;
     QPointer<TDBGrid> m_grid;
     QTimer m_timer;

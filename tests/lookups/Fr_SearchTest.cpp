@@ -5,6 +5,7 @@
 #include "platform/ui/TColor.h"
 
 #include <QHeaderView>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,6 +49,20 @@ struct FrSearchTest : ::testing::Test {
         fx.exec("INSERT INTO PosHd (PosNo, DelFlag, DelRemark, Remark, Total) VALUES ('B003', 'N', '', 'z', 20)");
     }
     int idOf(const QString& no) { return fx.count("SELECT Id FROM PosHd WHERE PosNo = '" + no + "'"); }
+    // Bills C001..Cn after the three above: every tenth cancelled, totals falling from 999.
+    QStringList moreBills(int n)
+    {
+        QStringList nos;
+        fx.db->StartTransaction();
+        for (int i = 1; i <= n; ++i) {
+            nos << QString("C%1").arg(i, 3, 10, QChar('0'));
+            fx.exec(QString("INSERT INTO PosHd (PosNo, DelFlag, DelRemark, Remark, Total) VALUES ('%1', '%2', '', 'r', %3)")
+                        .arg(nos.last(), i % 10 ? "N" : "Y")
+                        .arg(1000 - i));
+        }
+        fx.db->Commit();
+        return nos;
+    }
 };
 } // namespace
 
@@ -263,4 +278,88 @@ TEST_F(FrSearchTest, PurgeOfAnInvoiceTakesItsShippingRowsAndOtherTablesAreRefuse
     }
     EXPECT_EQ(fx.count("SELECT COUNT(*) FROM IvHd"), 0);
     EXPECT_EQ(fx.count("SELECT COUNT(*) FROM IvShip"), 0);
+}
+
+TEST_F(FrSearchTest, FirstRowsShowAtOnceAndTheRestArrivesWithItsColours)
+{
+    const int n = TGridPacketFetch::FirstRows + 30;
+    const QStringList more = moreBills(n);
+    BillSearch dlg;
+    ShowActive(&dlg);
+    dlg.Fetch->Packet = 7;
+    dlg.BtSearch->click();
+    EXPECT_EQ(dlg.DgSearch->model()->rowCount(), TGridPacketFetch::FirstRows);
+    EXPECT_FALSE(dlg.QSearch->FetchComplete());
+    EXPECT_TRUE(dlg.DgSearch->hasFocus());
+    QTRY_VERIFY(dlg.QSearch->FetchComplete());
+    EXPECT_EQ(dlg.column(1), QStringList({"B001", "B002", "B003"}) + more);
+    EXPECT_EQ(dlg.DgSearch->currentIndex().row(), 0); // the packets left the current row alone
+    // A cancelled bill of a later packet is red like those of the first.
+    const int last = n - n % 10;
+    const QModelIndex late = dlg.DgSearch->model()->index(3 + last - 1, 1);
+    ASSERT_EQ(late.data().toString(), more.at(last - 1));
+    EXPECT_EQ(late.data(Qt::BackgroundRole).value<QColor>(), ToQColor(clRed));
+}
+
+TEST_F(FrSearchTest, ARowChosenBeforeTheListIsInIsTheOneHandedBack)
+{
+    moreBills(40);
+    for (const bool enter : {true, false}) {
+        SCOPED_TRACE(enter ? "Enter" : "choose button");
+        BillSearch dlg;
+        ShowActive(&dlg);
+        dlg.QSearch->PacketRecords = 5;
+        dlg.Fetch->Packet = 1;
+        dlg.BtSearch->click();
+        ASSERT_EQ(dlg.QSearch->RecordCount(), 5);
+        for (int i = 0; i < 4; ++i)
+            QTest::keyClick(dlg.DgSearch, Qt::Key_Down);
+        if (enter)
+            QTest::keyClick(dlg.DgSearch, Qt::Key_Return);
+        else
+            dlg.BtOk->click();
+        EXPECT_EQ(dlg.result(), mrOk);
+        EXPECT_EQ(dlg.ResultCode, "C002");
+        // The closed list lets its statement go and keeps the chosen row.
+        EXPECT_TRUE(dlg.QSearch->FetchComplete());
+        EXPECT_LT(dlg.QSearch->RecordCount(), 43);
+        EXPECT_EQ(dlg.QSearch->FieldByName("PosNo").AsString(), "C002");
+    }
+    // A cancelled bill is refused while the list is still arriving, which goes on.
+    BillSearch dlg;
+    ShowActive(&dlg);
+    dlg.QSearch->PacketRecords = 5;
+    dlg.Fetch->Packet = 5;
+    dlg.BtSearch->click();
+    ModalRecorder rec;
+    dlg.BtOk->click(); // B001
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_EQ(dlg.ResultCode, "");
+    EXPECT_EQ(rec.texts().size(), 2);
+    QTRY_VERIFY(dlg.QSearch->FetchComplete());
+    EXPECT_EQ(dlg.QSearch->RecordCount(), 43);
+    EXPECT_EQ(dlg.QSearch->FieldByName("PosNo").AsString(), "B001");
+}
+
+TEST_F(FrSearchTest, SortingAPartlyFetchedListSortsTheWholeList)
+{
+    QStringList byTotal = QStringList{"B001", "B003", "B002"};
+    QStringList more = moreBills(40);
+    std::reverse(more.begin(), more.end());
+    byTotal += more;
+    BillSearch dlg;
+    ShowActive(&dlg);
+    dlg.QSearch->PacketRecords = 5;
+    dlg.Fetch->Packet = 6;
+    dlg.BtSearch->click();
+    ASSERT_FALSE(dlg.QSearch->FetchComplete());
+    dlg.clickTitle(5); // Total ascending, over all 43 bills
+    EXPECT_EQ(dlg.column(1), byTotal.mid(0, 5));
+    QTRY_VERIFY(dlg.QSearch->FetchComplete());
+    EXPECT_EQ(dlg.column(1), byTotal);
+    dlg.clickTitle(5); // descending, again over the whole list
+    std::reverse(byTotal.begin(), byTotal.end());
+    EXPECT_EQ(dlg.column(1), byTotal.mid(0, 5));
+    QTRY_VERIFY(dlg.QSearch->FetchComplete());
+    EXPECT_EQ(dlg.column(1), byTotal);
 }

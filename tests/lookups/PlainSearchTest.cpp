@@ -4,8 +4,11 @@
 #include "lookups/Fr_SearchUnit.h"
 #include "lookups/U_SearchMisc.h"
 #include "lookups/U_SearchSalesman.h"
+#include "lookups/U_SearchWareHouse.h"
+#include "pos/Fr_SearchPosMachineNo.h"
 
 #include <QHeaderView>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -214,4 +217,54 @@ TEST_F(PlainSearchTest, SearchUnitTakesEnglishCaptions)
     EXPECT_EQ(dlg.DgSearch->model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), "Pack Qnty");
     QTest::keyClick(dlg.DgSearch, Qt::Key_Escape);
     EXPECT_EQ(dlg.result(), mrCancel);
+}
+
+TEST_F(PlainSearchTest, HandMadeSearchesTakeTheRestOfTheirListOnIdleTurns)
+{
+    const int dept = insertMisc("DEPARTMENT", "D1", "Sales");
+    for (int i = 1; i <= 7; ++i) {
+        const QString code = QString("K%1").arg(i);
+        fx.exec(QString("INSERT INTO Salesman (Code, Name, SurName, Department) VALUES ('%1', 'n', 's', %2)").arg(code).arg(dept));
+        fx.exec(QString("INSERT INTO Warehouse (Code, Name) VALUES ('%1', 'w')").arg(code));
+        fx.exec(QString("INSERT INTO PosMachineNo (Location, MachineCode) VALUES ('L%1', '%1')").arg(code));
+        insertMisc("CITY", code, "c");
+    }
+    struct Case {
+        const char* name;
+        std::function<QDialog*()> make;
+        std::function<TQuery*(QDialog*)> query;
+        std::function<void(QDialog*)> search;
+        const char* field;
+    };
+    const Case cases[] = {
+        {"salesman", [] { return new TF_SearchSalesman; },
+         [](QDialog* d) { return static_cast<TF_SearchSalesman*>(d)->Query1; },
+         [](QDialog* d) { static_cast<TF_SearchSalesman*>(d)->BSearchClick(d); }, "Code"},
+        {"warehouse", [] { return new TF_SearchWareHouse; },
+         [](QDialog* d) { return static_cast<TF_SearchWareHouse*>(d)->Query1; },
+         [](QDialog* d) { static_cast<TF_SearchWareHouse*>(d)->BSearchClick(d); }, "Code"},
+        {"terminal", [] { return new TFrSearchMachineNo; },
+         [](QDialog* d) { return static_cast<TFrSearchMachineNo*>(d)->QMachine; },
+         [](QDialog* d) { static_cast<TFrSearchMachineNo*>(d)->BtSearchClick(d); }, "MachineCode"},
+        {"misc", [] {
+             auto* d = new TF_SearchMisc;
+             d->GroupCode = "CITY";
+             return d;
+         },
+         [](QDialog* d) { return static_cast<TF_SearchMisc*>(d)->Query1; },
+         [](QDialog* d) { static_cast<TF_SearchMisc*>(d)->RunSearch(); }, "Code"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<QDialog> dlg(c.make());
+        ShowActive(dlg.get());
+        TQuery* q = c.query(dlg.get());
+        q->PacketRecords = 3;
+        c.search(dlg.get());
+        EXPECT_EQ(q->RecordCount(), 3);
+        QTRY_VERIFY(q->FetchComplete());
+        EXPECT_EQ(q->RecordCount(), 7);
+        q->Last();
+        EXPECT_EQ(q->FieldByName(c.field).AsString(), "K7");
+    }
 }

@@ -107,6 +107,14 @@ TEST_F(StockSearchTest, LotsWithBalanceOfTheYearInTheProductsUnits)
     EXPECT_EQ(dlg.result(), mrOk);
     EXPECT_EQ(dlg.ResultLotCode, "");
     EXPECT_EQ(dlg.ResultLotId, 0);
+
+    // Rows that arrive after the first get their balance text too; the user's row stays.
+    dlg.ProductId = 1;
+    dlg.QSearch->PacketRecords = 1;
+    ShowActive(&dlg);
+    QTRY_VERIFY(dlg.QSearch->FetchComplete());
+    EXPECT_EQ(GridColumn(dlg.DisplayData, 2), (QStringList{"2 BOX 6 PCS", "0 BOX", "-  2 PCS"}));
+    EXPECT_EQ(dlg.QSearch->RecNo(), 1);
 }
 
 TEST_F(StockSearchTest, WarehousesWithStockByLocationModeBoxAndTheUsersWarehouses)
