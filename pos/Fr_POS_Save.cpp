@@ -188,7 +188,14 @@ void TFrPos::AcSaveExecute(QObject*)
         Modal::ShowMessage(th("ยอดรับชำระไม่พอกับยอดบิล หรือเงินทอนเกินเงินสดที่รับ"));
         return true;
     };
-    if (paymentRefused())
+    const auto amountRefused = [this] {
+        const QString problem = AmountProblem(*QHd, *QDt);
+        if (problem.isEmpty())
+            return false;
+        Modal::ShowMessage(problem);
+        return true;
+    };
+    if (amountRefused() || paymentRefused())
         return;
 
     if (BankAmount->Value() > 0 && FaGetCompanyBank1->CompanyBank->text().trimmed().isEmpty()) {
@@ -209,7 +216,7 @@ void TFrPos::AcSaveExecute(QObject*)
     CalculateAll();
     QDt->First();
     // Again on the recalculated total, just before anything is written.
-    if (paymentRefused())
+    if (amountRefused() || paymentRefused())
         return;
 
     const TSavedBill bill = WriteBill();
