@@ -13,11 +13,11 @@ QSqlQuery execWithParams(TDatabase& db, const QString& sql,
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!q.prepare(parsed.positional))
-        throw KogError(db.ScrubError(q.lastError().text()) + "\n" + sql);
+        throw db.StatementError(q.lastError().text(), sql);
     for (const QString& name : parsed.occurrences)
         q.addBindValue(db.Engine().toEngine(valueOf(name)));
     if (!q.exec())
-        throw KogError(db.ScrubError(q.lastError().text()));
+        throw db.StatementError(q.lastError().text());
     return q;
 }
 
@@ -29,10 +29,10 @@ void execKeptWithParams(TDatabase& db, const QString& sql,
     for (int i = 0; i < parsed.occurrences.size(); ++i)
         q.bindValue(i, db.Engine().toEngine(valueOf(parsed.occurrences.at(i))));
     if (!q.exec()) {
-        const QString err = db.ScrubError(q.lastError().text());
+        const KogError err = db.StatementError(q.lastError().text());
         // A statement that failed may be stale (a schema changed meanwhile): prepare it anew next time.
         db.ForgetPrepared(parsed.positional);
-        throw KogError(err);
+        throw err;
     }
     q.finish();
 }
