@@ -16,18 +16,30 @@ bool isCombining(QChar c)
     return b == 0xD1 || (b >= 0xD4 && b <= 0xDB) || (b >= 0xE7 && b <= 0xED);
 }
 
+// The receipt printer's style markers (characters 1 to 24), which the layouts
+// put around their texts; data never holds them.
+bool isPrinterMarker(QChar c)
+{
+    return c.unicode() >= 1 && c.unicode() <= 24;
+}
+
 // Remove characters from the end until Columns column-taking ones are gone.
 // Marks after a removed letter go with it; those of the last kept letter stay.
-QString cutColumns(QString S, int Columns)
+// Printer markers stay wherever they are and still count as columns: a cut
+// that took the marker ending a style would leave the printer in it.
+QString cutColumns(const QString& S, int Columns)
 {
+    qsizetype end = S.size();
     int removed = 0;
-    while (removed < Columns && !S.isEmpty()) {
-        const QChar last = S.back();
-        S.chop(1);
-        if (!isCombining(last))
+    QString keptMarkers; // those met while cutting, in their order
+    while (removed < Columns && end > 0) {
+        const QChar last = S.at(--end);
+        if (isPrinterMarker(last))
+            keptMarkers.prepend(last);
+        else if (!isCombining(last))
             ++removed;
     }
-    return S;
+    return S.left(end) + keptMarkers;
 }
 
 QString upperAsciiLetters(QString S)

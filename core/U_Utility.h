@@ -20,8 +20,8 @@ QString ReplicateStr(const QString& S, int N);
 // written above or below a letter do not.
 int ThaiDisplayLength(const QString& S);
 
-// S left-justified in W columns (a negative W counts as 0): blank-padded, or
-// cut from the end, a cut letter taking its marks with it.
+// S left-justified in W columns (a negative W counts as 0): blank-padded, or cut from the end, a cut
+// letter taking its marks with it; printer markers (characters 1 to 24) count as columns but stay.
 QString PadRightThai(const QString& S, int W);
 
 // S with the same number of blanks on both sides around the middle of W

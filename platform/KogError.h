@@ -5,10 +5,18 @@
 // The one exception type the program raises; the application handler shows and logs it.
 class KogError : public std::runtime_error {
 public:
-    explicit KogError(const QString& msg)
-        : std::runtime_error(msg.toStdString()), m_message(msg) {}
+    // What the program tells the user besides the message: a lost connection
+    // is worth its own words, since trying again reconnects.
+    enum Kind { General, ConnectionLost };
+
+    explicit KogError(const QString& msg, Kind kind = General)
+        : std::runtime_error(msg.toStdString()), m_message(msg), m_kind(kind) {}
     QString message() const { return m_message; }
+    Kind kind() const { return m_kind; }
+    // The same error told with more context.
+    KogError withMessage(const QString& msg) const { return KogError(msg, m_kind); }
 
 private:
     QString m_message;
+    Kind m_kind;
 };

@@ -8,6 +8,7 @@
 #include "platform/ui/Modal.h"
 #include "pos/Fr_POS.h"
 #include "pos/U_PosCalc.h"
+#include "pos/U_PosLimits.h"
 
 #include <cmath>
 
@@ -22,8 +23,6 @@ QString say(const char* thai, const char* english)
     return DmConfig->ThaiLanguage ? th(thai) : QString::fromUtf8(english);
 }
 
-// PosDt.Quantity holds 14 whole digits.
-constexpr double kQuantityLimit = 1e14;
 
 // Quantities are stored with four decimals: compare them there, not in binary fractions.
 double toStored(double q)
@@ -215,7 +214,7 @@ bool TFrPos::QuantityCellExit()
     }
     const auto valid = [](const QVariant& v) {
         const double q = v.toDouble();
-        return v.isNull() || (std::isfinite(q) && q >= 0 && q < kQuantityLimit);
+        return v.isNull() || (q >= 0 && FitsStoredNumber(q));
     };
     if (!valid(quantity.Value())) {
         const double q = quantity.AsFloat();

@@ -197,7 +197,14 @@ void TFrPos::AcSaveExecute(QObject*)
         Modal::ShowMessage(th("ยอดรับชำระไม่พอกับยอดบิล หรือเงินทอนเกินเงินสดที่รับ"));
         return true;
     };
-    if (paymentRefused())
+    const auto amountRefused = [this] {
+        const QString problem = AmountProblem(*QHd, *QDt);
+        if (problem.isEmpty())
+            return false;
+        Modal::ShowMessage(problem);
+        return true;
+    };
+    if (amountRefused() || paymentRefused())
         return;
 
     if (BankAmount->Value() > 0 && FaGetCompanyBank1->CompanyBank->text().trimmed().isEmpty()) {
@@ -219,7 +226,7 @@ void TFrPos::AcSaveExecute(QObject*)
     InputsChanged();
     QDt->First();
     // Again on the recalculated total, just before anything is written.
-    if (paymentRefused())
+    if (amountRefused() || paymentRefused())
         return;
 
     TSavedBill bill;

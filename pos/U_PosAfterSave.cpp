@@ -33,8 +33,15 @@ bool OpenCashDrawer(TSerialPort& ComPort, const QString& CashDrawer, const QVari
 
 void PrintTextReceipt(const TTextReceipt& Receipt)
 {
-    PrinterTextOutputName = Settings::get().ReceiptOutputFor(Receipt.MachineCode);
-    POSPrintOpen(Receipt.PrinterCode, false);
+    const Settings& settings = Settings::get();
+    PrinterTextOutputName = settings.ReceiptOutputFor(Receipt.MachineCode);
+    try {
+        POSPrintOpen(Receipt.PrinterCode, false);
+    } catch (const KogError& e) {
+        // Where the output came from is what the user must change.
+        PrinterTextFile.reset();
+        throw e.withMessage(QString("%1 (setting %2)").arg(e.message(), settings.ReceiptOutputSetting(Receipt.MachineCode)));
+    }
     try {
         POSPrintLayout = Receipt.Layout;
         ReceiptTaxRemark = Receipt.TaxRemark;

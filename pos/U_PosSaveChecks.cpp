@@ -1,5 +1,7 @@
 #include "pos/U_PosSaveChecks.h"
 #include "platform/db/TQuery.h"
+#include "platform/ui/UiLanguage.h"
+#include "pos/U_PosLimits.h"
 
 namespace {
 int idOf(const QVariant& v)
@@ -43,4 +45,33 @@ QString WarehouseProblem(const QVariant& Warehouse)
     q.ParamByName("Id").setAsInteger(id);
     q.Open();
     return q.IsEmpty() ? missing : QString();
+}
+
+QString AmountProblem(const TDataSet& Hd, const TDataSet& Dt)
+{
+    const TBilingual tooLarge{QString::fromUtf8("ยอดเงินมากเกินกว่าที่บันทึกได้"), QStringLiteral("The amount is too large")};
+    const auto fits = [](const TDataSet& ds, int row, const char* const* columns) {
+        for (; *columns; ++columns) {
+            const TField* f = ds.FindField(*columns);
+            const QVariant v = f ? ds.RowValue(row, f->Index()) : QVariant();
+            if (!v.isNull() && !FitsStoredNumber(v.toDouble()))
+                return false;
+        }
+        return true;
+    };
+    static const char* const lineColumns[] = {"Quantity", "Price", "DiscountAmt", "Total", "ProductAmount", nullptr};
+    static const char* const billColumns[] = {"NoTaxAmt", "TaxAmt",     "TaxTotal", "Total",      "DiscAmt1",
+                                              "DiscAmt2", "DiscAmt3",   "Cash",     "CardAmount", "Coupon",
+                                              "BankAmount", "Change",   nullptr};
+    const TField* code = Dt.FindField("ProductCode");
+    for (int r = 0; r < Dt.RecordCount(); ++r)
+        if (!fits(Dt, r, lineColumns)) {
+            const QString product = code ? Dt.RowValue(r, code->Index()).toString().trimmed() : QString();
+            return tooLarge.text() + TBilingual{QString::fromUtf8(" (สินค้า %1)"), QStringLiteral(" (product %1)")}
+                                         .text()
+                                         .arg(product);
+        }
+    if (Hd.RecordCount() > 0 && Hd.CurrentRow() >= 0 && !fits(Hd, Hd.CurrentRow(), billColumns))
+        return tooLarge.text();
+    return QString();
 }

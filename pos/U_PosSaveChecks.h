@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+class TDataSet;
+
 // What the save checks again on each line at the moment of saving. The cell
 // checks that set a line's serial number and warehouse ran when the cells were
 // left; the line may have been changed past them, and the stock may have moved.
@@ -19,3 +21,8 @@ QString SerialProblem(int Product, const QVariant& SerialNo, const QString& Seri
 // A goods line needs a warehouse that exists: the bill's line query joins the
 // warehouse, and a line whose warehouse is gone would vanish from the bill.
 QString WarehouseProblem(const QVariant& Warehouse);
+
+// Every amount of the bill (header Hd) and of its lines (Dt) must fit the
+// column that stores it (U_PosLimits.h). Empty when they do; else the message
+// in the user's language, naming the first line at fault, or the bill.
+QString AmountProblem(const TDataSet& Hd, const TDataSet& Dt);

@@ -187,11 +187,17 @@ void writeAndFlush(const QByteArray& bytes)
 
 } // namespace
 
+namespace {
+const QByteArray kReset = QByteArrayLiteral("\x1B\x40");
+}
+
 void PrinterTextOpen()
 {
     // A stream left open by a failed receipt is dropped, not sent.
     PrinterTextFile.reset();
-    PrinterTextFile = openByteOutput(PrinterTextOutputName);
+    // Every stream starts with the reset: a file that starts otherwise is no
+    // receipt of ours and is not overwritten.
+    PrinterTextFile = openByteOutput(PrinterTextOutputName, kReset);
 }
 
 void PrinterTextClose()
@@ -204,7 +210,7 @@ void PrinterTextClose()
 
 void PrinterTextReset()
 {
-    writeAndFlush(QByteArrayLiteral("\x1B\x40"));
+    writeAndFlush(kReset);
 }
 
 void PrinterTextSetNLQ()

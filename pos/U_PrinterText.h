@@ -13,7 +13,7 @@
 // The output every routine writes to, between PrinterTextOpen and PrinterTextClose.
 extern std::unique_ptr<ByteOutput> PrinterTextFile;
 // Where PrinterTextOpen sends the stream: empty for standard output, a device
-// or file path, or a CUPS queue name (openByteOutput).
+// or file path, or a CUPS queue name (openByteOutput); a file only over an earlier stream or nothing.
 extern QString PrinterTextOutputName;
 // "KU" selects the KU code, anything else the TIS code.
 extern QString PrinterTextCodeMode;

@@ -13,10 +13,10 @@ QSqlQuery execWithParams(TDatabase& db, const QString& sql,
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!q.prepare(parsed.positional))
-        throw KogError(db.ScrubError(q.lastError().text()) + "\n" + sql);
+        throw db.StatementError(q.lastError().text(), sql);
     for (const QString& name : parsed.occurrences)
         q.addBindValue(db.Engine().toEngine(valueOf(name)));
     if (!q.exec())
-        throw KogError(db.ScrubError(q.lastError().text()));
+        throw db.StatementError(q.lastError().text());
     return q;
 }

@@ -14,6 +14,15 @@ QHash<QString, TDatabase*>& registry()
     static QHash<QString, TDatabase*> r;
     return r;
 }
+
+// The codes a shared server gives the statement that meets a session it ended
+// (connection exceptions, class 08; shut down by an administrator or a crash,
+// 57P01..57P03); the driver may still call itself open at that point.
+bool sessionEnded(const QString& engineText)
+{
+    static const QRegularExpression code(R"(\((08[0-9A-Z]{3}|57P0[123])\))");
+    return code.match(engineText).hasMatch();
+}
 } // namespace
 
 TDatabase::TDatabase(const QString& alias, QObject* parent)
@@ -103,6 +112,7 @@ void TDatabase::Open()
     engine.afterOpen(m_db);
     m_connected = true;
     m_inTransaction = false;
+    m_lost = false;
     if (AfterConnect) {
         try {
             AfterConnect(*this);
@@ -128,10 +138,47 @@ void TDatabase::Close()
     m_prepared.clear();
     m_db.close();
     m_connected = false;
+    m_lost = false;
+}
+
+bool TDatabase::FoundLost()
+{
+    // The driver closes its side when it finds the server gone.
+    if (m_connected && !m_lost && !m_db.isOpen()) {
+        m_lost = true;
+        m_prepared.clear();
+    }
+    return m_lost;
+}
+
+KogError TDatabase::LostError(const QString& engineText) const
+{
+    QString text = QString("Connection to the database \"%1\" lost").arg(m_target.database);
+    if (!engineText.trimmed().isEmpty())
+        text += ": " + engineText.trimmed();
+    return KogError(text, KogError::ConnectionLost);
+}
+
+KogError TDatabase::StatementError(const QString& engineText, const QString& statement)
+{
+    const QString text = ScrubError(engineText);
+    if (m_connected && !m_lost && sessionEnded(engineText)) {
+        m_lost = true;
+        m_prepared.clear();
+    }
+    if (FoundLost())
+        return LostError(text);
+    return KogError(statement.isEmpty() ? text : text + "\n" + statement);
 }
 
 void TDatabase::EnsureConnected()
 {
+    if (FoundLost()) {
+        if (m_inTransaction)
+            throw LostError("the transaction was rolled back by the server");
+        // Statements of the old session are of no use on a new one.
+        Close();
+    }
     if (!m_connected)
         Open();
 }
@@ -153,7 +200,7 @@ std::shared_ptr<QSqlQuery> TDatabase::PreparedStatement(const QString& positiona
     q->setForwardOnly(true);
     q->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
     if (!q->prepare(positionalSql))
-        throw KogError(ScrubError(q->lastError().text()) + "\n" + positionalSql);
+        throw StatementError(q->lastError().text(), positionalSql);
     m_prepared.insert(positionalSql, q);
     return q;
 }
@@ -165,7 +212,7 @@ void TDatabase::ExecSQL(const QString& sql)
     m_prepared.clear();
     QSqlQuery q(Sql());
     if (!q.exec(sql))
-        throw KogError(ScrubError(q.lastError().text()));
+        throw StatementError(q.lastError().text());
 }
 
 void TDatabase::ExecTransactionStatement(const QString& sql)
@@ -174,7 +221,7 @@ void TDatabase::ExecTransactionStatement(const QString& sql)
     // from one transaction to the next.
     QSqlQuery q(Sql());
     if (!q.exec(sql))
-        throw KogError(ScrubError(q.lastError().text()));
+        throw StatementError(q.lastError().text());
 }
 
 void TDatabase::StartTransaction()
@@ -199,8 +246,13 @@ void TDatabase::Rollback()
     if (!m_inTransaction)
         return;
     m_inTransaction = false;
+    // A session the server ended took its transaction with it.
+    if (FoundLost())
+        return;
     QSqlQuery q(m_db);
     if (!q.exec("ROLLBACK")) {
+        if (FoundLost())
+            return;
         const QString err = ScrubError(q.lastError().text());
         throw KogError(err.trimmed().isEmpty() ? QString("ROLLBACK failed on %1").arg(AliasName) : err);
     }
@@ -208,7 +260,11 @@ void TDatabase::Rollback()
 
 qint64 TDatabase::LastInsertId()
 {
-    return Engine().lastInsertId(Sql());
+    try {
+        return Engine().lastInsertId(Sql());
+    } catch (const KogError& e) {
+        throw StatementError(e.message());
+    }
 }
 
 bool TDatabase::DatabaseExists(const QString& name)
@@ -228,12 +284,20 @@ QStringList TDatabase::DatabaseNames()
 
 bool TDatabase::TableExists(const QString& table)
 {
-    return Engine().tableExists(Sql(), table);
+    try {
+        return Engine().tableExists(Sql(), table);
+    } catch (const KogError& e) {
+        throw StatementError(e.message());
+    }
 }
 
 bool TDatabase::ColumnExists(const QString& table, const QString& column)
 {
-    return Engine().columnExists(Sql(), table, column);
+    try {
+        return Engine().columnExists(Sql(), table, column);
+    } catch (const KogError& e) {
+        throw StatementError(e.message());
+    }
 }
 
 QStringList TDatabase::SplitScript(const QString& script)

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/KogError.h"
 #include "platform/db/DbEngine.h"
 
 #include <QObject>
@@ -13,6 +14,11 @@
 // parameter list ("NAME=VALUE" lines) is usually rebuilt by BeforeConnect; it is
 // connected on first use. Outside an explicit transaction every statement commits
 // on its own.
+//
+// When the server ends the session (a restart, an administrator), the statement
+// that finds out fails with a ConnectionLost error and the next use connects
+// anew. A transaction open at that moment is gone with the session: until it is
+// rolled back every use fails, so its remaining statements never run outside it.
 class TDatabase : public QObject {
     Q_OBJECT
 public:
@@ -60,6 +66,12 @@ public:
     QSqlDatabase& Sql();
     // Engine text with connection details removed.
     QString ScrubError(const QString& text) const;
+    // The error of a statement that failed here, from the engine's text; statement,
+    // when given, follows an ordinary error. A failure that left the connection
+    // closed is a ConnectionLost error, and the connection is marked lost.
+    KogError StatementError(const QString& engineText, const QString& statement = QString());
+    // True when the server ended this connection's session (found by a failed statement).
+    bool ConnectionLost() { return FoundLost(); }
     // Replaces {IDENTITY} and {BLOB}; turns "{RESEED T}" into the engine's statement.
     QString PrepareDdl(const QString& statement) const;
 
@@ -68,10 +80,13 @@ public:
 
 private:
     void ExecTransactionStatement(const QString& sql);
+    bool FoundLost();
+    KogError LostError(const QString& engineText) const;
     QString m_connName;
     QSqlDatabase m_db;
     bool m_connected = false;
     bool m_inTransaction = false;
+    bool m_lost = false; // the server ended the session; connect anew on the next use
     DbTarget m_target;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
 };

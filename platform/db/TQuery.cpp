@@ -58,7 +58,7 @@ auto TQuery::Named(Fn&& fn) const
     } catch (const KogError& e) {
         if (Name.isEmpty() || e.message().startsWith(Name + ": "))
             throw;
-        throw KogError(Name + ": " + e.message());
+        throw e.withMessage(Name + ": " + e.message());
     }
 }
 
@@ -159,10 +159,10 @@ void TQuery::OpenRows()
         cursor->setForwardOnly(engine.streamsBesideOtherStatements());
         cursor->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
         if (!cursor->prepare(m_parsed.positional))
-            throw KogError(QString("%1: %2").arg(Name, db.ScrubError(cursor->lastError().text())));
+            throw db.StatementError(cursor->lastError().text());
         bindParams(*cursor, engine);
         if (!cursor->exec())
-            throw KogError(QString("%1: %2").arg(Name, db.ScrubError(cursor->lastError().text())));
+            throw db.StatementError(cursor->lastError().text());
         loadFields(*cursor);
         if (fetchRows(*cursor, PacketRecords, engine) == PacketRecords)
             m_cursor = std::move(cursor);
@@ -179,20 +179,21 @@ void TQuery::OpenRows()
         QSqlQuery& q = *held;
         bindParams(q, engine);
         if (!q.exec()) {
-            const QString err = db.ScrubError(q.lastError().text());
+            const KogError err = db.StatementError(q.lastError().text());
             db.ForgetPrepared(m_parsed.positional);
             m_kept.reset();
-            throw KogError(err);
+            throw err;
         }
         return q;
     };
     QSqlQuery* found = nullptr;
     try {
         found = &run();
-    } catch (const KogError&) {
+    } catch (const KogError& e) {
         // A kept statement may be stale after a schema change made elsewhere; outside
         // a transaction a fresh one is tried once (inside, the error already stands).
-        if (db.InTransaction())
+        // A lost connection is reported, not hidden by connecting again.
+        if (db.InTransaction() || e.kind() == KogError::ConnectionLost)
             throw;
         found = &run();
     }
@@ -211,8 +212,10 @@ int TQuery::FetchMore(int count)
     if (count < 0 || added < count) {
         const QSqlError error = m_cursor->lastError();
         m_cursor.reset();
-        if (error.isValid())
-            throw KogError(QString("%1: %2").arg(Name, Database().ScrubError(error.text())));
+        if (error.isValid()) {
+            const KogError e = Database().StatementError(error.text());
+            throw e.withMessage(QString("%1: %2").arg(Name, e.message()));
+        }
     }
     if (added > 0)
         NotifyData();
@@ -264,10 +267,10 @@ void TQuery::ExecSQL()
         }
         bindParams(*held, db.Engine());
         if (!held->exec()) {
-            const QString err = db.ScrubError(held->lastError().text());
+            const KogError err = db.StatementError(held->lastError().text());
             db.ForgetPrepared(m_parsed.positional);
             m_kept.reset();
-            throw KogError(err);
+            throw err;
         }
         m_rowsAffected = held->numRowsAffected();
         held->finish();
@@ -329,11 +332,11 @@ void TQuery::ApplyRow(const Row& r, TUpdateStatus status, bool readInsertId)
         for (size_t i = 0; i < st.fields.size(); ++i)
             held->bindValue(int(i), engine.toEngine(st.old[i] ? r.old.at(st.fields[i]) : r.values.at(st.fields[i])));
         if (!held->exec()) {
-            const QString err = db.ScrubError(held->lastError().text());
+            const KogError err = db.StatementError(held->lastError().text());
             // A statement that failed may be stale (a schema changed meanwhile): prepare it anew next time.
             db.ForgetPrepared(st.parsed.positional);
             st.kept.reset();
-            throw KogError(err);
+            throw err;
         }
         touched = held->numRowsAffected();
         held->finish();

@@ -58,6 +58,7 @@ void TStoredProc::ExecProc()
     try {
         it->routine(db, m_params);
     } catch (const KogError& e) {
-        throw KogError(m_name + ": " + e.message()); // which procedure failed
+        // Which procedure failed; its routine's own engine calls may be what found the session gone.
+        throw KogError(m_name + ": " + e.message(), db.ConnectionLost() ? KogError::ConnectionLost : e.kind());
     }
 }

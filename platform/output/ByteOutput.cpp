@@ -2,11 +2,11 @@
 #include "platform/output/CupsOutput.h"
 #include "platform/output/FileOutput.h"
 
-std::unique_ptr<ByteOutput> openByteOutput(const QString& name)
+std::unique_ptr<ByteOutput> openByteOutput(const QString& name, const QByteArray& replaceable)
 {
     if (name.isEmpty())
         return FileOutput::standardOutput();
     if (name.contains(QLatin1Char('/')))
-        return FileOutput::openPath(name);
+        return FileOutput::openPath(name, replaceable);
     return CupsOutput::openQueue(name);
 }

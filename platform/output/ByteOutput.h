@@ -22,7 +22,9 @@ public:
 // Opens the output a name stands for:
 // - empty: the process's standard output;
 // - a name holding '/': a device or file path; a missing file is created,
-//   except below /dev, where only an existing device is opened;
+//   except below /dev, where only an existing device is opened; an existing
+//   regular file is replaced only when it is empty or starts with replaceable
+//   (what the stream always writes first), any other is refused unchanged;
 // - anything else: a CUPS print queue; the bytes go to it as one raw job when
 //   the output is closed.
-std::unique_ptr<ByteOutput> openByteOutput(const QString& name);
+std::unique_ptr<ByteOutput> openByteOutput(const QString& name, const QByteArray& replaceable = {});

@@ -26,18 +26,36 @@ bool isTransient(int err)
         || err == ETXTBSY || err == EINTR;
 }
 
-// A regular file is created or truncated; anything under /dev, and any
-// existing non-regular file, must already be there. The latter are opened
-// without waiting (a serial line without carrier, a pipe without reader).
+// A regular file is created, or opened to be read first (see keepOrEmpty);
+// anything under /dev, and any existing non-regular file, must already be
+// there. The latter are opened without waiting (a serial line without
+// carrier, a pipe without reader).
 int openFlags(const QString& path, const QByteArray& encoded)
 {
     const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     struct stat st {};
     const bool exists = ::stat(encoded.constData(), &st) == 0;
-    const int common = O_WRONLY | O_CLOEXEC | O_NOCTTY;
+    const int common = O_CLOEXEC | O_NOCTTY;
     if (absolute.startsWith(QLatin1String("/dev/")) || (exists && !S_ISREG(st.st_mode)))
-        return common | O_NONBLOCK;
-    return common | O_CREAT | O_TRUNC;
+        return common | O_WRONLY | O_NONBLOCK;
+    return common | O_RDWR | O_CREAT;
+}
+
+// An open regular file is emptied when it is empty already or starts with the
+// bytes this output always writes first; any other is left as it is and
+// refused, so that a wrong name never overwrites a file of another use.
+void keepOrEmpty(int fd, const QString& path, const QByteArray& replaceable)
+{
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0)
+        return;
+    QByteArray head(replaceable.size(), '\0');
+    const ssize_t n = replaceable.isEmpty() ? 0 : ::pread(fd, head.data(), static_cast<size_t>(head.size()), 0);
+    if (replaceable.isEmpty() || n != head.size() || head != replaceable)
+        throw KogError(QStringLiteral("The file \"%1\" holds other data than this output writes; it is not "
+                                      "replaced.").arg(path));
+    if (::ftruncate(fd, 0) != 0)
+        throw KogError(QStringLiteral("Cannot empty the output \"%1\": %2").arg(path, errorText(errno)));
 }
 
 } // namespace
@@ -59,14 +77,19 @@ std::unique_ptr<FileOutput> FileOutput::standardOutput()
         new FileOutput(STDOUT_FILENO, false, QStringLiteral("standard output")));
 }
 
-std::unique_ptr<FileOutput> FileOutput::openPath(const QString& path)
+std::unique_ptr<FileOutput> FileOutput::openPath(const QString& path, const QByteArray& replaceable)
 {
     const QByteArray encoded = QFile::encodeName(path);
     int fd = -1;
     int lastError = 0;
     const bool opened = OutputRetry::run([&] {
-        const int flags = openFlags(path, encoded);
+        int flags = openFlags(path, encoded);
         fd = ::open(encoded.constData(), flags, 0666);
+        if (fd < 0 && errno == EACCES && (flags & O_RDWR)) {
+            // A file we may write but not read: only an empty one can be taken.
+            flags = (flags & ~O_RDWR) | O_WRONLY;
+            fd = ::open(encoded.constData(), flags, 0666);
+        }
         if (fd >= 0) {
             if (flags & O_NONBLOCK)
                 ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -81,7 +104,9 @@ std::unique_ptr<FileOutput> FileOutput::openPath(const QString& path)
     if (!opened)
         throw KogError(QStringLiteral("The output \"%1\" is busy or not present: %2")
                            .arg(path, errorText(lastError)));
-    return std::unique_ptr<FileOutput>(new FileOutput(fd, true, path));
+    auto out = std::unique_ptr<FileOutput>(new FileOutput(fd, true, path));
+    keepOrEmpty(fd, path, replaceable);
+    return out;
 }
 
 void FileOutput::write(const QByteArray& bytes)

@@ -7,7 +7,9 @@ class FileOutput : public ByteOutput {
 public:
     static std::unique_ptr<FileOutput> standardOutput();
     // Busy or missing devices are tried again (OutputRetry) before it raises.
-    static std::unique_ptr<FileOutput> openPath(const QString& path);
+    // An existing regular file is replaced only when it is empty or starts with
+    // replaceable; any other is refused and left as it is.
+    static std::unique_ptr<FileOutput> openPath(const QString& path, const QByteArray& replaceable = {});
 
     ~FileOutput() override;
 

@@ -245,7 +245,7 @@ QVariant TfrExpression::Eval(const TfrScope& scope) const
     try {
         return eval(*m_root, scope);
     } catch (const KogError& err) {
-        throw KogError(QString("[%1]: %2").arg(m_text, err.message()));
+        throw err.withMessage(QString("[%1]: %2").arg(m_text, err.message()));
     }
 }
 

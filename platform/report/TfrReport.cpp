@@ -233,7 +233,7 @@ bool TfrReport::PrepareReport()
         }
         builder.finish();
     } catch (const KogError& e) {
-        throw KogError(QString("Layout %1: %2").arg(layoutName, e.message()));
+        throw e.withMessage(QString("Layout %1: %2").arg(layoutName, e.message()));
     }
     m_pages = std::move(pages);
     return true;

@@ -69,11 +69,17 @@ QString TSerialPort::DevicePath(const QString& portName)
     if (m.hasMatch()) {
         const QString key = QString("COM%1:").arg(m.captured(1));
         const QString mapped = Settings::get().serialPorts.value(key);
-        return mapped.isEmpty() ? QString("/dev/ttyS%1").arg(m.captured(1).toInt() - 1) : mapped;
-    }
-    // A device path stands as it is, but may not climb out of /dev.
-    if (name.startsWith("/dev/") && QDir::cleanPath(name) == name)
+        if (!mapped.isEmpty())
+            return mapped;
+        // A number past what a device number holds names no port.
+        bool ok = false;
+        const int n = m.captured(1).toInt(&ok);
+        if (ok)
+            return QString("/dev/ttyS%1").arg(n - 1);
+    } else if (name.startsWith("/dev/") && QDir::cleanPath(name) == name) {
+        // A device path stands as it is, but may not climb out of /dev.
         return name;
+    }
     throw KogError(say("\"%1\" ไม่ใช่พอร์ตอนุกรม: ใช้ COM1: ถึง COM6: (หรือ COMn: อื่น) หรือชื่ออุปกรณ์ใน /dev",
                        "\"%1\" is not a serial port: give COM1: to COM6: (or another COMn:) or a device "
                        "path under /dev.")

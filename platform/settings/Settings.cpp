@@ -9,6 +9,10 @@
 #include <QTextStream>
 #include <optional>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 std::optional<Settings>& current()
 {
@@ -62,12 +66,24 @@ Settings Settings::defaults()
 
 void Settings::readFile(const QString& path, Settings& into)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly | QIODevice::Text))
+    // Opened without waiting, and read only when it is a plain file: reading a
+    // pipe or a device named here would hold up the start-up for good.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
         return;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw KogError(QString("The settings file %1 is not a plain file (a folder, a pipe or a device); "
+                               "the settings are read from a text file only.").arg(path));
+    }
+    QFile f;
+    if (!f.open(fd, QIODevice::ReadOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return;
+    }
     // Whoever may write the file decides where the data lives and who connects.
-    const auto perms = QFileInfo(path).permissions();
-    if (perms & (QFileDevice::WriteGroup | QFileDevice::WriteOther))
+    if (st.st_mode & (S_IWGRP | S_IWOTH))
         throw KogError(QString("The settings file %1 can be changed by other users; allow only its owner "
                                "to write it (chmod go-w).").arg(path));
     QTextStream in(&f);
@@ -84,7 +100,7 @@ void Settings::readFile(const QString& path, Settings& into)
             holdsPassword = true;
         apply(into, key, line.mid(eq + 1));
     }
-    if (holdsPassword && (perms & (QFileDevice::ReadGroup | QFileDevice::ReadOther)))
+    if (holdsPassword && (st.st_mode & (S_IRGRP | S_IROTH)))
         throw KogError(QString("The settings file %1 holds the database password and can be read by "
                                "other users; allow its owner only (chmod 600).").arg(path));
 }
@@ -121,6 +137,13 @@ QString Settings::ReceiptOutputFor(const QString& terminalCode) const
     if (chosen.isEmpty())
         return QDir(dataDir).filePath("receipt.prn");
     return chosen;
+}
+
+QString Settings::ReceiptOutputSetting(const QString& terminalCode) const
+{
+    const QString code = terminalCode.trimmed().toUpper();
+    return receiptOutputs.value(code).isEmpty() ? QStringLiteral("receipt_output")
+                                                : QStringLiteral("receipt_output.") + code;
 }
 
 const Settings& Settings::get()

@@ -23,6 +23,8 @@ struct Settings {
     // The output a terminal's receipts go to, in the form openByteOutput takes
     // (empty for standard output).
     QString ReceiptOutputFor(const QString& terminalCode) const;
+    // The setting that chose it, for messages: receipt_output.CODE or receipt_output.
+    QString ReceiptOutputSetting(const QString& terminalCode) const;
 
     static const Settings& get();
     static void set(const Settings& s);

@@ -46,6 +46,31 @@ TEST(PadRightThai, CutLetterTakesItsMarksLastKeptLetterKeepsItsOwn)
     EXPECT_EQ(PadRightThai("ABCDEF", 4), "ABCD");
 }
 
+// The receipt's style markers count as a column each, but a cut takes the text
+// before them: a lost "off" marker would leave the printer in that style.
+TEST(PadRightThai, CutKeepsPrinterMarkers)
+{
+    const QString on(QChar(18)), off(QChar(19)), boldOn(QChar(10)), boldOff(QChar(11));
+    struct Case {
+        const char* what;
+        QString text;
+        int width;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"closing marker kept", on + "ABCDEF" + off, 6, on + "ABCD" + off},
+        {"marks of a cut letter go with it", on + u8(kEatHere) + off, 3, on + u8("กิ") + off},
+        {"markers inside the cut part", on + "AB" + off + boldOn + "CD" + boldOff, 5, on + "A" + off + boldOn + boldOff},
+        {"text after the markers goes first", on + "AB" + off + "CD", 4, on + "AB" + off},
+        {"fits: padded as before", on + "AB" + off, 6, on + "AB" + off + "  "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(PadRightThai(c.text, c.width), c.expected);
+    }
+    EXPECT_EQ(CenterThai(on + QString(45, u'x') + off, 40), on + QString(38, u'x') + off);
+}
+
 TEST(CenterThai, AtReceiptWidth)
 {
     struct Case { int length; int sideBlanks; };

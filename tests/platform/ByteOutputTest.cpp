@@ -68,6 +68,46 @@ TEST_F(ByteOutputTest, LastingFailuresAndBadNamesRaiseAtOnce)
     EXPECT_TRUE(waits.empty());
 }
 
+// An existing regular file is replaced only when it is empty or starts with the
+// bytes the stream always writes first; any other is refused and left whole.
+TEST_F(ByteOutputTest, ExistingFileIsReplacedOnlyWhenEmptyOrAnEarlierStream)
+{
+    const QByteArray reset("\x1B\x40");
+    struct Case {
+        const char* what;
+        QByteArray before;
+        QByteArray replaceable;
+        bool replaced;
+    } cases[] = {
+        {"empty", "", reset, true},
+        {"an earlier stream", reset + "old receipt\r\n", reset, true},
+        {"a system file", "root:x:0:0:root:/root:/bin/bash\n", reset, false},
+        {"shorter than the reset", "\x1B", reset, false},
+        {"reset further in", "x" + reset, reset, false},
+        {"non-empty, nothing replaceable given", reset, QByteArray(), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = dir.filePath(QStringLiteral("out.prn"));
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(c.before);
+        f.close();
+        try {
+            auto out = openByteOutput(path, c.replaceable);
+            out->write(reset + "new");
+            out->close();
+            EXPECT_TRUE(c.replaced);
+        } catch (const KogError& e) {
+            EXPECT_FALSE(c.replaced);
+            EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+        }
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.replaced ? reset + "new" : c.before);
+        f.close();
+    }
+}
+
 // A device that is busy at first (a pipe nobody reads yet) is opened once it frees.
 TEST_F(ByteOutputTest, BusyDeviceIsOpenedWhenItFrees)
 {

@@ -50,6 +50,9 @@ TEST_F(SerialPortTest, PortNamesMapToDevicesOrAreRefused)
         {"/dev/pts/7", "/dev/pts/7"},
         {"", nullptr},
         {"COM0:", nullptr},
+        {"COM2147483648:", nullptr},    // past a device number: no "/dev/ttyS-1"
+        {"COM99999999999", nullptr},
+        {"COM2147483647:", "/dev/ttyS2147483646"},
         {"LPT1:", nullptr},
         {"COM1:x", nullptr},
         {"ttyS0", nullptr},

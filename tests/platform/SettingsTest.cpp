@@ -1,9 +1,12 @@
 #include "platform/KogError.h"
 #include "platform/settings/Settings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -44,6 +47,30 @@ TEST(SettingsFile, RefusedWhenOthersCanWriteItOrReadItsPassword)
             EXPECT_TRUE(s.dataDir.isEmpty()) << "nothing of a refused file is taken";
         }
     }
+}
+
+// Only a plain file is read: a pipe would hold up the start-up until someone
+// wrote to it, a device or a folder holds no settings. A missing file is no error.
+TEST(SettingsFile, OnlyAPlainFileIsRead)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo.conf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString folder = dir.filePath("folder.conf");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString& path : {fifo, folder, QString("/dev/zero")}) {
+        SCOPED_TRACE(path.toStdString());
+        Settings s;
+        try {
+            Settings::readFile(path, s);
+            ADD_FAILURE() << "read";
+        } catch (const KogError& e) {
+            EXPECT_TRUE(e.message().contains(path)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains("not a plain file")) << e.message().toStdString();
+        }
+    }
+    Settings s;
+    EXPECT_NO_THROW(Settings::readFile(dir.filePath("missing.conf"), s));
 }
 
 // Receipts go to the terminal's own output when one is set for its code, else

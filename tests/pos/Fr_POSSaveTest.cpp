@@ -3,8 +3,11 @@
 // The lines and the payment are written into the form's data sets directly.
 #include "PseudoTerminal.h"
 #include "SaleFixture.h"
+#include "core/Fr_ShowError.h"
 #include "platform/Clock.h"
 #include "platform/output/OutputRetry.h"
+#include "platform/ui/ExceptionGuard.h"
+#include "pos/U_PosSaveHook.h"
 #include "platform/settings/Settings.h"
 #include "pos/Fr_CreditCardInfo.h"
 #include "pos/Fr_DocPrintForm.h"
@@ -336,6 +339,39 @@ TEST_F(Save, ChecksRefuseTheBillAndWriteNothing)
     EXPECT_EQ(count("SELECT COUNT(*) FROM UserLog"), 6) << "two rows for each of the three saved bills";
 }
 
+// Amounts past what the columns hold (14 whole digits) are refused before the
+// confirmation with the same words on both engines, and nothing is written;
+// just below the limit the bill is stored as it stands.
+TEST_F(Save, AmountsPastTheColumnsAreRefused)
+{
+    const QString tooLarge = th("ยอดเงินมากเกินกว่าที่บันทึกได้");
+    struct Case {
+        const char* what;
+        std::vector<Line> lines;
+        QString message; // empty: stored
+    };
+    const std::vector<Case> cases = {
+        {"two lines of 6e13: the bill's total", {{1, "P001", 1, 1, 6e13}, {1, "P001", 1, 1, 6e13}}, tooLarge},
+        {"a line of 2 x 6e13", {{1, "P001", 1, 2, 6e13}}, tooLarge + th(" (สินค้า P001)")},
+        {"two lines of 4.5e13", {{1, "P001", 1, 1, 4.5e13}, {1, "P001", 1, 1, 4.5e13}}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        newBill(c.lines);
+        const int bills = count("SELECT COUNT(*) FROM PosHd");
+        fx.modal.requests.clear();
+        save();
+        if (c.message.isEmpty()) {
+            EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd"), bills + 1);
+            EXPECT_DOUBLE_EQ(fx.value("SELECT Total FROM PosHd WHERE Id = (SELECT MAX(Id) FROM PosHd)").toDouble(), 9e13);
+            continue;
+        }
+        EXPECT_EQ(fx.modal.texts(), QStringList{c.message});
+        EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd"), bills);
+        EXPECT_EQ(f->QDt->RecordCount(), int(c.lines.size()) + 1) << "the bill stays on the form";
+    }
+}
+
 // The empty entry line is taken off the bill when the save is refused for it.
 TEST_F(Save, EmptyEntryLineIsRemoved)
 {
@@ -606,6 +642,99 @@ TEST_F(Save, FailedDrawerBeforeDocumentsPointsToThePrintAction)
     ASSERT_FALSE(IsNewBill);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(printing.trimmed(), "PP26000004") << fx.modal.texts().join('|').toStdString();
+}
+
+// The server ends the program's sessions (a restart), before the save or in the
+// middle of its transaction: the save fails with the cause in the cashier's
+// words, nothing of the bill is stored, the bill stays on the form, and saving
+// it again connects anew and stores it once.
+const TestServer* g_sessionsEndedOn = nullptr;
+
+TEST_F(Save, LostConnectionFailsTheSaveAndTheNextSaveStoresTheBill)
+{
+    if (!fx.dbs.server.isPostgres())
+        GTEST_SKIP() << "the embedded engine has no session a server could end";
+    ExceptionGuard::setHandler([](QObject* sender, const std::exception& e) { DM->ApplicationEvents1Exception(sender, e); });
+    g_sessionsEndedOn = &fx.dbs.server;
+    QString shown;
+    // Yes to the confirmation; the error dialog's text is kept; other dialogs cancelled.
+    const auto respond = [&](QDialog* d) {
+        if (!d)
+            return int(mrYes);
+        if (auto* error = qobject_cast<TFrShowError*>(d))
+            shown = error->ErrorText;
+        return int(mrCancel);
+    };
+    // As many answers as the save will ask for: the next form's shift dialog must get its own.
+    const auto saveGuarded = [&](int modals) {
+        for (int i = 0; i < modals; ++i)
+            fx.modal.operate(respond);
+        const size_t before = fx.modal.requests.size();
+        ExceptionGuard::Run(f.get(), [&] { f->AcSaveExecute(f->AcSave); });
+        EXPECT_EQ(fx.modal.requests.size() - before, size_t(modals));
+    };
+    const auto errorLogRows = [] {
+        TQuery log("DmCfg", {"SELECT COUNT(*) FROM ErrorLog"});
+        log.Open();
+        return log.Fields(0).AsInteger();
+    };
+    const int logged = errorLogRows();
+    int number = 4;
+    for (const char* when : {"before the save", "header"}) {
+        SCOPED_TRACE(when);
+        newBill({{1, "P001", 1, 2, 10}});
+        if (QByteArray(when) == "header")
+            PosSaveStepHook = [](const char* step) {
+                if (QByteArray(step) == "header")
+                    g_sessionsEndedOn->endOtherSessions();
+            };
+        else
+            ASSERT_GT(fx.dbs.server.endOtherSessions(), 0);
+        shown.clear();
+        // Before the save, its checks meet the ended session: the error comes before the confirmation.
+        saveGuarded(QByteArray(when) == "header" ? 2 : 1);
+        PosSaveStepHook = nullptr;
+
+        EXPECT_TRUE(shown.startsWith(th("การเชื่อมต่อกับเครื่องแม่ข่ายฐานข้อมูลขาดหาย"))) << shown.toStdString();
+        EXPECT_FALSE(shown.contains("could not be written")) << "the error log connects anew";
+        EXPECT_FALSE(DM->DMdata->InTransaction());
+        const QString billNo = QString("PP2600000%1").arg(number);
+        EXPECT_EQ(count(QString("SELECT COUNT(*) FROM PosHd WHERE PosNo = '%1'").arg(billNo)), 0);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM PosDt"), 5 + number - 4);
+        EXPECT_TRUE(IsNewBill);
+        ASSERT_EQ(f->QDt->RecordCount(), 1) << "the bill stays on the form";
+
+        shown.clear();
+        saveGuarded(2); // the confirmation and the document dialog
+        EXPECT_TRUE(shown.isEmpty()) << shown.toStdString();
+        EXPECT_EQ(count(QString("SELECT COUNT(*) FROM PosHd WHERE PosNo = '%1'").arg(billNo)), 1);
+        EXPECT_DOUBLE_EQ(fx.value(QString("SELECT SUM(D.Quantity) FROM PosDt D INNER JOIN PosHd H ON (H.Id = D.PosHd)"
+                                          " WHERE H.PosNo = '%1'").arg(billNo)).toDouble(), 2);
+        ++number;
+    }
+    EXPECT_EQ(errorLogRows(), logged + 2);
+    ExceptionGuard::clearHandler();
+    g_sessionsEndedOn = nullptr;
+}
+
+// A receipt output naming a file that holds no receipt of ours: the file stays
+// whole, the cashier is told which setting to change, the bill is not printed.
+TEST_F(Save, ReceiptOutputNamingAnotherFileLeavesItWhole)
+{
+    fx.exec("UPDATE Config SET Pos1_PrintType = 'T', PosFormTextNo = 1");
+    const QByteArray passwd("root:x:0:0:root:/root:/bin/bash\n");
+    QFile file(out.filePath("receipt.prn"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(passwd);
+    file.close();
+    newBill({{1, "P001", 1, 1, 10}});
+    save();
+    EXPECT_EQ(receipt(), passwd);
+    EXPECT_EQ(fx.value("SELECT Printed FROM PosHd WHERE PosNo = 'PP26000004'").toString(), "N");
+    ASSERT_FALSE(fx.modal.requests.empty());
+    const QString told = fx.modal.requests.back().text;
+    EXPECT_TRUE(told.contains("setting receipt_output")) << told.toStdString();
+    EXPECT_TRUE(told.contains(out.filePath("receipt.prn"))) << told.toStdString();
 }
 
 // Documents through the print dialog: the bill is marked printed by its Id only

@@ -302,6 +302,19 @@ TEST_F(Receipt, CompanyWithoutTaxNumberPrintsNoTaxLine)
     EXPECT_TRUE(print(1, "TIS").contains("\x1B\x34"));
 }
 
+// A tax number too long for its line is cut, and the italics still end on it.
+TEST_F(Receipt, LongTaxNumberIsCutAndItalicsStillEnd)
+{
+    if (demo.server.isPostgres())
+        GTEST_SKIP() << "the column holds 20 characters there, which always fit the line";
+    config("UPDATE COMPANY SET TaxNo = '0105561234567-0000-0001'");
+    lines({{"P1", "1", "Water", 1, "BTL", 7, 7, 0}});
+    header("R1", "I", {{"Total", 7}, {"Cash", 7}});
+    EXPECT_TRUE(print(1, "TIS").contains(
+        encode(L(italic(QStringLiteral("เลขประจำตัวผู้เสียภาษี ") + "0105561234567-0000-0")), "TIS")));
+    EXPECT_TRUE(print(2, "TIS").contains(encode(L(italic("Comparny Tax Id 0105561234567-0000-000")), "TIS")));
+}
+
 TEST_F(Receipt, OtherLayoutNumberPrintsOnlyTheFooterRuleAndTheCut)
 {
     lines({{"P1", "1", "Water", 1, "BTL", 7, 7, 0}});

@@ -167,7 +167,7 @@ TEST_F(PrinterTextTest, WritesTheStreamToAFile)
         // A longer earlier receipt must not leave a tail behind.
         QFile old(path);
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write(QByteArray(500, 'x'));
+        old.write(QByteArray("\x1B\x40") + QByteArray(500, 'x'));
         old.close();
 
         PrinterTextOutputName = path;

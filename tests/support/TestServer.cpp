@@ -1,5 +1,9 @@
 #include "TestServer.h"
 
+#include "platform/KogError.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QUuid>
 
 TestServer::TestServer()
@@ -68,4 +72,28 @@ std::unique_ptr<TDatabase> TestServer::connect(const QString& alias, const QStri
     auto db = std::make_unique<TDatabase>(alias);
     db->Params = paramsFor(database);
     return db;
+}
+
+int TestServer::endOtherSessions() const
+{
+    if (!isPostgres())
+        return 0;
+    const QString conn = "kog_test_end_" + QUuid::createUuid().toString(QUuid::Id128);
+    int ended = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", conn);
+        DbTarget t = target();
+        t.database = "master";
+        DbEngine::current().configure(db, t);
+        if (!db.open())
+            throw KogError(db.lastError().text());
+        QSqlQuery q(db);
+        if (!q.exec("SELECT pg_terminate_backend(pid, 10000) FROM pg_stat_activity"
+                    " WHERE pid <> pg_backend_pid() AND backend_type = 'client backend'"))
+            throw KogError(q.lastError().text());
+        while (q.next())
+            ended += q.value(0).toBool() ? 1 : 0;
+    }
+    QSqlDatabase::removeDatabase(conn);
+    return ended;
 }

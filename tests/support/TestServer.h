@@ -26,6 +26,9 @@ public:
     QStringList paramsFor(const QString& database) const;
     // The server with this test's user and password, for the engine's own calls.
     DbTarget target() const;
+    // PostgreSQL: ends every other client session on the server, as a restart
+    // does, and waits until they are gone; the number ended.
+    int endOtherSessions() const;
 
 private:
     QTemporaryDir m_dir;

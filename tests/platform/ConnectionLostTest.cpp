@@ -1,0 +1,107 @@
+// A connection whose session the server ended (a restart, an administrator):
+// the statement that finds out fails as a lost connection, the next use
+// connects anew, and a transaction open at that moment fails to its end
+// without any of it being stored.
+#include "TestServer.h"
+#include "platform/KogError.h"
+#include "platform/db/TDbTransaction.h"
+#include "platform/db/TQuery.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The kind of the error fn raises; -1 when it raises none.
+int kindOf(const std::function<void()>& fn)
+{
+    try {
+        fn();
+    } catch (const KogError& e) {
+        return e.kind();
+    }
+    return -1;
+}
+
+class ConnectionLost : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!server.isPostgres())
+            GTEST_SKIP() << "the embedded engine has no session a server could end";
+        db = server.connect("LOSTDB", server.createDatabase("LOST"));
+        db->AfterConnect = [this](TDatabase&) { ++connects; };
+        db->ExecSQL("CREATE TABLE T (Id INTEGER)");
+        db->ExecSQL("INSERT INTO T (Id) VALUES (1)");
+    }
+    QList<int> ids()
+    {
+        TQuery q("LOSTDB", {"SELECT Id FROM T ORDER BY Id"});
+        q.Open();
+        QList<int> out;
+        for (q.First(); !q.Eof(); q.Next())
+            out << q.Fields(0).AsInteger();
+        return out;
+    }
+
+    TestServer server;
+    std::unique_ptr<TDatabase> db;
+    int connects = 0;
+};
+
+TEST_F(ConnectionLost, TheUseThatFindsOutFailsAndTheNextConnectsAnew)
+{
+    TQuery kept("LOSTDB", {"SELECT COUNT(*) FROM T WHERE Id > :Id"});
+    kept.Name = "QCount";
+    kept.ParamByName("Id").setAsInteger(0);
+    TQuery insert("LOSTDB", {"INSERT INTO T (Id) VALUES (:Id)"});
+    insert.ParamByName("Id").setAsInteger(2);
+    const struct {
+        const char* what;
+        std::function<void()> use;
+    } uses[] = {
+        {"a query kept prepared", [&] { kept.Close(); kept.Open(); }},
+        {"a statement with parameters", [&] { insert.ExecSQL(); }},
+        {"a statement of the program's own", [&] { db->ExecSQL("UPDATE T SET Id = Id WHERE Id = 1"); }},
+        {"the start of a transaction", [&] { TDbTransaction tr(*db); tr.Commit(); }},
+    };
+    for (const auto& u : uses) {
+        SCOPED_TRACE(u.what);
+        u.use(); // prepared and kept on the session about to end
+        const int before = connects;
+        ASSERT_GT(server.endOtherSessions(), 0);
+        EXPECT_EQ(kindOf(u.use), KogError::ConnectionLost);
+        EXPECT_EQ(kindOf(u.use), -1) << "connected anew";
+        EXPECT_EQ(connects, before + 1);
+    }
+    try {
+        server.endOtherSessions();
+        kept.Close();
+        kept.Open();
+        ADD_FAILURE() << "no error";
+    } catch (const KogError& e) {
+        EXPECT_TRUE(e.message().startsWith("QCount: Connection to the database")) << e.message().toStdString();
+    }
+}
+
+TEST_F(ConnectionLost, ATransactionOpenAtTheTimeFailsToItsEnd)
+{
+    {
+        TDbTransaction tr(*db);
+        TQuery insert("LOSTDB", {"INSERT INTO T (Id) VALUES (:Id)"});
+        insert.ParamByName("Id").setAsInteger(2);
+        insert.ExecSQL();
+        ASSERT_GT(server.endOtherSessions(), 0);
+        insert.ParamByName("Id").setAsInteger(3);
+        EXPECT_EQ(kindOf([&] { insert.ExecSQL(); }), KogError::ConnectionLost);
+        // Not on a new session: what follows would be stored without the rest.
+        insert.ParamByName("Id").setAsInteger(4);
+        EXPECT_EQ(kindOf([&] { insert.ExecSQL(); }), KogError::ConnectionLost);
+        EXPECT_EQ(kindOf([&] { tr.Commit(); }), KogError::ConnectionLost);
+        EXPECT_TRUE(db->InTransaction());
+    } // rolled back: the server did it already
+    EXPECT_FALSE(db->InTransaction());
+    EXPECT_EQ(ids(), QList<int>{1});
+}
+
+} // namespace
