@@ -24,12 +24,11 @@
 #include "pos/Fr_PosShiftNo.h"
 #include "schema/Schema.h"
 
+#include "WaitForGo.h"
+
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QThread>
 #include <memory>
 
 int main(int argc, char** argv)
@@ -51,12 +50,7 @@ int main(int argc, char** argv)
         if (waited)
             return;
         waited = true;
-        out << "READY\n";
-        out.flush();
-        QElapsedTimer t;
-        t.start();
-        while (!QFile::exists(a[6]) && t.elapsed() < 60000)
-            QThread::msleep(2);
+        SayReadyAndWaitForGo(out, a[6]);
     };
     Modal::setResponder([&](ModalRequest& r) {
         if (r.kind == ModalRequest::Dialog) {

@@ -16,11 +16,10 @@
 #include "pos/Fr_PosFullTran2.h"
 #include "schema/Schema.h"
 
+#include "WaitForGo.h"
+
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QTextStream>
-#include <QThread>
 #include <memory>
 
 int main(int argc, char** argv)
@@ -65,13 +64,7 @@ int main(int argc, char** argv)
         form->EdShotNo->setText(a[4]);
         form->EdShotNoExit(form->EdShotNo);
         form->ShipPhone->setText(a[5]);
-        out << "READY\n";
-        out.flush();
-
-        QElapsedTimer waited;
-        waited.start();
-        while (!QFile::exists(a[6]) && waited.elapsed() < 60000)
-            QThread::msleep(2);
+        SayReadyAndWaitForGo(out, a[6]);
         try {
             form->AcPrintExecute(form.get());
         } catch (const KogError& e) {

@@ -17,11 +17,10 @@
 #include "pos/Fr_PosShiftNo.h"
 #include "schema/Schema.h"
 
+#include "WaitForGo.h"
+
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QFile>
 #include <QTextStream>
-#include <QThread>
 
 int main(int argc, char** argv)
 {
@@ -68,13 +67,7 @@ int main(int argc, char** argv)
         lines->Post();
         dlg->BtOk->setEnabled(true); // as when the grid is entered
         dlg->AcOk->setEnabled(true);
-        out << "READY\n";
-        out.flush();
-
-        QElapsedTimer waited;
-        waited.start();
-        while (!QFile::exists(a[6]) && waited.elapsed() < 60000)
-            QThread::msleep(2);
+        SayReadyAndWaitForGo(out, a[6]);
         try {
             dlg->BtOkClick(dlg->BtOk);
         } catch (const KogError& e) {
