@@ -251,15 +251,23 @@ int main(int argc, char** argv)
         BareSave bare(DM->DMdata->Sql());
         qint64 formNs = 0, bareNs = 0;
         QElapsedTimer t;
+        // The first commit after the next bill is prepared costs more than one
+        // right behind another: the two take turns at going first.
+        const auto saveBare = [&] {
+            t.start();
+            bare.save();
+            bareNs += t.nsecsElapsed();
+        };
         for (int i = 0; i < bills; ++i) {
             prepareBill(form);
+            if (i % 2)
+                saveBare();
             t.start();
             g_t.start();
             form.AcSaveExecute(form.AcSave);
             formNs += t.nsecsElapsed();
-            t.start();
-            bare.save();
-            bareNs += t.nsecsElapsed();
+            if (i % 2 == 0)
+                saveBare();
         }
         TQuery count("DMDATA", {"SELECT COUNT(*) FROM PosHd WHERE PosNo LIKE 'PP26%'"});
         count.Open();

@@ -99,7 +99,8 @@ int TDM::SaveDocument(TQuery& DataSet, const QString& KeyParamName, const QStrin
     // The header must be readable by its number, or the document could not be
     // found again: the caller's transaction is to be rolled back.
     QPostId->Close();
-    QPostId->SQL = DataSet.SQL;
+    // Counted, not read: only whether the document's own query finds it matters.
+    QPostId->SQL = QStringList{"SELECT COUNT(*) AS Found FROM ("} + DataSet.SQL + QStringList{") Stored"};
     TParams& source = DataSet.Params();
     TParams& target = QPostId->Params();
     for (int i = 0; i < target.Count() && i < source.Count(); ++i) {
@@ -110,7 +111,7 @@ int TDM::SaveDocument(TQuery& DataSet, const QString& KeyParamName, const QStrin
             p.setValue(source.Items(i).Value);
     }
     QPostId->Open();
-    if (QPostId->IsEmpty())
+    if (QPostId->Fields(0).AsInteger() == 0)
         throw KogError("Impossible Error IvNo !!!!");
     if (Body.Write && !(isNew && Drawn && !Body.NumberTable.isEmpty()))
         Body.Write(id);

@@ -310,6 +310,12 @@ private:
     // and shows the bill as stored, or starts over when it is cancelled.
     void ShowStoredBill();
     int m_printBillId = 0; // the bill PrintDocument marks when it was printed
+    // From the write until the form starts over, the bill's controls show it as
+    // the cashier finished it (the save changes only fields they do not show):
+    // refreshing them on the way would cost as much as writing the lines.
+    void HoldBillControls();
+    void ReleaseBillControls();
+    bool m_billControlsHeld = false;
 
     // Line entry and its checks
     void BindLineGrid();

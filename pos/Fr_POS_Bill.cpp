@@ -100,6 +100,8 @@ void TFrPos::AcNewExecute(QObject*)
         l->setText("0.00");
     QHd->Close();
     QDt->Close();
+    // A saved bill's controls follow its data sets again, closed now.
+    ReleaseBillControls();
     FaGetRemark1->Remark->setFocus();
 
     if (!DM->QConfig->Active())

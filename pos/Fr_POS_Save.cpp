@@ -19,6 +19,8 @@
 #include <QDebug>
 #include <QSet>
 
+#include <exception>
+
 namespace {
 QString th(const char* s)
 {
@@ -229,16 +231,37 @@ void TFrPos::AcSaveExecute(QObject*)
     if (amountRefused() || paymentRefused())
         return;
 
+    HoldBillControls();
+    // Released where the form starts over; still held when the save stops short.
+    struct TReleaseAtEnd {
+        TFrPos* form;
+        int uncaught = std::uncaught_exceptions();
+        ~TReleaseAtEnd() noexcept(false)
+        {
+            if (std::uncaught_exceptions() == uncaught) {
+                form->ReleaseBillControls();
+                return;
+            }
+            try {
+                form->ReleaseBillControls();
+            } catch (...) {
+                // the error on its way out is the one to report
+            }
+        }
+    } releaseAtEnd{this};
     TSavedBill bill;
     try {
         bill = WriteBill();
     } catch (const TRowChanged&) {
+        ReleaseBillControls();
         ShowStoredBill();
         return;
     } catch (const PosStoredBill::TNumberTaken& e) {
+        ReleaseBillControls();
         Modal::MessageDlg(e.message(), MsgIcon::Warning, mbOK);
         return;
     } catch (const KogError&) {
+        ReleaseBillControls();
         // The unique number of a valid bill, taken by a save committed meanwhile.
         const QString no = QHd->FieldByName("PosNo").AsString();
         if (!IsNewBill || DM->DocAutoRun || !PosStoredBill::NumberTaken(PosType, no, 0))
@@ -261,6 +284,31 @@ void TFrPos::AcSaveExecute(QObject*)
     AcNewExecute(this);
 }
 
+void TFrPos::HoldBillControls()
+{
+    if (m_billControlsHeld)
+        return;
+    QHd->DisableControls();
+    QDt->DisableControls();
+    m_billControlsHeld = true;
+}
+
+void TFrPos::ReleaseBillControls()
+{
+    if (!m_billControlsHeld)
+        return;
+    m_billControlsHeld = false;
+    try {
+        QDt->EnableControls();
+    } catch (...) {
+        QHd->EnableControls();
+        throw;
+    }
+    QHd->EnableControls();
+}
+
+// Runs with the bill's controls held (AcSaveExecute): the fields it sets on the
+// way are not shown one by one.
 TFrPos::TSavedBill TFrPos::WriteBill()
 {
     TSavedBill bill;
@@ -284,21 +332,14 @@ TFrPos::TSavedBill TFrPos::WriteBill()
         body.NumberTable = "PosHd";
         body.Write = [&](int id) {
             PosSaveStep("header");
-            QDt->DisableControls();
-            try {
-                int n = 0;
-                for (QDt->First(); !QDt->Eof(); QDt->Next()) {
-                    QDt->Edit();
-                    QDt->FieldByName("PosHd").setAsInteger(id);
-                    QDt->FieldByName("PosRecNo").setAsInteger(++n);
-                    QDt->FieldByName("PosDate").setValue(date);
-                    QDt->Post();
-                }
-            } catch (...) {
-                QDt->EnableControls();
-                throw;
+            int n = 0;
+            for (QDt->First(); !QDt->Eof(); QDt->Next()) {
+                QDt->Edit();
+                QDt->FieldByName("PosHd").setAsInteger(id);
+                QDt->FieldByName("PosRecNo").setAsInteger(++n);
+                QDt->FieldByName("PosDate").setValue(date);
+                QDt->Post();
             }
-            QDt->EnableControls();
             QDt->ApplyUpdates();
             PosSaveStep("line");
 

@@ -50,19 +50,18 @@ void NewDocumentNo(TDatabase& db, TParams& p)
 {
     const QString code = p.ParamByName("@DocCode").AsString();
     const int year = p.ParamByName("@DocYear").AsInteger();
-    TQuery row(db.AliasName, {"SELECT COALESCE(",
-                              "  (SELECT c.DocumentNo FROM DocNoConvert c WHERE c.Code = :Code AND c.DocYear = :DocYear),",
-                              "  (SELECT d.Id FROM DocumentNo d WHERE d.Code = :Code AND d.DocYear = :DocYear)) AS Id",
-                              "FROM NullTable"});
-    row.ParamByName("Code").setAsString(code);
-    row.ParamByName("DocYear").setAsInteger(year);
-    row.Open();
-    if (row.IsEmpty() || row.FieldByName("Id").IsNull())
-        throw KogError(QString::fromUtf8("ไม่พบรหัสเอกสาร %1 ปี %2").arg(code).arg(year));
-    TQuery next(db.AliasName, {"UPDATE DocumentNo SET LastNo = COALESCE(LastNo, 0) + 1 WHERE Id = :Id",
-                               "RETURNING Prefix, LastNo, DocumentLength"});
-    next.ParamByName("Id").setAsInteger(row.FieldByName("Id").AsInteger());
+    TQuery next(db.AliasName,
+                {"UPDATE DocumentNo SET LastNo = COALESCE(LastNo, 0) + 1",
+                 "WHERE Id = COALESCE(",
+                 "  (SELECT c.DocumentNo FROM DocNoConvert c WHERE c.Code = :Code AND c.DocYear = :DocYear),",
+                 "  (SELECT d.Id FROM DocumentNo d WHERE d.Code = :Code AND d.DocYear = :DocYear))",
+                 "RETURNING Prefix, LastNo, DocumentLength"});
+    next.ParamByName("Code").setAsString(code);
+    next.ParamByName("DocYear").setAsInteger(year);
     next.Open();
+    // No numbering row: the code is unknown, or it borrows a row that is gone.
+    if (next.IsEmpty())
+        throw KogError(QString::fromUtf8("ไม่พบรหัสเอกสาร %1 ปี %2").arg(code).arg(year));
     const QString prefix = next.FieldByName("Prefix").AsString();
     const QString number = QString::number(next.FieldByName("LastNo").AsLargeInt());
     const int width = next.FieldByName("DocumentLength").AsInteger() - prefix.size();

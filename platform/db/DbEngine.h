@@ -39,6 +39,9 @@ public:
     virtual bool tableExists(QSqlDatabase& db, const QString& table) const = 0;
     virtual bool columnExists(QSqlDatabase& db, const QString& table, const QString& column) const = 0;
     virtual qint64 lastInsertId(QSqlDatabase& db) const = 0;
+    // The identity of the row the insert just run by q made, where the driver
+    // holds it already (read before q is finished); invalid otherwise.
+    virtual QVariant insertedId(const QSqlQuery&) const { return QVariant(); }
     virtual QString beginStatement() const = 0;
     // The server's current local date and time, to the second.
     virtual QDateTime serverTime(QSqlDatabase& db) const = 0;

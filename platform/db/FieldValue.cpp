@@ -1,7 +1,6 @@
 #include "platform/db/FieldValue.h"
 #include "platform/KogError.h"
 
-#include <QRegularExpression>
 #include <cmath>
 #include <cstdio>
 
@@ -139,16 +138,55 @@ QString storedDateText(const QDateTime& dt)
 
 bool parseStoredDate(const QString& text, QDateTime& out)
 {
-    static const QRegularExpression re(
-        R"(^(\d{4})-(\d{2})-(\d{2})(?:[ T](\d{2}):(\d{2})(?::(\d{2})(?:\.\d+)?)?)?$)");
-    const auto m = re.match(text);
-    if (!m.hasMatch())
+    // yyyy-MM-dd, then optionally " HH:mm" or "THH:mm", ":ss" and a fraction
+    // of a second, which is dropped. Read by hand: every date the embedded
+    // engine gives back comes through here.
+    const QChar* c = text.constData();
+    const qsizetype n = text.size();
+    qsizetype at = 0;
+    const auto digits = [&](int count, int& value) {
+        if (at + count > n)
+            return false;
+        value = 0;
+        for (int i = 0; i < count; ++i, ++at) {
+            const char16_t d = c[at].unicode();
+            if (d < u'0' || d > u'9')
+                return false;
+            value = value * 10 + (d - u'0');
+        }
+        return true;
+    };
+    const auto is = [&](char16_t ch) {
+        if (at >= n || c[at].unicode() != ch)
+            return false;
+        ++at;
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, sec = 0;
+    if (!digits(4, y) || !is(u'-') || !digits(2, mo) || !is(u'-') || !digits(2, d))
         return false;
-    const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    const QTime t(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    if (!d.isValid() || !t.isValid())
+    if (at < n) {
+        if (!(is(u' ') || is(u'T')) || !digits(2, h) || !is(u':') || !digits(2, mi))
+            return false;
+        if (at < n) {
+            if (!is(u':') || !digits(2, sec))
+                return false;
+            if (at < n) {
+                int fraction;
+                if (!is(u'.') || !digits(1, fraction))
+                    return false;
+                while (at < n && digits(1, fraction)) {
+                }
+                if (at < n)
+                    return false;
+            }
+        }
+    }
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, sec);
+    if (!date.isValid() || !time.isValid())
         return false;
-    out = QDateTime(d, t);
+    out = QDateTime(date, time);
     return true;
 }
 

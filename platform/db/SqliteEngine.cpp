@@ -134,6 +134,11 @@ qint64 SqliteEngine::lastInsertId(QSqlDatabase& db) const
     return q.value(0).toLongLong();
 }
 
+QVariant SqliteEngine::insertedId(const QSqlQuery& q) const
+{
+    return q.lastInsertId();
+}
+
 QVariant SqliteEngine::toEngine(const QVariant& v) const
 {
     if (v.isNull())

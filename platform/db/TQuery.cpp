@@ -303,15 +303,16 @@ TQuery::RowStatement& TQuery::RowStatementFor(TUpdateStatus status)
     return st;
 }
 
-void TQuery::ApplyRow(const Row& r, TUpdateStatus status, bool readInsertId)
+bool TQuery::ApplyRow(const Row& r, TUpdateStatus status, bool readInsertId)
 {
     if (!UpdateObject)
         throw KogError(QString("%1: no update object to write the changes").arg(Name));
     RowStatement& st = RowStatementFor(status);
     if (st.parsed.positional.trimmed().isEmpty())
-        return;
+        return false;
     TDatabase& db = Database();
     int touched = 1;
+    QVariant insertedId;
     Named([&] {
         // Field indexes found once; a field list rebuilt since is looked up again.
         for (size_t i = 0; i < st.fields.size(); ++i) {
@@ -339,12 +340,19 @@ void TQuery::ApplyRow(const Row& r, TUpdateStatus status, bool readInsertId)
             throw err;
         }
         touched = held->numRowsAffected();
+        if (status == TUpdateStatus::usInserted)
+            insertedId = engine.insertedId(*held);
         held->finish();
     });
     if (UpdateObject->ExpectOneRow && status != TUpdateStatus::usInserted && touched != 1)
         throw TRowChanged(QString("%1: the row was changed or removed by another user since it was read").arg(Name));
-    if (status == TUpdateStatus::usInserted && readInsertId)
+    if (status != TUpdateStatus::usInserted)
+        return true;
+    if (insertedId.isValid())
+        m_lastInsertId = insertedId.toLongLong();
+    else if (readInsertId)
         m_lastInsertId = db.LastInsertId();
+    return insertedId.isValid();
 }
 
 void TQuery::ApplyUpdates()
@@ -352,15 +360,17 @@ void TQuery::ApplyUpdates()
     CheckBrowseMode();
     for (const Row& r : DeletedRows())
         ApplyRow(r, TUpdateStatus::usDeleted, false);
-    bool inserted = false;
+    bool idUnread = false;
     for (const Row& r : Rows())
         if (r.status != TUpdateStatus::usUnmodified) {
-            ApplyRow(r, r.status, false);
-            inserted = inserted || r.status == TUpdateStatus::usInserted;
+            const bool known = ApplyRow(r, r.status, false);
+            if (r.status == TUpdateStatus::usInserted)
+                idUnread = !known;
         }
-    // Only the last inserted row's id is kept, so it is read once, after the batch
-    // (on PostgreSQL each read costs three round trips).
-    if (inserted)
+    // Only the last inserted row's id is kept, so where the driver does not
+    // hold it, it is read once, after the batch (on PostgreSQL each read costs
+    // three round trips).
+    if (idUnread)
         m_lastInsertId = Database().LastInsertId();
 }
 

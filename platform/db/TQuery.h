@@ -65,7 +65,8 @@ private:
     void bindParams(QSqlQuery& q, const DbEngine& engine);
     void loadFields(QSqlQuery& q);
     int fetchRows(QSqlQuery& q, int count, const DbEngine& engine);
-    void ApplyRow(const Row& r, TUpdateStatus status, bool readInsertId = true);
+    // True when an inserted row's identity came with the statement.
+    bool ApplyRow(const Row& r, TUpdateStatus status, bool readInsertId = true);
     QString m_parsedText;
     QStringList m_parsedSql;
     bool m_parsedValid = false;

@@ -27,8 +27,12 @@ void TDBEdit::SetDataField(const QString& field)
 
 void TDBEdit::DataChange()
 {
+    // Laying out the same text again is the costly part of a refresh.
+    const QString shown = Link.Value().toString();
+    if (shown == text())
+        return;
     m_loading = true;
-    setText(Link.Value().toString());
+    setText(shown);
     m_loading = false;
 }
 

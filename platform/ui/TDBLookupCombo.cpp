@@ -47,6 +47,15 @@ void TDBLookupCombo::SetLookupSource(TDataSet* list)
 
 void TDBLookupCombo::ListChanged()
 {
+    if (!m_list || !m_list->Active()) {
+        // A closed list shows nothing. Its rows stay in the model, unseen, until
+        // it opens again or drops down: lists are closed between two bills and
+        // reopened with the next, and each rebuild lays the whole list out.
+        m_stale = m_model->rowCount() > 0;
+        DataChange();
+        return;
+    }
+    m_stale = false;
     m_loading = true;
     m_model->clear();
     if (m_list && m_list->Active()) {
@@ -97,8 +106,30 @@ void TDBLookupCombo::Choose(int index)
         Link.Write(f->Value());
 }
 
+void TDBLookupCombo::DropStaleRows()
+{
+    if (!std::exchange(m_stale, false))
+        return;
+    m_loading = true;
+    m_model->clear();
+    m_loading = false;
+}
+
+void TDBLookupCombo::keyPressEvent(QKeyEvent* e)
+{
+    DropStaleRows();
+    QComboBox::keyPressEvent(e);
+}
+
+void TDBLookupCombo::wheelEvent(QWheelEvent* e)
+{
+    DropStaleRows();
+    QComboBox::wheelEvent(e);
+}
+
 void TDBLookupCombo::showPopup()
 {
+    DropStaleRows();
     if (auto* v = qobject_cast<QTableView*>(view()))
         v->resizeColumnsToContents();
     QComboBox::showPopup();

@@ -35,13 +35,18 @@ public:
 protected:
     void focusOutEvent(QFocusEvent* e) override;
     void showPopup() override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
     void hidePopup() override;
 
 private:
     void Choose(int index);
+    // The rows of a list closed meanwhile go before the cashier can reach them.
+    void DropStaleRows();
     QPointer<TDataSet> m_list;
     QList<QMetaObject::Connection> m_listConns;
     QStandardItemModel* m_model;
     bool m_loading = false;
     bool m_dropped = false;
+    bool m_stale = false; // rows of a list closed since
 };

@@ -167,3 +167,31 @@ TEST(FieldFormat, StoredDateTextWritesAndReadsBackEveryPart)
     }
     EXPECT_EQ(FieldValue::storedDateText(QDate(2026, 12, 14), QTime(0, 0)), "2026-12-14 00:00:00");
 }
+
+TEST(FieldFormat, StoredDateTextsReadAndRefused)
+{
+    const struct {
+        const char* text;
+        QDateTime at; // invalid: refused
+    } cases[] = {
+        {"2026-12-14", QDateTime(QDate(2026, 12, 14), QTime(0, 0))},
+        {"2026-12-14 08:30", QDateTime(QDate(2026, 12, 14), QTime(8, 30))},
+        {"2026-12-14T08:30:15", QDateTime(QDate(2026, 12, 14), QTime(8, 30, 15))},
+        {"2026-12-14 08:30:15.250", QDateTime(QDate(2026, 12, 14), QTime(8, 30, 15))},
+        {"2026-02-30", QDateTime()},
+        {"2026-12-14 24:00:00", QDateTime()},
+        {"2026-12-14 08:30:15.", QDateTime()},
+        {"2026-12-14 08:30:1", QDateTime()},
+        {"2026-12-14 08", QDateTime()},
+        {"2026-12-14x", QDateTime()},
+        {"26-12-14", QDateTime()},
+        {"2026/12/14", QDateTime()},
+        {"", QDateTime()},
+    };
+    for (const auto& c : cases) {
+        QDateTime read;
+        EXPECT_EQ(FieldValue::parseStoredDate(c.text, read), c.at.isValid()) << c.text;
+        if (c.at.isValid())
+            EXPECT_EQ(read, c.at) << c.text;
+    }
+}

@@ -175,6 +175,9 @@ TEST_F(DocumentNumbers, BorrowedNumberingDrawsFromTheLentRow)
                 "SELECT 'POS-X9', 2026, Id FROM DocumentNo WHERE Code = 'POS-P' AND DocYear = 2026");
     EXPECT_EQ(draw("DMDATA", "POS-X9", 2026), "PP26000001");
     EXPECT_EQ(draw("DMDATA", "POS-P", 2026), "PP26000002");
+    // Borrowing a row that is gone draws nothing, not a number without its prefix.
+    db->ExecSQL("INSERT INTO DocNoConvert (Code, DocYear, DocumentNo) VALUES ('POS-X8', 2026, 999999)");
+    EXPECT_THROW(draw("DMDATA", "POS-X8", 2026), KogError);
 }
 
 TEST(MenuCaption, GivesCaptionRightsAndUserCode)
