@@ -171,6 +171,8 @@ bool TDM::PeriodLocked(const QDateTime& ADate)
 {
     if (!QchkPeriod->Active())
         QchkPeriod->Open();
+    if (QchkPeriod->IsEmpty())
+        return false;
     const QDateTime day(ADate.date(), QTime(0, 0));
     for (QchkPeriod->First(); !QchkPeriod->Eof(); QchkPeriod->Next()) {
         for (int i = 1; i <= 12; ++i) {

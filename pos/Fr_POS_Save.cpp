@@ -196,6 +196,7 @@ void TFrPos::AcSaveExecute(QObject*)
     const auto paymentRefused = [this] {
         if (PaymentAllowsSave())
             return false;
+        ReleaseBillControls();
         Modal::ShowMessage(th("ยอดรับชำระไม่พอกับยอดบิล หรือเงินทอนเกินเงินสดที่รับ"));
         return true;
     };
@@ -203,6 +204,7 @@ void TFrPos::AcSaveExecute(QObject*)
         const QString problem = AmountProblem(*QHd, *QDt);
         if (problem.isEmpty())
             return false;
+        ReleaseBillControls();
         Modal::ShowMessage(problem);
         return true;
     };
@@ -226,11 +228,6 @@ void TFrPos::AcSaveExecute(QObject*)
     FaGetRemark1->Remark->setFocus();
     // The change is stored as it follows from the recalculated total.
     InputsChanged();
-    QDt->First();
-    // Again on the recalculated total, just before anything is written.
-    if (amountRefused() || paymentRefused())
-        return;
-
     HoldBillControls();
     // Released where the form starts over; still held when the save stops short.
     struct TReleaseAtEnd {
@@ -249,6 +246,11 @@ void TFrPos::AcSaveExecute(QObject*)
             }
         }
     } releaseAtEnd{this};
+    QDt->First();
+    // Again on the recalculated total, just before anything is written.
+    if (amountRefused() || paymentRefused())
+        return;
+
     TSavedBill bill;
     try {
         bill = WriteBill();

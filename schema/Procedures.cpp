@@ -4,12 +4,30 @@
 #include "platform/db/TStoredProc.h"
 #include "schema/Schema.h"
 
+#include <QHash>
+
 // The stored procedures of the configuration and company databases, written
 // once against the data layer so that both engines run the same code.
 namespace Schema {
 namespace {
 
 using P = TParamType;
+
+// The statement of a procedure run at every save, kept from one call to the
+// next so that its text is read and its fields are found once. Per alias: the
+// statement goes to the database the call names.
+TQuery& Kept(TDatabase& db, const char* name, const QStringList& sql)
+{
+    // Held until the process ends; each looks its database up by alias.
+    static auto* kept = new QHash<QString, TQuery*>;
+    TQuery*& q = (*kept)[db.AliasName + '\n' + name];
+    if (!q) {
+        q = new TQuery(db.AliasName, sql);
+        q->Name = name;
+    }
+    q->Close();
+    return *q;
+}
 
 // MENUCAPTION: the caption of a menu entry and the user's rights on it.
 void MenuCaption(TDatabase& db, TParams& p)
@@ -50,12 +68,12 @@ void NewDocumentNo(TDatabase& db, TParams& p)
 {
     const QString code = p.ParamByName("@DocCode").AsString();
     const int year = p.ParamByName("@DocYear").AsInteger();
-    TQuery next(db.AliasName,
-                {"UPDATE DocumentNo SET LastNo = COALESCE(LastNo, 0) + 1",
-                 "WHERE Id = COALESCE(",
-                 "  (SELECT c.DocumentNo FROM DocNoConvert c WHERE c.Code = :Code AND c.DocYear = :DocYear),",
-                 "  (SELECT d.Id FROM DocumentNo d WHERE d.Code = :Code AND d.DocYear = :DocYear))",
-                 "RETURNING Prefix, LastNo, DocumentLength"});
+    TQuery& next = Kept(db, "NewDocumentNo",
+                        {"UPDATE DocumentNo SET LastNo = COALESCE(LastNo, 0) + 1",
+                         "WHERE Id = COALESCE(",
+                         "  (SELECT c.DocumentNo FROM DocNoConvert c WHERE c.Code = :Code AND c.DocYear = :DocYear),",
+                         "  (SELECT d.Id FROM DocumentNo d WHERE d.Code = :Code AND d.DocYear = :DocYear))",
+                         "RETURNING Prefix, LastNo, DocumentLength"});
     next.ParamByName("Code").setAsString(code);
     next.ParamByName("DocYear").setAsInteger(year);
     next.Open();
@@ -66,12 +84,14 @@ void NewDocumentNo(TDatabase& db, TParams& p)
     const QString number = QString::number(next.FieldByName("LastNo").AsLargeInt());
     const int width = next.FieldByName("DocumentLength").AsInteger() - prefix.size();
     p.ParamByName("@NewNo").setAsString(prefix + number.rightJustified(std::max(width, 0), '0'));
+    next.Close();
 }
 
 void UserAddLog(TDatabase& db, TParams& p)
 {
-    TQuery ins(db.AliasName, {"INSERT INTO UserLog (LogDate, UserId, MenuId, FunctionListId, DocumentId, Remark)",
-                              "VALUES (:LogDate, :UserId, :MenuId, :FunctionListId, :DocumentId, :Remark)"});
+    TQuery& ins = Kept(db, "UserAddLog",
+                       {"INSERT INTO UserLog (LogDate, UserId, MenuId, FunctionListId, DocumentId, Remark)",
+                        "VALUES (:LogDate, :UserId, :MenuId, :FunctionListId, :DocumentId, :Remark)"});
     ins.ParamByName("LogDate").setAsDateTime(db.Engine().serverTime(db.Sql()));
     for (const char* n : {"UserId", "MenuId", "FunctionListId", "DocumentId", "Remark"})
         ins.ParamByName(n).setValue(p.ParamByName(QString("@") + n).Value);

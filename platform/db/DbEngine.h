@@ -43,6 +43,9 @@ public:
     // holds it already (read before q is finished); invalid otherwise.
     virtual QVariant insertedId(const QSqlQuery&) const { return QVariant(); }
     virtual QString beginStatement() const = 0;
+    // True where the statements that begin and end a transaction may be
+    // prepared once and run again.
+    virtual bool keepsTransactionStatements() const { return false; }
     // The server's current local date and time, to the second.
     virtual QDateTime serverTime(QSqlDatabase& db) const = 0;
 

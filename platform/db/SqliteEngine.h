@@ -18,6 +18,7 @@ public:
     bool columnExists(QSqlDatabase& db, const QString& table, const QString& column) const override;
     qint64 lastInsertId(QSqlDatabase& db) const override;
     QVariant insertedId(const QSqlQuery& q) const override;
+    bool keepsTransactionStatements() const override { return true; }
     QString beginStatement() const override { return "BEGIN IMMEDIATE"; }
     QDateTime serverTime(QSqlDatabase& db) const override;
     QString identityType() const override { return "INTEGER PRIMARY KEY AUTOINCREMENT"; }

@@ -454,10 +454,20 @@ void TDataSet::Edit()
         return;
     }
     Fire(BeforeEdit);
-    m_editBackup = m_rows[m_cur];
+    // Editing changes values only: the old values stay with the row.
+    const Row& r = m_rows[m_cur];
+    m_editBackup.values = r.values;
+    m_editBackup.status = r.status;
     m_modified = false;
     SetState(TDataSetState::dsEdit);
     Fire(AfterEdit);
+}
+
+void TDataSet::RestoreEditBackup()
+{
+    Row& r = m_rows[m_cur];
+    r.values = m_editBackup.values;
+    r.status = m_editBackup.status;
 }
 
 void TDataSet::InsertAt(int pos)
@@ -534,7 +544,7 @@ void TDataSet::Cancel()
     Fire(BeforeCancel);
     m_modified = false;
     if (m_state == TDataSetState::dsEdit) {
-        m_rows[m_cur] = m_editBackup;
+        RestoreEditBackup();
         SetState(TDataSetState::dsBrowse);
         NotifyRecord();
     } else {
@@ -555,7 +565,7 @@ void TDataSet::Delete()
     if (m_rows.empty())
         throw KogError(QString("%1: Cannot perform this operation on an empty dataset").arg(Name));
     if (m_state == TDataSetState::dsEdit)
-        m_rows[m_cur] = m_editBackup;
+        RestoreEditBackup();
     Fire(BeforeDelete);
     Row r = m_rows[m_cur];
     DoDeleteRow(r);

@@ -174,7 +174,8 @@ private:
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_inputWriters;
     std::vector<Row> m_rows;
     std::vector<Row> m_deleted;
-    Row m_editBackup;
+    Row m_editBackup; // values and status of the row being edited
+    void RestoreEditBackup();
     TDataSetState m_state = TDataSetState::dsInactive;
     int m_cur = -1;
     bool m_eof = true;

@@ -44,7 +44,11 @@ TDatabase::~TDatabase()
 
 TDatabase* TDatabase::FindByAlias(const QString& alias)
 {
-    return registry().value(alias.toUpper(), nullptr);
+    // Aliases are written in capitals almost everywhere: found without a copy.
+    const auto& r = registry();
+    if (const auto it = r.constFind(alias); it != r.constEnd())
+        return it.value();
+    return r.value(alias.toUpper(), nullptr);
 }
 
 TDatabase& TDatabase::ByAlias(const QString& alias)
@@ -219,6 +223,16 @@ void TDatabase::ExecTransactionStatement(const QString& sql)
 {
     // Unlike ExecSQL, no schema change: the kept statements stay prepared
     // from one transaction to the next.
+    if (Engine().keepsTransactionStatements()) {
+        const std::shared_ptr<QSqlQuery> q = PreparedStatement(sql);
+        if (!q->exec()) {
+            const QString error = q->lastError().text();
+            ForgetPrepared(sql);
+            throw StatementError(error);
+        }
+        q->finish();
+        return;
+    }
     QSqlQuery q(Sql());
     if (!q.exec(sql))
         throw StatementError(q.lastError().text());

@@ -315,7 +315,7 @@ bool TQuery::ApplyRow(const Row& r, TUpdateStatus status, bool readInsertId)
     QVariant insertedId;
     Named([&] {
         // Field indexes found once; a field list rebuilt since is looked up again.
-        for (size_t i = 0; i < st.fields.size(); ++i) {
+        for (size_t i = 0; st.fieldsFoundIn != m_write && i < st.fields.size(); ++i) {
             if (NamesField(st.fieldNames[i], st.fields[i]))
                 continue;
             TField* f = FindField(st.fieldNames[i]);
@@ -323,6 +323,7 @@ bool TQuery::ApplyRow(const Row& r, TUpdateStatus status, bool readInsertId)
                 throw KogError(QString("%1: Field '%2' not found for the update statement").arg(Name, st.fieldNames[i]));
             st.fields[i] = f->Index();
         }
+        st.fieldsFoundIn = m_write;
         std::shared_ptr<QSqlQuery> held = st.keptOn == &db ? st.kept.lock() : nullptr;
         if (!held) {
             held = db.PreparedStatement(st.parsed.positional);
@@ -358,6 +359,7 @@ bool TQuery::ApplyRow(const Row& r, TUpdateStatus status, bool readInsertId)
 void TQuery::ApplyUpdates()
 {
     CheckBrowseMode();
+    ++m_write;
     for (const Row& r : DeletedRows())
         ApplyRow(r, TUpdateStatus::usDeleted, false);
     bool idUnread = false;
@@ -378,6 +380,7 @@ void TQuery::DoPostRow(Row& r)
 {
     if (CachedUpdates || !UpdateObject)
         return;
+    ++m_write;
     ApplyRow(r, r.status);
     r.status = TUpdateStatus::usUnmodified;
     r.old = r.values;
@@ -387,6 +390,7 @@ void TQuery::DoDeleteRow(Row& r)
 {
     if (CachedUpdates || !UpdateObject)
         return;
+    ++m_write;
     if (r.status != TUpdateStatus::usInserted)
         ApplyRow(r, TUpdateStatus::usDeleted);
     r.status = TUpdateStatus::usDeleted;

@@ -94,9 +94,12 @@ private:
         std::vector<QString> fieldNames; // per occurrence, without OLD_
         std::vector<bool> old;
         std::vector<int> fields; // per occurrence, the field index last found
+        quint64 fieldsFoundIn = 0; // the write that last checked them
         std::weak_ptr<QSqlQuery> kept;
         const TDatabase* keptOn = nullptr;
     };
     RowStatement m_rowStatements[3];
+    // Each write of cached or posted rows; the field list cannot change within one.
+    quint64 m_write = 0;
     RowStatement& RowStatementFor(TUpdateStatus status);
 };
