@@ -40,11 +40,12 @@ QString WarehouseProblem(const QVariant& Warehouse)
     const int id = idOf(Warehouse);
     if (id <= 0)
         return missing;
-    TQuery q("DMDATA", {"SELECT Id FROM Warehouse WHERE Id = :Id"});
-    q.Name = "QSaveWarehouse";
+    TQuery& q = TQuery::Kept("DMDATA", "QSaveWarehouse", {"SELECT Id FROM Warehouse WHERE Id = :Id"});
     q.ParamByName("Id").setAsInteger(id);
     q.Open();
-    return q.IsEmpty() ? missing : QString();
+    const bool found = !q.IsEmpty();
+    q.Close();
+    return found ? QString() : missing;
 }
 
 QString AmountProblem(const TDataSet& Hd, const TDataSet& Dt)

@@ -4,7 +4,6 @@
 #include "platform/db/TStoredProc.h"
 #include "schema/Schema.h"
 
-#include <QHash>
 
 // The stored procedures of the configuration and company databases, written
 // once against the data layer so that both engines run the same code.
@@ -13,20 +12,11 @@ namespace {
 
 using P = TParamType;
 
-// The statement of a procedure run at every save, kept from one call to the
-// next so that its text is read and its fields are found once. Per alias: the
-// statement goes to the database the call names.
+// A procedure's statement, kept from one call to the next: the numbering
+// and the log run at every save.
 TQuery& Kept(TDatabase& db, const char* name, const QStringList& sql)
 {
-    // Held until the process ends; each looks its database up by alias.
-    static auto* kept = new QHash<QString, TQuery*>;
-    TQuery*& q = (*kept)[db.AliasName + '\n' + name];
-    if (!q) {
-        q = new TQuery(db.AliasName, sql);
-        q->Name = name;
-    }
-    q->Close();
-    return *q;
+    return TQuery::Kept(db.AliasName, name, sql);
 }
 
 // MENUCAPTION: the caption of a menu entry and the user's rights on it.

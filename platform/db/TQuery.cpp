@@ -4,6 +4,7 @@
 #include "platform/db/SqlParams.h"
 #include "platform/db/TDatabase.h"
 
+#include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlField>
@@ -43,6 +44,20 @@ TQuery::TQuery(const QString& alias, const QStringList& sql, QObject* parent)
 }
 
 TQuery::~TQuery() = default;
+
+TQuery& TQuery::Kept(const QString& alias, const QString& name, const QStringList& sql)
+{
+    // Never destroyed: reachable until the process ends.
+    static auto* kept = new QHash<QString, TQuery*>;
+    TQuery*& q = (*kept)[alias.toUpper() + '\n' + name];
+    if (!q) {
+        q = new TQuery(alias, sql);
+        q->Name = name;
+    }
+    q->Close();
+    q->SQL = sql;
+    return *q;
+}
 
 TDatabase& TQuery::Database() const
 {

@@ -20,6 +20,10 @@ class TQuery : public TDataSet {
 public:
     explicit TQuery(QObject* parent = nullptr);
     TQuery(const QString& alias, const QStringList& sql, QObject* parent = nullptr);
+    // A closed query of the given name on alias, kept from one call to the next
+    // (its text read and its fields found once), for a statement run at every
+    // save by code that owns no query. Held until the process ends.
+    static TQuery& Kept(const QString& alias, const QString& name, const QStringList& sql);
     ~TQuery() override;
 
     QString DatabaseName;
