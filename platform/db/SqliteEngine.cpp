@@ -177,7 +177,6 @@ QString SqliteEngine::scrubError(const QString& text, const DbTarget& t) const
 
 QDateTime SqliteEngine::serverTime(QSqlDatabase&) const
 {
-    // The embedded server is this machine.
-    const QDateTime now = QDateTime::currentDateTime();
-    return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
+    // The embedded server is this machine; whole seconds.
+    return QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch());
 }

@@ -276,13 +276,14 @@ void TDataSet::DisableControls() { ++m_disabled; }
 void TDataSet::EnableControls()
 {
     if (m_disabled > 0 && --m_disabled == 0) {
-        // Only a change of rows needs a reload; values alone are repainted.
+        // Only a change of rows needs a reload; values alone are repainted. A
+        // reload takes the cursor's place too: every listener follows it there.
         if (m_rowsChangedWhileDisabled) {
             m_rowsChangedWhileDisabled = false;
             emit DataChanged();
-        } else {
-            emit RecordChanged(-1);
+            return;
         }
+        emit RecordChanged(-1);
         emit Scrolled();
     }
 }

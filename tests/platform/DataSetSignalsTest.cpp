@@ -114,14 +114,23 @@ TEST_F(ModelFixture, DisabledControlsResetOnlyWhenRowsChanged)
     EXPECT_EQ(changed.at(0).at(1).toModelIndex(), model.index(2, 1));
     EXPECT_TRUE(editor);
 
-    // Rows added while disabled: the view reloads once, at the end.
+    // Rows added while disabled: the view reloads once, at the end, and a
+    // bound control shows the record the cursor ended on, refreshed once.
+    TFieldLink link;
+    link.DataField = "Code";
+    link.SetDataSource(&ds);
+    QStringList shown;
+    link.OnDataChange = [&] { shown << link.Value().toString(); };
     ds.DisableControls();
     ds.Append();
     ds.Append();
+    ds.FieldByName("Code").setAsString("E");
+    ds.Post();
     EXPECT_EQ(model.rowCount(), 3);
     ds.EnableControls();
     EXPECT_EQ(resets.size(), 1);
     EXPECT_EQ(model.rowCount(), 5);
+    EXPECT_EQ(shown, QStringList{"E"});
 }
 
 TEST(DataSetEditing, ModifiedCountsTypedValuesNotNewRecordDefaultsAndPostAsksForPendingInput)
