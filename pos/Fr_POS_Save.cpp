@@ -229,7 +229,8 @@ void TFrPos::AcSaveExecute(QObject*)
     // The change is stored as it follows from the recalculated total.
     InputsChanged();
     HoldBillControls();
-    // Released where the form starts over; still held when the save stops short.
+    // Released where the form starts over (AcNewExecute), or here when the
+    // save stops short; a stop with a message releases before showing it.
     struct TReleaseAtEnd {
         TFrPos* form;
         int uncaught = std::uncaught_exceptions();

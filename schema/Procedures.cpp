@@ -12,13 +12,6 @@ namespace {
 
 using P = TParamType;
 
-// A procedure's statement, kept from one call to the next: the numbering
-// and the log run at every save.
-TQuery& Kept(TDatabase& db, const char* name, const QStringList& sql)
-{
-    return TQuery::Kept(db.AliasName, name, sql);
-}
-
 // MENUCAPTION: the caption of a menu entry and the user's rights on it.
 void MenuCaption(TDatabase& db, TParams& p)
 {
@@ -58,7 +51,7 @@ void NewDocumentNo(TDatabase& db, TParams& p)
 {
     const QString code = p.ParamByName("@DocCode").AsString();
     const int year = p.ParamByName("@DocYear").AsInteger();
-    TQuery& next = Kept(db, "NewDocumentNo",
+    TQuery& next = TQuery::Kept(db.AliasName, "NewDocumentNo",
                         {"UPDATE DocumentNo SET LastNo = COALESCE(LastNo, 0) + 1",
                          "WHERE Id = COALESCE(",
                          "  (SELECT c.DocumentNo FROM DocNoConvert c WHERE c.Code = :Code AND c.DocYear = :DocYear),",
@@ -79,7 +72,7 @@ void NewDocumentNo(TDatabase& db, TParams& p)
 
 void UserAddLog(TDatabase& db, TParams& p)
 {
-    TQuery& ins = Kept(db, "UserAddLog",
+    TQuery& ins = TQuery::Kept(db.AliasName, "UserAddLog",
                        {"INSERT INTO UserLog (LogDate, UserId, MenuId, FunctionListId, DocumentId, Remark)",
                         "VALUES (:LogDate, :UserId, :MenuId, :FunctionListId, :DocumentId, :Remark)"});
     ins.ParamByName("LogDate").setAsDateTime(db.Engine().serverTime(db.Sql()));

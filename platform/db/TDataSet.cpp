@@ -455,10 +455,8 @@ void TDataSet::Edit()
         return;
     }
     Fire(BeforeEdit);
-    // Editing changes values only: the old values stay with the row.
-    const Row& r = m_rows[m_cur];
-    m_editBackup.values = r.values;
-    m_editBackup.status = r.status;
+    m_editValues = m_rows[m_cur].values;
+    m_editStatus = m_rows[m_cur].status;
     m_modified = false;
     SetState(TDataSetState::dsEdit);
     Fire(AfterEdit);
@@ -467,8 +465,8 @@ void TDataSet::Edit()
 void TDataSet::RestoreEditBackup()
 {
     Row& r = m_rows[m_cur];
-    r.values = m_editBackup.values;
-    r.status = m_editBackup.status;
+    r.values = m_editValues;
+    r.status = m_editStatus;
 }
 
 void TDataSet::InsertAt(int pos)

@@ -174,7 +174,9 @@ private:
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_inputWriters;
     std::vector<Row> m_rows;
     std::vector<Row> m_deleted;
-    Row m_editBackup; // values and status of the row being edited
+    // The row being edited as it stood: editing changes values only.
+    std::vector<QVariant> m_editValues;
+    TUpdateStatus m_editStatus = TUpdateStatus::usUnmodified;
     void RestoreEditBackup();
     TDataSetState m_state = TDataSetState::dsInactive;
     int m_cur = -1;

@@ -58,20 +58,18 @@ void TDBLookupCombo::ListChanged()
     m_stale = false;
     m_loading = true;
     m_model->clear();
-    if (m_list && m_list->Active()) {
-        const QStringList names = LookupDisplay.split(';', Qt::SkipEmptyParts);
-        QList<int> fields;
-        for (const QString& n : names)
-            if (TField* f = m_list->FindField(n.trimmed()))
-                fields << f->Index();
-        for (int r = 0; r < m_list->RecordCount(); ++r) {
-            QList<QStandardItem*> row;
-            for (int f : fields)
-                row << new QStandardItem(m_list->RowValue(r, f).toString());
-            if (row.isEmpty())
-                row << new QStandardItem;
-            m_model->appendRow(row);
-        }
+    const QStringList names = LookupDisplay.split(';', Qt::SkipEmptyParts);
+    QList<int> fields;
+    for (const QString& n : names)
+        if (TField* f = m_list->FindField(n.trimmed()))
+            fields << f->Index();
+    for (int r = 0; r < m_list->RecordCount(); ++r) {
+        QList<QStandardItem*> row;
+        for (int f : fields)
+            row << new QStandardItem(m_list->RowValue(r, f).toString());
+        if (row.isEmpty())
+            row << new QStandardItem;
+        m_model->appendRow(row);
     }
     setMaxVisibleItems(DropDownCount);
     m_loading = false;

@@ -103,6 +103,24 @@ struct Save : ::testing::Test {
         f->QHd->FieldByName("Cash").setAsFloat(cash);
         f->QHd->FieldByName("Change").setAsFloat(cash - total);
     }
+    // Row `row` of the slip dialog: a VISA slip numbered `no` of `amount`.
+    void putSlip(int row, const QString& no, double amount)
+    {
+        TQuery& slips = *FrCreditCardInfo->QCreditCard;
+        if (row > slips.RecordCount())
+            slips.Append();
+        else
+            slips.setRecNo(row);
+        slips.Edit();
+        slips.FieldByName("CreditCard").setAsInteger(1);
+        slips.FieldByName("CardCode").setAsString("VISA");
+        slips.FieldByName("CardNo").setAsString("4111111111111111");
+        slips.FieldByName("SlipNo").setAsString(no);
+        slips.FieldByName("CardRcpt").setAsFloat(amount);
+        slips.FieldByName("CardAmount").setAsFloat(amount);
+        slips.Post();
+        FrCreditCardInfo->CalcCardTotals();
+    }
     // F10 with the confirmation answered Yes.
     void save()
     {
@@ -385,24 +403,8 @@ TEST_F(Save, EmptyEntryLineIsRemoved)
 TEST_F(Save, CardAmountNeedsMatchingSlips)
 {
     newBill({{1, "P001", 1, 1, 200}});
-    TQuery& slips = *FrCreditCardInfo->QCreditCard;
-    const auto slip = [&](int row, const char* no, double amount) {
-        if (row > slips.RecordCount())
-            slips.Append();
-        else
-            slips.setRecNo(row);
-        slips.Edit();
-        slips.FieldByName("CreditCard").setAsInteger(1);
-        slips.FieldByName("CardCode").setAsString("VISA");
-        slips.FieldByName("CardNo").setAsString("4111111111111111");
-        slips.FieldByName("SlipNo").setAsString(no);
-        slips.FieldByName("CardRcpt").setAsFloat(amount);
-        slips.FieldByName("CardAmount").setAsFloat(amount);
-        slips.Post();
-        FrCreditCardInfo->CalcCardTotals();
-    };
-    slip(1, "S1", 60);
-    slip(2, "S2", 39.99);
+    putSlip(1, "S1", 60);
+    putSlip(2, "S2", 39.99);
     pay(200, 100);
     f->QHd->FieldByName("CardAmount").setAsFloat(100);
     save();
@@ -411,7 +413,7 @@ TEST_F(Save, CardAmountNeedsMatchingSlips)
     EXPECT_EQ(fx.modal.requests.back().kind, ModalRequest::Dialog) << "the slip dialog opens";
     EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd"), 5);
 
-    slip(2, "S2", 40.00);
+    putSlip(2, "S2", 40.00);
     save();
     const int id = fx.value("SELECT Id FROM PosHd WHERE PosNo = 'PP26000004'").toInt();
     ASSERT_GT(id, 0);
@@ -468,21 +470,8 @@ TEST_F(Save, RefusedSlipRollsBackTheWholeBill)
     DM->DMdata->ExecSQL("CREATE UNIQUE INDEX UX_Test_SlipNo ON creditcardinfo (SlipNo)");
     newBill({{1, "P001", 1, 1, 200}});
     TQuery& slips = *FrCreditCardInfo->QCreditCard;
-    for (int row = 1; row <= 2; ++row) {
-        if (row > slips.RecordCount())
-            slips.Append();
-        else
-            slips.setRecNo(row);
-        slips.Edit();
-        slips.FieldByName("CreditCard").setAsInteger(1);
-        slips.FieldByName("CardCode").setAsString("VISA");
-        slips.FieldByName("CardNo").setAsString("4111111111111111");
-        slips.FieldByName("SlipNo").setAsString("S7"); // the second one is refused
-        slips.FieldByName("CardRcpt").setAsFloat(50);
-        slips.FieldByName("CardAmount").setAsFloat(50);
-        slips.Post();
-    }
-    FrCreditCardInfo->CalcCardTotals();
+    putSlip(1, "S7", 50);
+    putSlip(2, "S7", 50); // refused: the number is taken by the first
     pay(200, 100);
     f->QHd->FieldByName("CardAmount").setAsFloat(100);
     const auto nothingStored = [&] {
