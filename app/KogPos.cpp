@@ -112,6 +112,9 @@ int KogPosMain(QApplication& app, const QStringList& args, StartupTrace* trace, 
     // A main form that closed while being shown (a sale without a shift) ends the program.
     if (!runLoop || !g_mainForm->isVisible())
         return 0;
+    // Nobody else gives it the keyboard on a display without a window manager;
+    // Qt holds the request until the window is on screen.
+    g_mainForm->activateWindow();
     return app.exec();
 }
 

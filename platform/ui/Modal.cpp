@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <vector>
 
 namespace {
 Modal::Responder& responder()
@@ -38,15 +39,58 @@ constexpr ButtonMap kButtons[] = {
     {mbIgnore, QMessageBox::Ignore, mrIgnore},
 };
 
+// The windows whose modal loop the seam runs, innermost last.
+std::vector<QPointer<QWidget>>& running()
+{
+    static std::vector<QPointer<QWidget>> r;
+    return r;
+}
+
+// The window the last hand-back went to. Right after a box closes the X server
+// has not yet told Qt which window has the keyboard, so Qt knows no active
+// window; a box opened then must still hand back there.
+QPointer<QWidget>& handedBackTo()
+{
+    static QPointer<QWidget> w;
+    return w;
+}
+
+QWidget* visible(QWidget* w)
+{
+    return w && w->isVisible() ? w : nullptr;
+}
+
+// The window that has the keyboard as a box or dialog opens: the innermost one
+// the seam runs (input to any other is blocked), else the one Qt calls active,
+// else the one the last box handed back to, else the window the dialog belongs
+// to (a dialog opened while its window is being shown, before anything is
+// active).
+QWidget* windowWithTheKeyboard(const QWidget* modal)
+{
+    for (auto it = running().rbegin(); it != running().rend(); ++it)
+        if (QWidget* w = visible(*it))
+            return w;
+    if (QWidget* w = visible(QApplication::activeWindow()))
+        return w;
+    if (QWidget* w = visible(handedBackTo()))
+        return w;
+    return modal && modal->parentWidget() ? visible(modal->parentWidget()->window()) : nullptr;
+}
+
 // Gives the keyboard back to the window and control that had it when a box or
 // dialog closes. A window manager does that for the window; on a display
 // without one (a till running the program alone) nobody does, and keys would
 // go nowhere until the window is clicked.
 class FocusReturn {
 public:
-    FocusReturn() : m_window(QApplication::activeWindow()), m_control(QApplication::focusWidget()) {}
+    explicit FocusReturn(QWidget* modal)
+        : m_window(windowWithTheKeyboard(modal)), m_control(m_window ? m_window->focusWidget() : nullptr)
+    {
+        running().emplace_back(modal);
+    }
     ~FocusReturn()
     {
+        running().pop_back();
         if (!m_window || !m_window->isVisible())
             return;
         // The window's control, unless the dialog moved it on itself.
@@ -55,6 +99,7 @@ public:
             m_control->setFocus(Qt::ActiveWindowFocusReason);
         // Also when Qt still counts it active: the X server may not.
         m_window->activateWindow();
+        handedBackTo() = m_window;
     }
     FocusReturn(const FocusReturn&) = delete;
     FocusReturn& operator=(const FocusReturn&) = delete;
@@ -66,7 +111,6 @@ private:
 
 int showBox(const ModalRequest& req)
 {
-    const FocusReturn focusBack;
     QMessageBox box(qtIcon(req.icon), req.caption.isEmpty() ? QApplication::applicationName() : req.caption,
                     req.text);
     for (const ButtonMap& b : kButtons)
@@ -77,6 +121,7 @@ int showBox(const ModalRequest& req)
                               .arg(req.background.name(),
                                    req.foreground.isValid() ? req.foreground.name() : QString("black")));
     }
+    const FocusReturn focusBack(&box);
     const NormalCursor pointer;
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
     for (const ButtonMap& b : kButtons)
@@ -147,12 +192,15 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value)
             value = req.input;
         return r == mrOk;
     }
-    const FocusReturn focusBack;
-    bool ok = false;
-    const QString v = QInputDialog::getText(nullptr, caption, prompt, QLineEdit::Normal, value, &ok);
-    if (ok)
-        value = v;
-    return ok;
+    QInputDialog dialog;
+    dialog.setWindowTitle(caption);
+    dialog.setLabelText(prompt);
+    dialog.setTextValue(value);
+    const FocusReturn focusBack(&dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    value = dialog.textValue();
+    return true;
 }
 
 int ShowModal(QDialog* dialog)
@@ -166,7 +214,7 @@ int ShowModal(QDialog* dialog)
         dialog->setResult(r);
         return r;
     }
-    const FocusReturn focusBack;
+    const FocusReturn focusBack(dialog);
     const NormalCursor pointer;
     return dialog->exec();
 }
