@@ -80,17 +80,20 @@ protected:
         company->Params = server.paramsFor("DEMO");
     }
 
-    // Starts the program with a key script; the process runs on.
+    // Starts the program with a key script (none when empty: a real keyboard
+    // drives it); the process runs on.
     QProcess* start(const QStringList& args, const QString& script, const QString& program = KOGPOS_BINARY,
                     const QProcessEnvironment& extra = {})
     {
-        const QString path = work.filePath(QString("script%1.txt").arg(m_running.size()));
-        QFile f(path);
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(script.toUtf8());
-        f.close();
         QProcessEnvironment env = environment();
-        env.insert("KOGPOS_KEY_SCRIPT", path);
+        if (!script.isEmpty()) {
+            const QString path = work.filePath(QString("script%1.txt").arg(m_running.size()));
+            QFile f(path);
+            f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+            f.write(script.toUtf8());
+            f.close();
+            env.insert("KOGPOS_KEY_SCRIPT", path);
+        }
         for (const QString& k : extra.keys())
             env.insert(k, extra.value(k));
         auto p = std::make_unique<QProcess>();
