@@ -101,7 +101,7 @@ public:
 
 private:
     int SaveDocument(TQuery& DataSet, const QString& KeyParamName, const QString& NoFieldName,
-                     const std::function<QString()>& NewNo, bool Drawn, const TDocumentBody& Body);
+                     const std::function<QString()>& DrawNo, bool Drawn, const TDocumentBody& Body);
     void EnsureConfigOpen();
     QString SmallUnitMask();
 };

@@ -30,8 +30,9 @@ QString ChangedMessage(const QString& BillNo, TState State, bool Thai);
 QString ChangedLine(const QString& BillNo, bool Thai);
 
 // A valid bill of the kind other than ExceptId holds the number (compared
-// trimmed). Run inside the save's transaction, after TakeNumberTurn.
+// trimmed). Inside the save's transaction it follows TakeNumberTurn.
 bool NumberTaken(const QString& PosType, const QString& PosNo, int ExceptId);
+QString NumberTakenMessage(const QString& PosNo, bool Thai);
 // Holds, until the save's transaction ends, the turn of one number of the kind:
 // the look whether it is free and the write that takes it run in turn with any
 // other terminal's for the same number, also where no unique index guards it.
@@ -46,7 +47,6 @@ struct TSavedAttempt {
     QDateTime Date;
 };
 TSavedAttempt FindSaveAttempt(int ShiftId, const QString& Token);
-QString NumberTakenMessage(const QString& PosNo, bool Thai);
 
 // Raised inside the save's transaction when the typed number is taken.
 class TNumberTaken : public KogError {
