@@ -56,9 +56,12 @@ struct Save : ::testing::Test {
 
     // A new goods bill of customer C001 with the lines and, after them, the
     // empty line the grid keeps for the next entry; paid in cash exactly.
-    void newBill(const std::vector<Line>& lines)
+    void newBill(const std::vector<Line>& lines, bool onTheSameForm = false)
     {
-        f = fx.show<TFrPos>("P");
+        if (onTheSameForm)
+            f->AcNewExecute(f.get()); // F3
+        else
+            f = fx.show<TFrPos>("P");
         SaleFixture::enterBillNo(*f, "");
         ASSERT_TRUE(IsNewBill);
         f->QHd->FieldByName("Customer").setAsInteger(1);
@@ -814,7 +817,7 @@ TEST_F(Save, AnUnheardAttemptGoesWithTheBillThatLeavesTheForm)
     save();
     PosSaveStepHook = nullptr;
     ASSERT_EQ(count("SELECT COUNT(*) FROM PosHd WHERE PosNo = 'PP26000004'"), 1);
-    newBill({{1, "P001", 1, 3, 10}}); // F3 and a new bill
+    newBill({{1, "P001", 1, 3, 10}}, true);
     fx.modal.requests.clear();
     save();
     EXPECT_TRUE(fx.modal.saw(th("จัดเก็บข้อมูล ?")));
