@@ -65,9 +65,14 @@ public:
     // its number is written without it, the body follows, and the number is
     // drawn last: the numbering row every terminal saving this kind waits for is
     // then held only from the draw to the caller's commit.
+    // With Taken, a drawn number that a stored document already holds (typed
+    // ahead of the series, brought in from older data) is passed over, inside
+    // the same transaction, for the next one that is free: the numbering row
+    // ends at the number given.
     struct TDocumentBody {
         std::function<void(int Id)> Write;
         QString NumberTable;
+        std::function<bool(const QString& No)> Taken;
     };
     // Writes the cached header row of DataSet (a new one numbered by the
     // document code's rule, or GivenNo), then the body, and returns the
@@ -96,7 +101,7 @@ public:
 
 private:
     int SaveDocument(TQuery& DataSet, const QString& KeyParamName, const QString& NoFieldName,
-                     const std::function<QString()>& NewNo, bool Drawn, const TDocumentBody& Body);
+                     const std::function<QString()>& DrawNo, bool Drawn, const TDocumentBody& Body);
     void EnsureConfigOpen();
     QString SmallUnitMask();
 };

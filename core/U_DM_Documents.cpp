@@ -56,8 +56,15 @@ int TDM::SaveDocumentGivenNo(TQuery& DataSet, const QString& KeyParamName, const
 }
 
 int TDM::SaveDocument(TQuery& DataSet, const QString& KeyParamName, const QString& NoFieldName,
-                      const std::function<QString()>& NewNo, bool Drawn, const TDocumentBody& Body)
+                      const std::function<QString()>& DrawNo, bool Drawn, const TDocumentBody& Body)
 {
+    const auto NewNo = [&] {
+        QString no = DrawNo();
+        if (Drawn && Body.Taken)
+            while (Body.Taken(no))
+                no = DrawNo();
+        return no;
+    };
     const bool isNew = DataSet.UpdateStatus() == TUpdateStatus::usInserted;
     QString no;
     int id = 0;

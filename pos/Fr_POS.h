@@ -300,7 +300,21 @@ private:
         int Year = 0;
     };
     void BuildSaveQueries();
+    // The save of AcSaveExecute, whose errors until the commit reach the
+    // cashier in the program's words (ReportSaveError).
+    void SaveBill();
     TSavedBill WriteBill();
+    // Where the save stands: an error while Committing leaves it unknown
+    // whether the bill is stored (a reply lost at the commit).
+    enum class TSaveStage { Checking, Writing, Committing, Stored };
+    TSaveStage m_saveStage = TSaveStage::Checking;
+    // Every save attempt writes a token of its own with the header; after an
+    // error at the commit the next save first looks for it (m_pendingToken),
+    // so that a bill stored by then is never stored twice.
+    QString m_saveToken;
+    QString m_pendingToken;
+    bool TookStoredAttempt();
+    void ReportSaveError(const std::exception& e, bool InDoubt);
     void AfterCommit(const TSavedBill& Bill);
     // The receipt or the documents of the saved bill, still on the form.
     void PrintSavedBill(const TSavedBill& Bill);

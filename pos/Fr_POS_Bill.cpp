@@ -66,6 +66,8 @@ void TFrPos::AcNewExecute(QObject*)
     // the header's fields are not left by the cashier, and their leave checks
     // (opening a bill by number, a required code) must not run.
     TLeaveChecksHeld held;
+    // A save attempt left unheard belongs to the bill that leaves the form.
+    m_pendingToken.clear();
     TFrForm::AcNewExecute(this);
     SetStatusText(1, QString());
     DocCode = "POS-" + PosType;
@@ -135,6 +137,7 @@ QString TFrPos::JustifiedBillNo(const QString& typed, bool* tooLong) const
 
 void TFrPos::OpenBill(const QString& BillNo)
 {
+    m_pendingToken.clear();
     DM->QConfig->Close();
     DM->QConfig->Open();
     DM->QTax->Open();

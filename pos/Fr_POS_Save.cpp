@@ -7,6 +7,7 @@
 #include "platform/db/TDbTransaction.h"
 #include "platform/ui/ExceptionGuard.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/UiLanguage.h"
 #include "pos/Fr_CreditCardInfo.h"
 #include "pos/Fr_DocPrintForm.h"
 #include "pos/Fr_POS.h"
@@ -18,6 +19,7 @@
 
 #include <QDebug>
 #include <QSet>
+#include <QUuid>
 
 #include <exception>
 
@@ -46,7 +48,7 @@ const char* const kHdColumns[] = {
     "DiscName1", "DiscName2", "DiscName3", "DiscRate1", "DiscRate2", "DiscRate3", "DiscAmt1", "DiscAmt2",
     "DiscAmt3", "Posted", "Cash", "CardAmount", "Coupon", "BankAmount", "Change", "Transfer", "CompanyBank",
     "PosPrintDateTime", "Imported", "Remark", "ShipAddr1", "ShipAddr2", "ShipAddr3", "ShipProvince",
-    "ShipZipCode", "ShipPhone", "Printed", "ShiftClose", "CurrencyId", "Rate"};
+    "ShipZipCode", "ShipPhone", "Printed", "ShiftClose", "CurrencyId", "Rate", "SaveToken"};
 
 const char* const kDtColumns[] = {"PosHd", "PosRecNo", "PosDate", "Product", "Quantity", "ProductUnits",
                                   "Fraction", "TaxCode", "TaxRate", "Warehouse", "LotNo", "SerialNo", "Price",
@@ -81,6 +83,24 @@ QString AfterSaveError(const QString& billNo, const std::exception& e)
     }
     return th("บันทึกบิลเลขที่ ") + billNo.trimmed() + th(" เรียบร้อยแล้ว") + QChar(13)
            + th("แต่เปิดลิ้นชักหรือพิมพ์ไม่สำเร็จ: ") + error + QChar(13);
+}
+
+// An error the cashier is told of goes to the error log too. A server that
+// ended the program's sessions ended the configuration one as well: the first
+// write finds that out, a second connects anew.
+void LogError(const QString& error)
+{
+    for (int attempt = 0; attempt < 2 && DmConfig; ++attempt) {
+        try {
+            DmConfig->AddErrorLog(error);
+            return;
+        } catch (const KogError& e) {
+            if (e.kind() != KogError::ConnectionLost)
+                return;
+        } catch (const std::exception&) {
+            return; // the message still reaches the cashier
+        }
+    }
 }
 } // namespace
 
@@ -178,8 +198,90 @@ bool TFrPos::CheckComplete()
 
 void TFrPos::AcSaveExecute(QObject*)
 {
+    m_saveStage = TSaveStage::Checking;
+    try {
+        SaveBill();
+    } catch (const KogError& e) {
+        // Once the bill is stored, what fails is no failed save.
+        if (m_saveStage == TSaveStage::Stored)
+            throw;
+        const bool inDoubt = m_saveStage == TSaveStage::Committing;
+        if (inDoubt)
+            m_pendingToken = m_saveToken;
+        ReportSaveError(e, inDoubt);
+    }
+}
+
+void TFrPos::ReportSaveError(const std::exception& e, bool InDoubt)
+{
+    const QString error = ExceptionGuard::Message(e);
+    qWarning() << "save of a bill:" << error;
+    LogError(error);
+    const QChar cr(13);
+    const auto* k = dynamic_cast<const KogError*>(&e);
+    TBilingual told;
+    if (InDoubt)
+        told = {th("ไม่ได้รับคำตอบการบันทึกจากเครื่องแม่ข่ายฐานข้อมูล จึงยังไม่ทราบว่าบิลนี้ถูกบันทึกแล้วหรือไม่")
+                    + cr + th("กด F10 อีกครั้ง โปรแกรมจะตรวจสอบก่อน และจะไม่บันทึกบิลนี้ซ้ำ"),
+                QStringLiteral("The database server's answer to the save was lost: the bill may already be stored.")
+                    + cr + QStringLiteral("Press F10 again: the program looks for it first and never stores it twice.")};
+    else if (k && k->kind() == KogError::ConnectionLost)
+        told = {th("การเชื่อมต่อกับเครื่องแม่ข่ายฐานข้อมูลขาดหาย ระบบไม่ได้บันทึกบิลนี้") + cr
+                    + th("บิลยังอยู่บนหน้าจอ กด F10 อีกครั้ง โปรแกรมจะเชื่อมต่อใหม่ให้เอง"),
+                QStringLiteral("The connection to the database server was lost; the bill was not stored.") + cr
+                    + QStringLiteral("It is still on the screen: press F10 again and the program connects anew.")};
+    else
+        told = {th("บันทึกบิลไม่สำเร็จ ระบบไม่ได้บันทึกข้อมูลใดของบิลนี้") + cr
+                    + th("บิลยังอยู่บนหน้าจอ แก้ไขแล้วกด F10 เพื่อบันทึกอีกครั้งได้"),
+                QStringLiteral("The bill could not be saved; nothing of it was stored.") + cr
+                    + QStringLiteral("It is still on the screen: correct it and press F10 to save it again.")};
+    Modal::MessageDlg(told.text() + cr + TBilingual{th("รายละเอียด: "), QStringLiteral("Detail: ")}.text() + error,
+                      MsgIcon::Warning, mbOK);
+}
+
+bool TFrPos::TookStoredAttempt()
+{
+    const PosStoredBill::TSavedAttempt stored = PosStoredBill::FindSaveAttempt(ShiftId, m_pendingToken);
+    m_pendingToken.clear();
+    if (stored.Id == 0)
+        return false; // the commit did not go through: saved anew, under a token of its own
+    m_saveStage = TSaveStage::Stored;
+    const QString no = stored.No.trimmed();
+    Modal::MessageDlg(TBilingual{th("บิลเลขที่ ") + no + th(" ถูกบันทึกไว้แล้วจากการกด F10 ครั้งก่อน ระบบไม่ได้บันทึกซ้ำ"),
+                                 QString("Bill %1 was stored by the previous F10; it was not stored again.").arg(no)}
+                          .text(),
+                      MsgIcon::Information, mbOK);
+    // Printed as it is stored, whatever the form holds since.
+    PosNo->setText(no);
+    PosNoExit(this);
+    if (IsNewBill || !QHd->Active() || QHd->FieldByName("Id").AsInteger() != stored.Id) {
+        AcNewExecute(this);
+        return true;
+    }
+    TSavedBill bill;
+    bill.Id = stored.Id;
+    bill.No = QHd->FieldByName("PosNo").AsString();
+    bill.Year = YearOfDate(stored.Date);
+    try {
+        AfterCommit(bill);
+    } catch (const std::exception& e) {
+        ReportAfterSaveError(bill, e);
+    }
+    AcNewExecute(this);
+    return true;
+}
+
+void TFrPos::SaveBill()
+{
     if (!QHd->Active() || QHd->IsEmpty() || !QDt->Active())
         return;
+    // The last attempt's commit may have gone through unheard.
+    if (!m_pendingToken.isEmpty()) {
+        m_saveStage = TSaveStage::Committing;
+        if (TookStoredAttempt())
+            return;
+        m_saveStage = TSaveStage::Checking;
+    }
     QHd->Edit();
     QHd->FieldByName("Cash").setAsFloat(CashRcpt->Value());
     QHd->FieldByName("CardAmount").setAsFloat(CardAmount->Value());
@@ -263,15 +365,17 @@ void TFrPos::AcSaveExecute(QObject*)
         ReleaseBillControls();
         Modal::MessageDlg(e.message(), MsgIcon::Warning, mbOK);
         return;
-    } catch (const KogError&) {
+    } catch (const KogError& e) {
         ReleaseBillControls();
         // The unique number of a valid bill, taken by a save committed meanwhile.
         const QString no = QHd->FieldByName("PosNo").AsString();
-        if (!IsNewBill || DM->DocAutoRun || !PosStoredBill::NumberTaken(PosType, no, 0))
+        if (m_saveStage != TSaveStage::Writing || e.kind() == KogError::ConnectionLost || !IsNewBill
+            || DM->DocAutoRun || !PosStoredBill::NumberTaken(PosType, no, 0))
             throw;
         Modal::MessageDlg(PosStoredBill::NumberTakenMessage(no, DmConfig->ThaiLanguage), MsgIcon::Warning, mbOK);
         return;
     }
+    m_saveStage = TSaveStage::Stored;
 
     // Written: a later save of the same rows updates them.
     QHd->CommitUpdates();
@@ -315,9 +419,12 @@ void TFrPos::ReleaseBillControls()
 TFrPos::TSavedBill TFrPos::WriteBill()
 {
     TSavedBill bill;
+    m_saveStage = TSaveStage::Writing;
+    m_saveToken = QUuid::createUuid().toString(QUuid::WithoutBraces);
     TDbTransaction tr(*DM->DMdata);
     try {
         QHd->Edit();
+        QHd->FieldByName("SaveToken").setAsString(m_saveToken);
         QHd->FieldByName("DelFlag").setAsString("N");
         QHd->FieldByName("PosShiftNo").setAsInteger(ShiftId);
         QHd->FieldByName("Posted").setAsString("N");
@@ -326,6 +433,7 @@ TFrPos::TSavedBill TFrPos::WriteBill()
         const QDateTime date = QHd->FieldByName("PosDate").AsDateTime();
         if (IsNewBill && !DM->DocAutoRun) {
             const QString no = QHd->FieldByName("PosNo").AsString();
+            PosStoredBill::TakeNumberTurn(PosType, no);
             if (PosStoredBill::NumberTaken(PosType, no, 0))
                 throw PosStoredBill::TNumberTaken(PosStoredBill::NumberTakenMessage(no, DmConfig->ThaiLanguage));
         }
@@ -333,6 +441,11 @@ TFrPos::TSavedBill TFrPos::WriteBill()
         // other terminals wait for until this commit.
         TDM::TDocumentBody body;
         body.NumberTable = "PosHd";
+        // A number a valid bill holds already (typed ahead, brought in) is passed over.
+        body.Taken = [this](const QString& no) {
+            PosStoredBill::TakeNumberTurn(PosType, no);
+            return PosStoredBill::NumberTaken(PosType, no, 0);
+        };
         body.Write = [&](int id) {
             PosSaveStep("header");
             int n = 0;
@@ -361,8 +474,12 @@ TFrPos::TSavedBill TFrPos::WriteBill()
         DM->AddUserLog(1, 0, QHd->FieldByName("PosNo").AsString());
         bill.No = QHd->FieldByName("PosNo").AsString();
         bill.Year = YearOfDate(date);
+        // From here an error leaves it unknown whether the server committed:
+        // the commit's reply may be what was lost.
+        m_saveStage = TSaveStage::Committing;
         PosSaveStep("commit");
         tr.Commit();
+        PosSaveStep("committed");
     } catch (...) {
         // The bill stays on the form as it was, to be corrected and saved again.
         if (QHd->State() == TDataSetState::dsBrowse)

@@ -276,7 +276,8 @@ void TFrPosFullTran::UseTables(const TFullTaxTables& Tables)
         "FROM " + hd + " H",
         QString(Tables.CustomerInner ? "INNER" : "LEFT") + " JOIN Customer C ON (C.Id = H.Customer)",
         "WHERE TRIM(H.PosNo) = :PosNo",
-        "ORDER BY H.Id",
+        // A cancelled bill's number typed again for a new bill: the valid one is meant.
+        "ORDER BY CASE WHEN H.DelFlag = 'Y' THEN 1 ELSE 0 END, H.Id",
     };
     QStringList sets;
     for (const QString& c : kBuyerColumns)

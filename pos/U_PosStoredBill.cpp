@@ -1,4 +1,5 @@
 #include "pos/U_PosStoredBill.h"
+#include "platform/db/TDatabase.h"
 #include "platform/db/TQuery.h"
 
 namespace PosStoredBill {
@@ -56,14 +57,47 @@ QString ChangedLine(const QString& BillNo, bool Thai)
 
 bool NumberTaken(const QString& PosType, const QString& PosNo, int ExceptId)
 {
-    TQuery q("DMDATA", {"SELECT COUNT(*) FROM PosHd",
-                        "WHERE PosType = :PosType AND TRIM(PosNo) = :PosNo AND DelFlag = 'N' AND Id <> :Id"});
-    q.Name = "QNumberTaken";
+    // Run at every save that draws a number: kept.
+    TQuery& q = TQuery::Kept("DMDATA", "QNumberTaken",
+                             {"SELECT COUNT(*) FROM PosHd",
+                              "WHERE PosType = :PosType AND TRIM(PosNo) = :PosNo AND DelFlag = 'N' AND Id <> :Id"});
     q.ParamByName("PosType").setAsString(PosType);
     q.ParamByName("PosNo").setAsString(PosNo.trimmed());
     q.ParamByName("Id").setAsInteger(ExceptId);
     q.Open();
-    return q.Fields(0).AsInteger() > 0;
+    const bool taken = q.Fields(0).AsInteger() > 0;
+    q.Close();
+    return taken;
+}
+
+void TakeNumberTurn(const QString& PosType, const QString& PosNo)
+{
+    const QString lock = TDatabase::ByAlias("DMDATA").Engine().namedLockStatement();
+    if (lock.isEmpty())
+        return;
+    TQuery& q = TQuery::Kept("DMDATA", "QNumberTurn", {lock});
+    q.ParamByName("LockName").setAsString("PosHd:" + PosType + ":" + PosNo.trimmed());
+    q.Open();
+    q.Close();
+}
+
+TSavedAttempt FindSaveAttempt(int ShiftId, const QString& Token)
+{
+    TSavedAttempt found;
+    if (Token.isEmpty())
+        return found;
+    // The shift narrows the search to the bills of one terminal's day.
+    TQuery q("DMDATA", {"SELECT Id, PosNo, PosDate FROM PosHd WHERE PosShiftNo = :Shift AND SaveToken = :Token"});
+    q.Name = "QSaveAttempt";
+    q.ParamByName("Shift").setAsInteger(ShiftId);
+    q.ParamByName("Token").setAsString(Token);
+    q.Open();
+    if (!q.IsEmpty()) {
+        found.Id = q.FieldByName("Id").AsInteger();
+        found.No = q.FieldByName("PosNo").AsString();
+        found.Date = q.FieldByName("PosDate").AsDateTime();
+    }
+    return found;
 }
 
 QString NumberTakenMessage(const QString& PosNo, bool Thai)

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/KogError.h"
 
+#include <QDateTime>
 #include <QString>
 
 // A bill read by one terminal and written back later: every write of a bill
@@ -29,9 +30,23 @@ QString ChangedMessage(const QString& BillNo, TState State, bool Thai);
 QString ChangedLine(const QString& BillNo, bool Thai);
 
 // A valid bill of the kind other than ExceptId holds the number (compared
-// trimmed). Run inside the save's transaction.
+// trimmed). Inside the save's transaction it follows TakeNumberTurn.
 bool NumberTaken(const QString& PosType, const QString& PosNo, int ExceptId);
 QString NumberTakenMessage(const QString& PosNo, bool Thai);
+// Holds, until the save's transaction ends, the turn of one number of the kind:
+// the look whether it is free and the write that takes it run in turn with any
+// other terminal's for the same number, also where no unique index guards it.
+void TakeNumberTurn(const QString& PosType, const QString& PosNo);
+
+// The bill that the save attempt Token of the shift wrote, as stored; Id 0
+// when there is none. After a reply lost at the commit it tells whether the
+// commit went through.
+struct TSavedAttempt {
+    int Id = 0;
+    QString No;
+    QDateTime Date;
+};
+TSavedAttempt FindSaveAttempt(int ShiftId, const QString& Token);
 
 // Raised inside the save's transaction when the typed number is taken.
 class TNumberTaken : public KogError {

@@ -696,7 +696,10 @@ CREATE TABLE PosHd (
   BranchCode VARCHAR(5),
   -- Raised by every write of the row: a form writes a bill back only while it
   -- still holds the count it read.
-  ChangeNo INTEGER DEFAULT 0 NOT NULL
+  ChangeNo INTEGER DEFAULT 0 NOT NULL,
+  -- The sale form's save attempt that last wrote the row: after a reply lost
+  -- at the commit, the next save looks for it (with the shift) before writing.
+  SaveToken VARCHAR(40)
 )
 /
 CREATE INDEX IX_PosHd_No_Type ON PosHd (PosNo, PosType)

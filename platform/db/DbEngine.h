@@ -46,6 +46,11 @@ public:
     // True where the statements that begin and end a transaction may be
     // prepared once and run again.
     virtual bool keepsTransactionStatements() const { return false; }
+    // A statement, with the text parameter :LockName, that holds a lock of that
+    // name until the transaction ends: transactions taking one name take turns.
+    // Empty where a write transaction keeps every other writer out from its
+    // start (the embedded engine's BEGIN IMMEDIATE).
+    virtual QString namedLockStatement() const { return QString(); }
     // The server's current local date and time, to the second.
     virtual QDateTime serverTime(QSqlDatabase& db) const = 0;
 

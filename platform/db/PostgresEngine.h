@@ -19,6 +19,9 @@ public:
     bool columnExists(QSqlDatabase& db, const QString& table, const QString& column) const override;
     qint64 lastInsertId(QSqlDatabase& db) const override;
     QString beginStatement() const override { return "BEGIN"; }
+    // Names hashed to the 32-bit keys of advisory locks: two names of one hash
+    // only wait for each other.
+    QString namedLockStatement() const override { return "SELECT pg_advisory_xact_lock(hashtext(:LockName))"; }
     QDateTime serverTime(QSqlDatabase& db) const override;
     QString identityType() const override { return "SERIAL PRIMARY KEY"; }
     QString blobType() const override { return "BYTEA"; }

@@ -178,6 +178,33 @@ TEST_F(HeaderSave, NewHeaderIsNumberedLoggedFirstAndIdentifiedByItsOwnInsert)
     EXPECT_EQ(log.FieldByName("Remark").AsString(), "P0000001");
 }
 
+// A drawn number that the caller finds taken is passed over, within the same
+// transaction, until one is free; the numbering ends at the number given. A
+// given number is the caller's and is not looked at.
+TEST_F(HeaderSave, DrawnNumbersTakenAlreadyArePassedOverForTheNextFree)
+{
+    QStringList asked;
+    TDM::TDocumentBody body;
+    body.Taken = [&](const QString& no) {
+        asked << no;
+        return no != "P0000003";
+    };
+    newHeader();
+    DM->DMdata->StartTransaction();
+    const int id = DM->SaveDocumentNewNo(QHd, "PosNo", "PosNo", "POS-P", CompanyFixture::at(2025, 3, 1), body);
+    DM->DMdata->Commit();
+    EXPECT_EQ(asked, (QStringList{"P0000001", "P0000002", "P0000003"}));
+    EXPECT_EQ(f.value(QString("SELECT PosNo FROM PosHd WHERE Id = %1").arg(id)).toString(), "P0000003");
+    EXPECT_EQ(f.value("SELECT LastNo FROM DocumentNo WHERE Code = 'POS-P'").toInt(), 3);
+
+    asked.clear();
+    QHd.CommitUpdates();
+    newHeader();
+    DM->SaveDocumentGivenNo(QHd, "PosNo", "PosNo", "POS-P", QDateTime(), "G9", body);
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_EQ(f.value("SELECT LastNo FROM DocumentNo WHERE Code = 'POS-P'").toInt(), 3);
+}
+
 TEST_F(HeaderSave, GivenNumberSharedWithAnotherBillReturnsTheNewHeader)
 {
     const int older = f.value("SELECT Id FROM PosHd WHERE PosNo = 'G1'").toInt();

@@ -17,12 +17,6 @@ struct BillFigures : ::testing::Test {
     LineFixture fx;
     std::unique_ptr<TFrPos> f;
 
-    void SetUp() override
-    {
-        // PP26000004 is taken by the fixture's saved bill.
-        fx.exec("UPDATE DocumentNo SET LastNo = 4 WHERE Code = 'POS-P'");
-    }
-
     static QVariant cur(const TFrPos& f, const char* field) { return f.QDt->FieldByName(field).Value(); }
     double header(const char* field) const { return f->QHd->FieldByName(field).AsFloat(); }
 
@@ -49,7 +43,8 @@ struct BillFigures : ::testing::Test {
         fx.modal.answer(mrYes);
         LineFixture::key(Qt::Key_F10);
     }
-    int savedBill() { return fx.value("SELECT Id FROM PosHd WHERE PosNo = 'PP26000005'").toInt(); }
+    // The bill this test saved last (the fixture's own end at Id 6); 0 when none.
+    int savedBill() { return fx.value("SELECT MAX(Id) FROM PosHd WHERE Id > 6").toInt(); }
     double stored(const QString& sql, int id) { return fx.value(sql.arg(id)).toDouble(); }
 };
 
@@ -120,7 +115,6 @@ TEST_F(BillFigures, VatOfInclusiveBillsIsRoundedOnlyWhereAllLinesAreTaxable)
         EXPECT_EQ(RoundHalfUp(stored(column.arg("TaxTotal"), id), 15, 4), c.vat);
         fx.exec(QString("DELETE FROM PosDt WHERE PosHd = %1").arg(id));
         fx.exec(QString("DELETE FROM PosHd WHERE Id = %1").arg(id));
-        fx.exec("UPDATE DocumentNo SET LastNo = 4 WHERE Code = 'POS-P'");
     }
 }
 
@@ -160,7 +154,6 @@ TEST_F(BillFigures, TypedQuantitiesAreTakenAtFourDecimals)
             EXPECT_EQ(stored("SELECT Quantity FROM PosDt WHERE PosHd = %1", id), c.quantity);
             fx.exec(QString("DELETE FROM PosDt WHERE PosHd = %1").arg(id));
             fx.exec(QString("DELETE FROM PosHd WHERE Id = %1").arg(id));
-            fx.exec("UPDATE DocumentNo SET LastNo = 4 WHERE Code = 'POS-P'");
         } else {
             EXPECT_TRUE(fx.modal.saw(noQuantity));
         }
@@ -177,4 +170,25 @@ TEST_F(BillFigures, TypedQuantitiesAreTakenAtFourDecimals)
     payAndSave();
     EXPECT_EQ(savedBill(), 0);
     EXPECT_TRUE(fx.modal.saw(noQuantity));
+}
+
+// The test shop's numbering stands at 3 while its saved bill PP26000004 holds
+// the next number: two bills saved in a row pass over it to PP26000005 and
+// PP26000006, and the numbering ends at 6.
+TEST_F(BillFigures, TwoBillsInARowPassOverTheNumberTheShopsSavedBillHolds)
+{
+    ASSERT_EQ(fx.value("SELECT LastNo FROM DocumentNo WHERE Code = 'POS-P' AND DocYear = 2026").toInt(), 3);
+    for (const char* no : {"PP26000005", "PP26000006"}) {
+        SCOPED_TRACE(no);
+        f.reset();
+        f = fx.newBill("P");
+        line(1, "P001", "10");
+        fx.modal.requests.clear();
+        payAndSave();
+        EXPECT_EQ(fx.value(QString("SELECT Total FROM PosHd WHERE PosNo = '%1' AND DelFlag = 'N'").arg(no)).toDouble(),
+                  10)
+            << fx.modal.texts().join('\n').toStdString();
+    }
+    EXPECT_EQ(fx.value("SELECT LastNo FROM DocumentNo WHERE Code = 'POS-P' AND DocYear = 2026").toInt(), 6);
+    EXPECT_EQ(fx.value("SELECT Total FROM PosHd WHERE PosNo = 'PP26000004'").toDouble(), 600) << "left as it was";
 }

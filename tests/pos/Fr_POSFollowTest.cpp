@@ -83,7 +83,12 @@ struct Follow : ::testing::Test {
     {
         fx.modal.answer(mrYes);
         LineFixture::key(Qt::Key_F10);
-        return fx.value(QString("SELECT %1 FROM PosHd WHERE PosNo = 'PP26000005'").arg(field));
+        return storedField(field);
+    }
+    // The field of the bill the test saved last (the fixture's own end at Id 6).
+    QVariant storedField(const char* field)
+    {
+        return fx.value(QString("SELECT %1 FROM PosHd WHERE Id = (SELECT MAX(Id) FROM PosHd WHERE Id > 6)").arg(field));
     }
 };
 
@@ -129,7 +134,6 @@ TEST_F(Follow, TheChangeFollowsEveryLaterChangeOfTheTotal)
         SCOPED_TRACE(c.what);
         fx.exec("DELETE FROM PosDt WHERE PosHd > 6");
         fx.exec("DELETE FROM PosHd WHERE Id > 6");
-        fx.exec("UPDATE DocumentNo SET LastNo = 4 WHERE Code = 'POS-P'");
         auto f = fx.newBill("P");
         LineFixture::type("8850012"); // a pack, 100
         LineFixture::type("8850001"); // a bottle, 10
@@ -147,8 +151,8 @@ TEST_F(Follow, TheChangeFollowsEveryLaterChangeOfTheTotal)
 
         const double cash = f->CashRcpt->Value();
         EXPECT_DOUBLE_EQ(saveAndRead("Change").toDouble(), c.change);
-        EXPECT_DOUBLE_EQ(fx.value("SELECT Total FROM PosHd WHERE PosNo = 'PP26000005'").toDouble(), c.total);
-        EXPECT_DOUBLE_EQ(fx.value("SELECT Cash FROM PosHd WHERE PosNo = 'PP26000005'").toDouble(), cash);
+        EXPECT_DOUBLE_EQ(storedField("Total").toDouble(), c.total);
+        EXPECT_DOUBLE_EQ(storedField("Cash").toDouble(), cash);
     }
 }
 

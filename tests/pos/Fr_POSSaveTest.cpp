@@ -56,9 +56,12 @@ struct Save : ::testing::Test {
 
     // A new goods bill of customer C001 with the lines and, after them, the
     // empty line the grid keeps for the next entry; paid in cash exactly.
-    void newBill(const std::vector<Line>& lines)
+    void newBill(const std::vector<Line>& lines, bool onTheSameForm = false)
     {
-        f = fx.show<TFrPos>("P");
+        if (onTheSameForm)
+            f->AcNewExecute(f.get()); // F3
+        else
+            f = fx.show<TFrPos>("P");
         SaleFixture::enterBillNo(*f, "");
         ASSERT_TRUE(IsNewBill);
         f->QHd->FieldByName("Customer").setAsInteger(1);
@@ -126,6 +129,29 @@ struct Save : ::testing::Test {
     {
         fx.modal.answer(mrYes);
         f->AcSaveExecute(f->AcSave);
+    }
+    // F10 on a bill the database refuses: the cashier reads the program's words
+    // first, in the user's language, and the engine's text only as the detail.
+    QString saveRefusedByTheDatabase()
+    {
+        const bool thai = DmConfig->ThaiLanguage;
+        const int logged = errorLogRows();
+        fx.modal.requests.clear();
+        save();
+        EXPECT_FALSE(fx.modal.requests.empty());
+        const QString told = fx.modal.requests.empty() ? QString() : fx.modal.requests.back().text;
+        EXPECT_TRUE(told.startsWith(thai ? th("บันทึกบิลไม่สำเร็จ ระบบไม่ได้บันทึกข้อมูลใดของบิลนี้")
+                                         : QString("The bill could not be saved; nothing of it was stored.")))
+            << told.toStdString();
+        EXPECT_TRUE(told.contains(thai ? th("\rรายละเอียด: ") : QString("\rDetail: "))) << told.toStdString();
+        EXPECT_EQ(errorLogRows(), logged + 1) << "the error is logged";
+        return told;
+    }
+    static int errorLogRows()
+    {
+        TQuery log("DmCfg", {"SELECT COUNT(*) FROM ErrorLog"});
+        log.Open();
+        return log.Fields(0).AsInteger();
     }
     int count(const QString& sql) { return fx.value(sql).toInt(); }
     QByteArray receipt() const
@@ -437,8 +463,7 @@ TEST_F(Save, FailedWriteRollsBackAndTheBillCanBeSavedAgain)
     DM->DMdata->Open();
     DM->DMdata->ExecSQL("CREATE UNIQUE INDEX UX_Test_QuantityPrice ON PosDt (Quantity, Price)");
     newBill({{1, "P001", 1, 1, 10}, {1, "P001", 1, 10, 1}});
-    fx.modal.answer(mrYes);
-    EXPECT_ANY_THROW(f->AcSaveExecute(f->AcSave));
+    EXPECT_TRUE(saveRefusedByTheDatabase().toUpper().contains("UNIQUE"));
     EXPECT_FALSE(DM->DMdata->InTransaction());
     EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd"), 5);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PosDt"), 5);
@@ -486,11 +511,9 @@ TEST_F(Save, RefusedSlipRollsBackTheWholeBill)
         EXPECT_EQ(f->QDt->RecordCount(), 1) << "the bill stays on the form";
         EXPECT_EQ(slips.RecordCount(), 2);
     };
-    fx.modal.answer(mrYes);
-    EXPECT_ANY_THROW(f->AcSaveExecute(f->AcSave));
+    saveRefusedByTheDatabase();
     nothingStored();
-    fx.modal.answer(mrYes);
-    EXPECT_ANY_THROW(f->AcSaveExecute(f->AcSave)) << "a second try fails the same way";
+    saveRefusedByTheDatabase(); // a second try fails the same way
     nothingStored();
 
     slips.Last();
@@ -512,8 +535,9 @@ TEST_F(Save, HeaderThatCannotBeReadBackRollsBack)
 {
     newBill({{1, "P001", 1, 1, 10}});
     f->QHd->ParamByName("GetType").setAsString("X"); // the read-back looks for another kind
-    fx.modal.answer(mrYes);
-    EXPECT_ANY_THROW(f->AcSaveExecute(f->AcSave));
+    DmConfig->ThaiLanguage = false;
+    EXPECT_TRUE(saveRefusedByTheDatabase().endsWith("Detail: Impossible Error IvNo !!!!"));
+    DmConfig->ThaiLanguage = true;
     EXPECT_FALSE(DM->DMdata->InTransaction());
     EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd"), 5);
     EXPECT_EQ(count("SELECT COUNT(*) FROM PosDt"), 5);
@@ -646,12 +670,14 @@ TEST_F(Save, LostConnectionFailsTheSaveAndTheNextSaveStoresTheBill)
     ExceptionGuard::setHandler([](QObject* sender, const std::exception& e) { DM->ApplicationEvents1Exception(sender, e); });
     g_sessionsEndedOn = &fx.dbs.server;
     QString shown;
-    // Yes to the confirmation; the error dialog's text is kept; other dialogs cancelled.
+    QString errorDialog;
+    // Yes to the confirmation; the last message is kept; dialogs cancelled (an
+    // error dialog's text kept: none is expected, the save tells in its own words).
     const auto respond = [&](QDialog* d) {
         if (!d)
             return int(mrYes);
         if (auto* error = qobject_cast<TFrShowError*>(d))
-            shown = error->ErrorText;
+            errorDialog = error->ErrorText;
         return int(mrCancel);
     };
     // As many answers as the save will ask for: the next form's shift dialog must get its own.
@@ -661,6 +687,10 @@ TEST_F(Save, LostConnectionFailsTheSaveAndTheNextSaveStoresTheBill)
         const size_t before = fx.modal.requests.size();
         ExceptionGuard::Run(f.get(), [&] { f->AcSaveExecute(f->AcSave); });
         EXPECT_EQ(fx.modal.requests.size() - before, size_t(modals));
+        for (size_t i = before; i < fx.modal.requests.size(); ++i)
+            if (fx.modal.requests[i].kind == ModalRequest::Message)
+                shown = fx.modal.requests[i].text;
+        EXPECT_TRUE(errorDialog.isEmpty()) << errorDialog.toStdString();
     };
     const auto errorLogRows = [] {
         TQuery log("DmCfg", {"SELECT COUNT(*) FROM ErrorLog"});
@@ -704,6 +734,136 @@ TEST_F(Save, LostConnectionFailsTheSaveAndTheNextSaveStoresTheBill)
     EXPECT_EQ(errorLogRows(), logged + 2);
     ExceptionGuard::clearHandler();
     g_sessionsEndedOn = nullptr;
+}
+
+// The connection drops at the commit: the cashier is told that the bill may be
+// stored, and the next F10 first looks for the attempt's token. Where the
+// server committed (the reply was lost after it) the bill is taken as saved:
+// told, printed once, the next bill started, nothing stored twice. Where it did
+// not (the commit itself failed), the next F10 saves the bill once.
+TEST_F(Save, AReplyLostAtTheCommitNeverStoresTheBillTwice)
+{
+    fx.exec("UPDATE Config SET Pos1_PrintType = 'T', PosFormTextNo = 1");
+    g_sessionsEndedOn = &fx.dbs.server;
+    const QString inDoubt = th("ไม่ได้รับคำตอบการบันทึกจากเครื่องแม่ข่ายฐานข้อมูล จึงยังไม่ทราบว่าบิลนี้ถูกบันทึกแล้วหรือไม่");
+    struct Case {
+        const char* step; // where the connection is reported lost
+        bool committed;
+    } const cases[] = {{"committed", true}, {"commit", false}};
+    int number = 4;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        const QString no = QString("PP2600000%1").arg(number);
+        const int bills = count("SELECT COUNT(*) FROM PosHd");
+        const int logs = count("SELECT COUNT(*) FROM UserLog");
+        QFile::remove(out.filePath("receipt.prn"));
+        newBill({{1, "P001", 1, 2, 10}, {1, "P001", 2, 1, 100}});
+        static QByteArray lostAt;
+        lostAt = c.step;
+        // On the shared server the session really ends, and the connection finds out.
+        PosSaveStepHook = [](const char* step) {
+            if (lostAt != step)
+                return;
+            if (g_sessionsEndedOn->isPostgres()) {
+                g_sessionsEndedOn->endOtherSessions();
+                DM->DMdata->ExecSQL("SELECT 1");
+            }
+            throw KogError("server closed the connection unexpectedly", KogError::ConnectionLost);
+        };
+        fx.modal.requests.clear();
+        save();
+        PosSaveStepHook = nullptr;
+        ASSERT_FALSE(fx.modal.requests.empty());
+        const QString told = fx.modal.requests.back().text;
+        EXPECT_TRUE(told.startsWith(inDoubt)) << told.toStdString();
+        EXPECT_TRUE(told.contains(th("\rรายละเอียด: "))) << "the engine's text as the detail";
+        EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd"), bills + (c.committed ? 1 : 0));
+        EXPECT_TRUE(receipt().isEmpty());
+        EXPECT_TRUE(IsNewBill);
+        ASSERT_EQ(f->QDt->RecordCount(), 2) << "the bill stays on the form";
+        EXPECT_FALSE(DM->DMdata->InTransaction());
+
+        fx.modal.requests.clear();
+        save();
+        const QString stored = th("บิลเลขที่ %1 ถูกบันทึกไว้แล้วจากการกด F10 ครั้งก่อน ระบบไม่ได้บันทึกซ้ำ").arg(no);
+        EXPECT_EQ(fx.modal.saw(stored), c.committed) << fx.modal.texts().join('\n').toStdString();
+        EXPECT_EQ(fx.modal.saw(th("จัดเก็บข้อมูล ?")), !c.committed) << "a stored bill is not confirmed again";
+        EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd"), bills + 1);
+        EXPECT_EQ(count(QString("SELECT COUNT(*) FROM PosHd WHERE PosNo = '%1'").arg(no)), 1);
+        EXPECT_EQ(count(QString("SELECT COUNT(*) FROM PosDt D INNER JOIN PosHd H ON (H.Id = D.PosHd)"
+                                " WHERE H.PosNo = '%1'").arg(no)),
+                  2);
+        EXPECT_EQ(count("SELECT COUNT(*) FROM UserLog"), logs + 2) << "one save logged";
+        EXPECT_EQ(count("SELECT LastNo FROM DocumentNo WHERE Code = 'POS-P'"), number);
+        EXPECT_EQ(receipt().count(no.toLatin1()), 1) << "printed once";
+        EXPECT_EQ(fx.value(QString("SELECT Printed FROM PosHd WHERE PosNo = '%1'").arg(no)).toString(), "Y");
+        EXPECT_FALSE(f->QHd->Active()) << "the form started over";
+        EXPECT_EQ(f->PosNo->text(), "");
+
+        ++number;
+    }
+    g_sessionsEndedOn = nullptr;
+}
+
+// A bill held by a form whose attempt was left unheard, then given up for
+// another bill: the token goes with it, and the next bill is saved as usual.
+TEST_F(Save, AnUnheardAttemptGoesWithTheBillThatLeavesTheForm)
+{
+    newBill({{1, "P001", 1, 1, 10}});
+    PosSaveStepHook = [](const char* step) {
+        if (QByteArray(step) == "committed")
+            throw KogError("lost", KogError::ConnectionLost);
+    };
+    save();
+    PosSaveStepHook = nullptr;
+    ASSERT_EQ(count("SELECT COUNT(*) FROM PosHd WHERE PosNo = 'PP26000004'"), 1);
+    newBill({{1, "P001", 1, 3, 10}}, true);
+    fx.modal.requests.clear();
+    save();
+    EXPECT_TRUE(fx.modal.saw(th("จัดเก็บข้อมูล ?")));
+    EXPECT_DOUBLE_EQ(fx.value("SELECT Total FROM PosHd WHERE PosNo = 'PP26000005'").toDouble(), 30);
+}
+
+// A drawn number that a valid bill of the kind already holds (typed ahead of
+// the series by hand, brought in from older data) is passed over inside the
+// save: each bill gets the next free number, the numbering ends at the number
+// used, and nothing else is skipped. A cancelled bill's number and another
+// kind's bill do not hold a number of the kind.
+TEST_F(Save, ADrawnNumberAValidBillHoldsIsPassedOver)
+{
+    fx.exec("INSERT INTO PosHd (PosNo, PosType, PosDate, PosShiftNo, Customer, Total, DelFlag, Printed) VALUES"
+            " ('PP26000004', 'P', '2026-12-14 00:00:00', 1, 1, 1, 'N', 'Y'),"
+            " ('PP26000006', 'P', '2026-12-14 00:00:00', 1, 1, 1, 'N', 'Y'),"
+            " ('PP26000007', 'P', '2026-12-14 00:00:00', 1, 1, 1, 'Y', 'Y'),"
+            " ('PP26000005', 'S', '2026-12-14 00:00:00', 1, 1, 1, 'N', 'Y')");
+    const struct {
+        const char* no;
+        int lastNo;
+    } expected[] = {{"PP26000005", 5}, {"PP26000007", 7}, {"PP26000008", 8}};
+    for (const auto& e : expected) {
+        SCOPED_TRACE(e.no);
+        newBill({{1, "P001", 1, 1, 10}});
+        fx.modal.requests.clear();
+        save();
+        QStringList told;
+        for (const ModalRequest& r : fx.modal.requests)
+            if (r.kind != ModalRequest::Dialog)
+                told << r.text;
+        EXPECT_EQ(told, QStringList{th("จัดเก็บข้อมูล ?")}) << "no error";
+        EXPECT_EQ(count(QString("SELECT COUNT(*) FROM PosHd WHERE PosNo = '%1' AND PosType = 'P' AND DelFlag = 'N'"
+                                " AND Total = 10").arg(e.no)),
+                  1);
+        EXPECT_EQ(count("SELECT LastNo FROM DocumentNo WHERE Code = 'POS-P'"), e.lastNo);
+        EXPECT_TRUE(IsNewBill);
+    }
+    TQuery valid("DMDATA", {"SELECT PosNo FROM PosHd WHERE PosType = 'P' AND DelFlag = 'N' ORDER BY PosNo"});
+    valid.Open();
+    QStringList numbers;
+    for (valid.First(); !valid.Eof(); valid.Next())
+        numbers << valid.FieldByName("PosNo").AsString();
+    EXPECT_EQ(numbers, (QStringList{"PP26000001", "PP26000003", "PP26000004", "PP26000005", "PP26000006",
+                                    "PP26000007", "PP26000008"}))
+        << "no gap but the numbers held";
 }
 
 // A receipt output naming a file that holds no receipt of ours: the file stays

@@ -262,6 +262,24 @@ TEST_P(FullTaxTest, NumbersThatLoadNothing)
     }
 }
 
+// A cancelled bill's number typed again by hand for a new bill: the valid bill
+// is the one loaded and numbered, whatever their order.
+TEST_P(FullTaxTest, AValidBillSharingItsNumberWithACancelledOneIsTheOneLoaded)
+{
+    const int cancelled = bill("PP26000045", QDate(2026, 4, 1), 1, {{"DelFlag", "Y"}, {"DelRemark", "wrong price"}});
+    const int valid = bill("PP26000045", QDate(2026, 4, 2), 2);
+    rec.requests.clear();
+    load("PP26000045");
+    EXPECT_EQ(rec.texts(), QStringList()) << "no cancelled-bill messages";
+    ASSERT_TRUE(form->AcPrint->isEnabled());
+    EXPECT_EQ(form->QHd->FieldByName("Id").AsInteger(), valid);
+    EXPECT_EQ(form->PosDate->text(), "02/04/2026");
+    print();
+    EXPECT_EQ(column(valid, "FullTaxNo").toString(), QString(m().prefix) + "000001");
+    EXPECT_TRUE(column(cancelled, "FullTaxNo").isNull());
+    EXPECT_TRUE(column(cancelled, "CustomerName").isNull());
+}
+
 TEST_P(FullTaxTest, PrintBeforeABillIsLoadedDoesNothing)
 {
     bill("PP1", QDate(2026, 4, 1));

@@ -52,10 +52,26 @@ public:
             m_p.waitForFinished(5000);
         }
     }
+    // Lets it act, without waiting.
+    void go() { QFile(m_dir.filePath("go")).open(QIODevice::WriteOnly); }
+    // Lets a worker held inside its save ("new-held") go on.
+    void release() { QFile(m_dir.filePath("go-release")).open(QIODevice::WriteOnly); }
+    // True once it printed the text, within ms.
+    bool printed(const QString& text, int ms)
+    {
+        QElapsedTimer t;
+        t.start();
+        while (!m_out.contains(text) && t.elapsed() < ms && m_p.state() != QProcess::NotRunning) {
+            m_p.waitForReadyRead(50);
+            m_out += QString::fromUtf8(m_p.readAllStandardOutput());
+        }
+        m_out += QString::fromUtf8(m_p.readAllStandardOutput());
+        return m_out.contains(text);
+    }
     // Acts and ends; what it printed after loading.
     QString finish()
     {
-        QFile(m_dir.filePath("go")).open(QIODevice::WriteOnly);
+        go();
         EXPECT_TRUE(m_p.waitForFinished(60000));
         m_out += QString::fromUtf8(m_p.readAllStandardOutput());
         EXPECT_EQ(m_p.exitCode(), 0) << m_p.readAllStandardError().toStdString();
@@ -394,6 +410,61 @@ TEST_F(TwoTerminals, AHandTypedNumberStoredElsewhereFirstIsRefused)
     EXPECT_FALSE(fx.modal.saw(taken51));
     EXPECT_TRUE(t.finish().contains(asPrinted(taken51)));
     EXPECT_EQ(stored("PP26000051"), QStringList{"HERE"});
+}
+
+// Where older bills share a number the upgrade leaves the unique index out:
+// there, two terminals typing the same new number at once take turns for it.
+// The first holds its save open once its header is written; the second waits
+// for it and, once the first committed, is refused by name and stores nothing.
+TEST_F(TwoTerminals, TwoTerminalsTypingOneNumberAtOnceWithoutTheIndexStoreItOnce)
+{
+    fx.exec("UPDATE DocumentNo SET AutoRun = 'N' WHERE Code = 'POS-P'");
+    DM->DMdata->Open();
+    DM->DMdata->ExecSQL("DROP INDEX UX_PosHd_ValidNo");
+    const QString no = "PP26000060";
+    Terminal first = other({"new-held", no, "FIRST"});
+    Terminal second = other({"new", no, "SECOND"});
+    first.go();
+    ASSERT_TRUE(first.printed("HELD", 30000));
+    second.go();
+    EXPECT_FALSE(second.printed("DONE", 2000)) << "the second waits for the first's number";
+    first.release();
+    const QString firstOut = first.finish();
+    const QString secondOut = second.finish();
+    EXPECT_FALSE(firstOut.contains("MSG")) << firstOut.toStdString();
+    EXPECT_TRUE(secondOut.contains(asPrinted(PosStoredBill::NumberTakenMessage(no, true)))) << secondOut.toStdString();
+    TQuery q("DMDATA", {"SELECT Remark FROM PosHd WHERE TRIM(PosNo) = :No AND PosType = 'P' AND DelFlag = 'N'"});
+    q.ParamByName("No").setAsString(no);
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.FieldByName("Remark").AsString(), "FIRST");
+}
+
+// A bill that has its full tax number is reprinted elsewhere with a new buyer
+// while a sale form holds it: the reprint counts as a change, so the form's
+// save writes nothing over the reprint's ship-to telephone and remark.
+TEST_F(TwoTerminals, AReprintElsewhereOfANumberedBillRefusesTheSaleFormHoldingIt)
+{
+    const QString no = storedBill();
+    const int id = idOf(no);
+    f.reset();
+    loadFullTax(no, "02-FIRST");
+    printFullTax();
+    ASSERT_EQ(column(id, "FullTaxNo"), "TX26000001");
+    tax.reset();
+
+    openAndChange(no);
+    ASSERT_EQ(f->QHd->FieldByName("ShipPhone").AsString(), "02-FIRST");
+    Terminal(fx, KOG_FULLTAX_WORKER, {"4", no, "02-OTHER"}).finish();
+    ASSERT_EQ(column(id, "ShipPhone"), "02-OTHER");
+    ASSERT_EQ(column(id, "FullTaxNo"), "TX26000001") << "a reprint keeps its number";
+    const QStringList stored = snapshot(id);
+    fx.modal.requests.clear();
+    save();
+    EXPECT_TRUE(fx.modal.saw(ChangedMessage(no, TState::Valid, true))) << fx.modal.texts().join('\n').toStdString();
+    EXPECT_EQ(snapshot(id), stored);
+    EXPECT_EQ(column(id, "ShipPhone"), "02-OTHER");
+    EXPECT_EQ(column(id, "Remark"), "");
 }
 
 // The form's own printed mark on the bill it shows is no change by another

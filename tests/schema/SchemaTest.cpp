@@ -105,18 +105,22 @@ TEST_F(SchemaTest, OneValidBillHoldsANumberOfItsKind)
     EXPECT_EQ(scalar("CO", "SELECT MIN(ChangeNo) + MAX(ChangeNo) FROM PosHd"), 0) << "a new bill counts no change";
 }
 
-// An older database: the change count is added (0 for the stored bills), and the
-// unique number index is left out while two valid bills share a number.
+// An older database: the change count is added (0 for the stored bills), so is
+// the save token (empty for them), and the unique number index is left out
+// while two valid bills share a number.
 TEST_F(SchemaTest, AnUpgradeAddsTheChangeCountAndMakesTheNumberIndexOnlyWhereTheBillsAllowIt)
 {
     QString name;
     auto co = fresh("CO", Schema::Kind::Company, &name);
     co->ExecSQL("DROP INDEX UX_PosHd_ValidNo");
     co->ExecSQL("ALTER TABLE PosHd DROP COLUMN ChangeNo");
+    co->ExecSQL("ALTER TABLE PosHd DROP COLUMN SaveToken");
     co->ExecSQL("INSERT INTO PosHd (PosNo, PosType, DelFlag) VALUES ('PP1', 'P', 'N'), ('PP1', 'P', 'N')");
     EXPECT_EQ(Schema::Apply(*co, Schema::Kind::Company), QStringList{"UX_PosHd_ValidNo"});
     EXPECT_TRUE(co->ColumnExists("PosHd", "ChangeNo"));
     EXPECT_EQ(scalar("CO", "SELECT COUNT(*) FROM PosHd WHERE ChangeNo = 0"), 2);
+    EXPECT_TRUE(co->ColumnExists("PosHd", "SaveToken"));
+    EXPECT_EQ(scalar("CO", "SELECT COUNT(*) FROM PosHd WHERE SaveToken IS NULL"), 2);
     EXPECT_NO_THROW(co->ExecSQL("INSERT INTO PosHd (PosNo, PosType, DelFlag) VALUES ('PP1', 'P', 'N')"));
 
     // Once the duplicates are cancelled, the next upgrade makes the index.

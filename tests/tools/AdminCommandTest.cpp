@@ -156,7 +156,8 @@ TEST_F(AdminCommand, UpgradeTwiceChangesNothing)
 }
 
 // An older company holding two valid bills with one number still upgrades: the
-// unique number index is left out and the command says so.
+// unique number index is left out and the command says so; the save token of
+// the bills is added.
 TEST_F(AdminCommand, UpgradeOfBillsSharingANumberLeavesTheUniqueIndexOut)
 {
     ASSERT_EQ(run({"demo"}), 0) << err.toStdString();
@@ -164,11 +165,15 @@ TEST_F(AdminCommand, UpgradeOfBillsSharingANumberLeavesTheUniqueIndexOut)
         TDatabase db("ADMINCHECK");
         db.Params = server.paramsFor("DEMO");
         db.ExecSQL("DROP INDEX UX_PosHd_ValidNo");
+        db.ExecSQL("ALTER TABLE PosHd DROP COLUMN SaveToken");
         db.ExecSQL("UPDATE PosHd SET PosNo = 'PP26000001' WHERE PosNo = 'PP26000002'");
     }
     EXPECT_EQ(run({"upgrade", "DEMO"}), 0) << err.toStdString();
     EXPECT_TRUE(out.contains("Index UX_PosHd_ValidNo was not made: stored rows share its key.")) << out.toStdString();
     EXPECT_TRUE(out.contains("DEMO is up to date.")) << out.toStdString();
+    TDatabase db("ADMINCHECK");
+    db.Params = server.paramsFor("DEMO");
+    EXPECT_TRUE(db.ColumnExists("PosHd", "SaveToken"));
 }
 
 TEST_F(AdminCommand, BadNamesAndMissingPlacesAreRefusedAndCreateNothing)

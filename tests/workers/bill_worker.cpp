@@ -6,7 +6,9 @@
 // ACTION "cancel": loads the bill on the cancellation form and cancels it with
 // TEXT as the reason.
 // ACTION "new": starts a new goods bill numbered BILLNO by hand, with one line
-// of product 1 at ten baht paid in cash, and saves it.
+// of product 1 at ten baht paid in cash, and saves it. ACTION "new-held" does
+// the same and, inside the save's transaction once the header is written,
+// prints "HELD" and waits until GOFILE-release exists.
 // It prints "READY" once the bill is loaded (the cancellation: once it was
 // confirmed and the reason is asked for), waits for GOFILE to exist, acts,
 // then prints every message it was shown ("MSG text" with line breaks as "|"),
@@ -22,6 +24,7 @@
 #include "pos/Fr_DocPrintForm.h"
 #include "pos/Fr_POS.h"
 #include "pos/Fr_PosShiftNo.h"
+#include "pos/U_PosSaveHook.h"
 #include "schema/Schema.h"
 
 #include "WaitForGo.h"
@@ -30,6 +33,23 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <memory>
+
+namespace {
+QTextStream* g_out = nullptr;
+QString g_releaseFile;
+
+void holdAtHeader(const char* step)
+{
+    if (QByteArray(step) != "header")
+        return;
+    *g_out << "HELD\n";
+    g_out->flush();
+    QElapsedTimer waited;
+    waited.start();
+    while (!QFile::exists(g_releaseFile) && waited.elapsed() < 60000)
+        QThread::msleep(2);
+}
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -110,7 +130,12 @@ int main(int argc, char** argv)
             f->show();
             f->PosNo->setText(billNo);
             f->PosNoExit(f);
-            if (action == "new") {
+            if (action == "new-held") {
+                g_out = &out;
+                g_releaseFile = a[6] + "-release";
+                PosSaveStepHook = &holdAtHeader;
+            }
+            if (action == "new" || action == "new-held") {
                 TQuery& d = *f->QDt;
                 d.First();
                 d.Edit();
