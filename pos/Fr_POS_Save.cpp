@@ -242,9 +242,9 @@ void TFrPos::ReportSaveError(const std::exception& e, bool InDoubt)
 bool TFrPos::TookStoredAttempt()
 {
     const PosStoredBill::TSavedAttempt stored = PosStoredBill::FindSaveAttempt(ShiftId, m_pendingToken);
-    m_pendingToken.clear();
     if (stored.Id == 0)
-        return false; // the commit did not go through: saved anew, under a token of its own
+        return false; // not stored (yet): saved anew under the same token, which only one bill can hold
+    m_pendingToken.clear();
     m_saveStage = TSaveStage::Stored;
     const QString no = stored.No.trimmed();
     Modal::MessageDlg(TBilingual{th("บิลเลขที่ ") + no + th(" ถูกบันทึกไว้แล้วจากการกด F10 ครั้งก่อน ระบบไม่ได้บันทึกซ้ำ"),
@@ -367,6 +367,15 @@ void TFrPos::SaveBill()
         return;
     } catch (const KogError& e) {
         ReleaseBillControls();
+        // The unheard attempt's commit landed after the look: its token, reused
+        // by this write, is taken now.
+        if (m_saveStage == TSaveStage::Writing && !m_pendingToken.isEmpty()
+            && e.kind() != KogError::ConnectionLost) {
+            m_saveStage = TSaveStage::Committing;
+            if (TookStoredAttempt())
+                return;
+            m_saveStage = TSaveStage::Writing;
+        }
         // The unique number of a valid bill, taken by a save committed meanwhile.
         const QString no = QHd->FieldByName("PosNo").AsString();
         if (m_saveStage != TSaveStage::Writing || e.kind() == KogError::ConnectionLost || !IsNewBill
@@ -376,6 +385,7 @@ void TFrPos::SaveBill()
         return;
     }
     m_saveStage = TSaveStage::Stored;
+    m_pendingToken.clear();
 
     // Written: a later save of the same rows updates them.
     QHd->CommitUpdates();
@@ -420,7 +430,9 @@ TFrPos::TSavedBill TFrPos::WriteBill()
 {
     TSavedBill bill;
     m_saveStage = TSaveStage::Writing;
-    m_saveToken = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    // A retry after an unheard commit reuses that attempt's token: should the
+    // commit land late, the token's unique index refuses this write.
+    m_saveToken = m_pendingToken.isEmpty() ? QUuid::createUuid().toString(QUuid::WithoutBraces) : m_pendingToken;
     TDbTransaction tr(*DM->DMdata);
     try {
         QHd->Edit();

@@ -73,9 +73,24 @@ QString duplicatesProbe(const QString& createUnique)
     if (depth != 0)
         return QString();
     const QString keys = createUnique.mid(m.capturedEnd(), i - 1 - m.capturedEnd());
-    const QString where = createUnique.mid(i).trimmed();
-    return "SELECT 1 FROM " + m.captured(1) + (where.isEmpty() ? QString() : " " + where) + " GROUP BY " + keys
-           + " HAVING COUNT(*) > 1";
+    // A row with an empty (NULL) key shares it with no other row.
+    QStringList filled;
+    int start = 0;
+    depth = 0;
+    for (int k = 0; k <= keys.size(); ++k) {
+        if (k == keys.size() || (keys[k] == ',' && depth == 0)) {
+            filled << keys.mid(start, k - start).trimmed() + " IS NOT NULL";
+            start = k + 1;
+        } else {
+            depth += keys[k] == '(' ? 1 : keys[k] == ')' ? -1 : 0;
+        }
+    }
+    QString where = createUnique.mid(i).trimmed();
+    if (!where.isEmpty() && !where.startsWith("WHERE ", Qt::CaseInsensitive))
+        return QString();
+    where = where.isEmpty() ? "WHERE " + filled.join(" AND ")
+                            : "WHERE (" + where.mid(5).trimmed() + ") AND " + filled.join(" AND ");
+    return "SELECT 1 FROM " + m.captured(1) + " " + where + " GROUP BY " + keys + " HAVING COUNT(*) > 1";
 }
 
 } // namespace

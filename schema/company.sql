@@ -713,6 +713,9 @@ CREATE INDEX IX_PosHd_Date ON PosHd (PosDate)
 /
 CREATE INDEX IX_PosHd_Shift ON PosHd (PosShiftNo)
 /
+-- One bill per save attempt, whenever its commit lands.
+CREATE UNIQUE INDEX UX_PosHd_SaveToken ON PosHd (SaveToken)
+/
 CREATE INDEX IX_PosHd_FullTaxNo ON PosHd (FullTaxNo)
 /
 -- Lines of a cash bill, numbered from 1 by PosRecNo. A bill cannot be deleted

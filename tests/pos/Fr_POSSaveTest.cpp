@@ -805,6 +805,42 @@ TEST_F(Save, AReplyLostAtTheCommitNeverStoresTheBillTwice)
     g_sessionsEndedOn = nullptr;
 }
 
+// The unheard commit shows only after the next F10 has looked for it (the
+// server was still finishing it): the retry writes under the same token, which
+// the stored bill holds by then, and the bill is taken as saved all the same.
+TEST_F(Save, ACommitSeenOnlyAfterTheLookIsStillTakenAsSaved)
+{
+    newBill({{1, "P001", 1, 2, 10}});
+    static QString token;
+    token.clear();
+    PosSaveStepHook = [](const char* step) {
+        if (QByteArray(step) != "committed")
+            return;
+        TQuery q("DMDATA", {"SELECT SaveToken FROM PosHd WHERE PosNo = 'PP26000004'"});
+        q.Open();
+        token = q.Fields(0).AsString();
+        DM->DMdata->ExecSQL("UPDATE PosHd SET SaveToken = NULL WHERE PosNo = 'PP26000004'");
+        throw KogError("server closed the connection unexpectedly", KogError::ConnectionLost);
+    };
+    save();
+    PosSaveStepHook = nullptr;
+    ASSERT_FALSE(token.isEmpty());
+    const int bills = count("SELECT COUNT(*) FROM PosHd");
+
+    fx.modal.requests.clear();
+    fx.modal.reply([&](ModalRequest&) { // the save's question: meanwhile the commit shows
+        fx.exec("UPDATE PosHd SET SaveToken = :P1 WHERE PosNo = 'PP26000004'", {token});
+        return int(mrYes);
+    });
+    f->AcSaveExecute(f->AcSave);
+    EXPECT_TRUE(fx.modal.saw(th("บิลเลขที่ PP26000004 ถูกบันทึกไว้แล้วจากการกด F10 ครั้งก่อน ระบบไม่ได้บันทึกซ้ำ")))
+        << fx.modal.texts().join('\n').toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd"), bills);
+    EXPECT_EQ(count("SELECT LastNo FROM DocumentNo WHERE Code = 'POS-P'"), 4);
+    EXPECT_FALSE(DM->DMdata->InTransaction());
+    EXPECT_FALSE(f->QHd->Active()) << "the form started over";
+}
+
 // A bill held by a form whose attempt was left unheard, then given up for
 // another bill: the token goes with it, and the next bill is saved as usual.
 TEST_F(Save, AnUnheardAttemptGoesWithTheBillThatLeavesTheForm)

@@ -114,6 +114,7 @@ TEST_F(SchemaTest, AnUpgradeAddsTheChangeCountAndMakesTheNumberIndexOnlyWhereThe
     auto co = fresh("CO", Schema::Kind::Company, &name);
     co->ExecSQL("DROP INDEX UX_PosHd_ValidNo");
     co->ExecSQL("ALTER TABLE PosHd DROP COLUMN ChangeNo");
+    co->ExecSQL("DROP INDEX UX_PosHd_SaveToken");
     co->ExecSQL("ALTER TABLE PosHd DROP COLUMN SaveToken");
     co->ExecSQL("INSERT INTO PosHd (PosNo, PosType, DelFlag) VALUES ('PP1', 'P', 'N'), ('PP1', 'P', 'N')");
     EXPECT_EQ(Schema::Apply(*co, Schema::Kind::Company), QStringList{"UX_PosHd_ValidNo"});
@@ -121,6 +122,10 @@ TEST_F(SchemaTest, AnUpgradeAddsTheChangeCountAndMakesTheNumberIndexOnlyWhereThe
     EXPECT_EQ(scalar("CO", "SELECT COUNT(*) FROM PosHd WHERE ChangeNo = 0"), 2);
     EXPECT_TRUE(co->ColumnExists("PosHd", "SaveToken"));
     EXPECT_EQ(scalar("CO", "SELECT COUNT(*) FROM PosHd WHERE SaveToken IS NULL"), 2);
+    EXPECT_THROW(co->ExecSQL("INSERT INTO PosHd (PosNo, PosType, DelFlag, SaveToken)"
+                             " VALUES ('PP2', 'P', 'Y', 'T1'), ('PP3', 'P', 'Y', 'T1')"),
+                 KogError)
+        << "one bill per save attempt";
     EXPECT_NO_THROW(co->ExecSQL("INSERT INTO PosHd (PosNo, PosType, DelFlag) VALUES ('PP1', 'P', 'N')"));
 
     // Once the duplicates are cancelled, the next upgrade makes the index.

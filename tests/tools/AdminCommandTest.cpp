@@ -165,6 +165,7 @@ TEST_F(AdminCommand, UpgradeOfBillsSharingANumberLeavesTheUniqueIndexOut)
         TDatabase db("ADMINCHECK");
         db.Params = server.paramsFor("DEMO");
         db.ExecSQL("DROP INDEX UX_PosHd_ValidNo");
+        db.ExecSQL("DROP INDEX UX_PosHd_SaveToken");
         db.ExecSQL("ALTER TABLE PosHd DROP COLUMN SaveToken");
         db.ExecSQL("UPDATE PosHd SET PosNo = 'PP26000001' WHERE PosNo = 'PP26000002'");
     }
