@@ -84,6 +84,39 @@ TEST(TfrExpression, FaultsNameTheExpression)
     }
 }
 
+// Parsing and evaluating recurse per level: a layout nesting past the limit is a
+// layout fault named by its file and line, never a stack overflow.
+TEST(TfrExpression, NestingPastTheLimitIsALayoutFault)
+{
+    const int deep = 20000;
+    const struct {
+        const char* what;
+        QString text;
+    } cases[] = {
+        {"brackets", QString(deep, '(') + "1" + QString(deep, ')')},
+        {"signs", QString(deep, '-') + "1"},
+        {"operators", "1" + QString("+1").repeated(deep)},
+        {"calls", QString("Trim(").repeated(deep) + "'a'" + QString(deep, ')')},
+        {"just past the limit", QString(101, '(') + "1" + QString(101, ')')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray xml = "<layout><band type=\"summary\" height=\"5\">\n<text>[" + c.text.toUtf8()
+                               + "]</text></band></layout>";
+        try {
+            TfrLayout::Parse(xml, "deep.frf", QDir::tempPath());
+            ADD_FAILURE() << "accepted";
+        } catch (const KogError& e) {
+            EXPECT_TRUE(e.message().startsWith("Layout deep.frf, line 2: Expression")) << e.what();
+            EXPECT_TRUE(e.message().contains("nested deeper than 100 levels")) << e.what();
+            EXPECT_LT(e.message().size(), 300) << "the expression is not quoted whole";
+        }
+    }
+    // What layouts write stays well inside.
+    EXPECT_EQ(eval(QString(50, '(') + "1" + QString(50, ')') + QString("+1").repeated(41)), 42.0);
+    EXPECT_EQ(eval(QString("Trim(").repeated(30) + "' a '" + QString(30, ')')), QString("a"));
+}
+
 TEST(TfrTemplate, LiteralsExpressionsAndBrackets)
 {
     TestScope scope;
