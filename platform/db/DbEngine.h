@@ -46,6 +46,14 @@ public:
     // True where the statements that begin and end a transaction may be
     // prepared once and run again.
     virtual bool keepsTransactionStatements() const { return false; }
+    // Statements that make the session refuse every change, and that end that
+    // again: the embedded engine's query-only mode, a shared server's read-only
+    // transaction. Inside the caller's transaction (nested) the end leaves
+    // that transaction as it was.
+    virtual QStringList readOnlyBegin(bool nested) const = 0;
+    virtual QStringList readOnlyEnd(bool nested) const = 0;
+    // True when readOnlyBegin, outside a transaction, opens one.
+    virtual bool readOnlyIsTransaction() const = 0;
     // The server's current local date and time, to the second.
     virtual QDateTime serverTime(QSqlDatabase& db) const = 0;
 

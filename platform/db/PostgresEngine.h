@@ -19,6 +19,9 @@ public:
     bool columnExists(QSqlDatabase& db, const QString& table, const QString& column) const override;
     qint64 lastInsertId(QSqlDatabase& db) const override;
     QString beginStatement() const override { return "BEGIN"; }
+    QStringList readOnlyBegin(bool nested) const override;
+    QStringList readOnlyEnd(bool nested) const override;
+    bool readOnlyIsTransaction() const override { return true; }
     QDateTime serverTime(QSqlDatabase& db) const override;
     QString identityType() const override { return "SERIAL PRIMARY KEY"; }
     QString blobType() const override { return "BYTEA"; }

@@ -20,6 +20,9 @@ public:
     QVariant insertedId(const QSqlQuery& q) const override;
     bool keepsTransactionStatements() const override { return true; }
     QString beginStatement() const override { return "BEGIN IMMEDIATE"; }
+    QStringList readOnlyBegin(bool) const override { return {"PRAGMA query_only = ON"}; }
+    QStringList readOnlyEnd(bool) const override { return {"PRAGMA query_only = OFF"}; }
+    bool readOnlyIsTransaction() const override { return false; }
     QDateTime serverTime(QSqlDatabase& db) const override;
     QString identityType() const override { return "INTEGER PRIMARY KEY AUTOINCREMENT"; }
     QString blobType() const override { return "BLOB"; }

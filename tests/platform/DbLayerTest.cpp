@@ -47,6 +47,38 @@ TEST(SqlParamsParse, SkipsLiteralsCommentsAndCastsAndKeepsRepeats)
     EXPECT_TRUE(p.positional.contains("'it''s :x'"));
 }
 
+// Statements of outside origin may only read: one SELECT, or WITH ... SELECT.
+TEST(SqlParamsParse, ASingleSelectIsTheOnlyReadingStatement)
+{
+    struct Case {
+        const char* sql;
+        bool reads;
+    } cases[] = {
+        {"SELECT No FROM Item", true},
+        {"  -- the lines\n select No /* ; */ FROM Item WHERE Name <> ';'", true},
+        {"SELECT \"a;b\" FROM Item;  -- done", true},
+        {"WITH x AS (SELECT No FROM Item) SELECT * FROM x", true},
+        {"with recursive r (n) as (select 1 union all select n + 1 from r where n < 3), "
+         "s as (select 2) select n from r",
+         true},
+        {"DELETE FROM PosDt", false},
+        {"SELECT 1; DELETE FROM PosDt", false},
+        {"SELECT 1;\nDELETE FROM PosDt", false},
+        {"WITH x AS (SELECT 1) DELETE FROM PosDt", false},
+        {"WITH x AS (SELECT 1) INSERT INTO PosDt SELECT * FROM x", false},
+        {"UPDATE PosHd SET Total = 0", false},
+        {"PRAGMA query_only = OFF", false},
+        {"ATTACH DATABASE 'other' AS o", false},
+        {"(SELECT 1)", false},
+        {"/* SELECT */ VACUUM", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(isSingleSelect(c.sql), c.reads);
+    }
+}
+
 TEST_F(DbLayer, RepeatedParameterTakesOneValueAndLiteralColonIsText)
 {
     TQuery q("DMDATA", {"SELECT Code, Name, 'at:' || Code AS Tag FROM Item",

@@ -2,6 +2,7 @@
 #include "ModalRecorder.h"
 #include "PdfText.h"
 #include "platform/KogError.h"
+#include "platform/db/TQuery.h"
 #include "platform/report/LayoutFolder.h"
 #include "platform/report/TfrReport.h"
 
@@ -324,6 +325,52 @@ TEST_F(ReportEngine, VariablesReachTheDataAsTypedValues)
     } catch (const KogError& e) {
         EXPECT_TRUE(e.message().contains("test.frf") && e.message().contains(":Missing")) << e.what();
     }
+}
+
+// A layout's datasets only read: a statement of another kind is a layout error
+// when the layout loads; one that still manages to write is refused while it
+// runs. Nothing changes, and the connection writes again afterwards.
+TEST_F(ReportEngine, DatasetsOnlyReadAndTheConnectionWritesAgainAfterwards)
+{
+    const auto rows = [&] {
+        TQuery q("REPORTDB", {"SELECT COUNT(*) AS N FROM Item"});
+        q.Open();
+        return q.FieldByName("N").AsInteger();
+    };
+    const auto layout = [](const char* sql) {
+        return QString("<layout><dataset name=\"Dt\">%1</dataset><band type=\"masterdata\" dataset=\"Dt\" "
+                       "height=\"8\"><text>[Dt.No]</text></band></layout>").arg(sql);
+    };
+    for (const char* sql : {"DELETE FROM Item", "SELECT No FROM Item; DELETE FROM Item",
+                            "WITH x AS (SELECT 1) DELETE FROM Item", "UPDATE Item SET Name = 'x'"}) {
+        SCOPED_TRACE(sql);
+        try {
+            load(layout(sql));
+            ADD_FAILURE() << "loaded";
+        } catch (const KogError& e) {
+            EXPECT_TRUE(e.message().contains("Layout test.frf")) << e.what();
+            EXPECT_TRUE(e.message().contains("dataset Dt may only read the data")) << e.what();
+        }
+    }
+    EXPECT_EQ(rows(), 31);
+
+    // A SELECT that writes (a data-changing subquery on the shared server; no
+    // SELECT of the embedded engine writes, its statement fails there).
+    load(layout("WITH gone AS (DELETE FROM Item RETURNING No) SELECT No FROM gone"));
+    try {
+        report.PrepareReport();
+        ADD_FAILURE() << "prepared";
+    } catch (const KogError& e) {
+        EXPECT_TRUE(e.message().startsWith("Layout test.frf: Dt: ")) << e.what();
+    }
+    EXPECT_EQ(rows(), 31);
+    EXPECT_FALSE(db->ReadOnly());
+    db->ExecSQL("INSERT INTO Item VALUES (100, 'B2', 'after', 1)");
+    EXPECT_EQ(rows(), 32);
+    load(pagedLayout());
+    report.Dictionary.SetVariable("DocNo", "B2");
+    ASSERT_TRUE(report.PrepareReport());
+    EXPECT_TRUE(report.PageTexts(0).contains("row 100"));
 }
 
 TEST_F(ReportEngine, PreviewOffersPrintAndPageSetupOnlyWhenAsked)
