@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 // Where a connection goes: taken from its NAME=VALUE parameter list.
 struct DbTarget {
@@ -66,9 +67,13 @@ public:
     // run on the same connection; otherwise a result kept open is fetched whole.
     virtual bool streamsBesideOtherStatements() const = 0;
 
-    // Values on their way in and out of the engine.
+    // Values on their way into the engine.
     virtual QVariant toEngine(const QVariant& v) const = 0;
-    virtual QVariant fromEngine(const QVariant& v) const = 0;
+    // Marks dates[i] for each result column of q declared as a date whose
+    // values the driver hands over as text (the embedded engine keeps dates as
+    // text); dates holds one entry per column, unmarked. Text in any other
+    // column stays text, whatever it looks like.
+    virtual void markTextDates(const QSqlQuery&, std::vector<char>&) const {}
 
     // Connection details (host, user, file paths, a connection string's password)
     // removed from an engine's error text.

@@ -29,7 +29,6 @@ public:
     // Its forward-only mode streams rows that the next statement on the connection drops.
     bool streamsBesideOtherStatements() const override { return false; }
     QVariant toEngine(const QVariant& v) const override;
-    QVariant fromEngine(const QVariant& v) const override { return v; }
     QString scrubError(const QString& text, const DbTarget& t) const override;
 
 private:
