@@ -5,7 +5,7 @@ cd "$(dirname "$0")/.."
 
 PACKAGES=(
   build-essential cmake pkg-config ccache
-  qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6serialport6-dev libgl-dev
+  qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql libqt6serialport6-dev libgl-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libcups2-dev cups-daemon
   fonts-thai-tlwg poppler-utils

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <memory>
+#include <vector>
 
 // Where a connection goes: taken from its NAME=VALUE parameter list.
 struct DbTarget {
@@ -51,6 +52,14 @@ public:
     // Empty where a write transaction keeps every other writer out from its
     // start (the embedded engine's BEGIN IMMEDIATE).
     virtual QString namedLockStatement() const { return QString(); }
+    // Statements that make the session refuse every change, and that end that
+    // again: the embedded engine's query-only mode, a shared server's read-only
+    // transaction. Inside the caller's transaction (nested) the end leaves
+    // that transaction as it was.
+    virtual QStringList readOnlyBegin(bool nested) const = 0;
+    virtual QStringList readOnlyEnd(bool nested) const = 0;
+    // True when readOnlyBegin, outside a transaction, opens one.
+    virtual bool readOnlyIsTransaction() const = 0;
     // The server's current local date and time, to the second.
     virtual QDateTime serverTime(QSqlDatabase& db) const = 0;
 
@@ -63,9 +72,13 @@ public:
     // run on the same connection; otherwise a result kept open is fetched whole.
     virtual bool streamsBesideOtherStatements() const = 0;
 
-    // Values on their way in and out of the engine.
+    // Values on their way into the engine.
     virtual QVariant toEngine(const QVariant& v) const = 0;
-    virtual QVariant fromEngine(const QVariant& v) const = 0;
+    // Marks dates[i] for each result column of q declared as a date whose
+    // values the driver hands over as text (the embedded engine keeps dates as
+    // text); dates holds one entry per column, unmarked. Text in any other
+    // column stays text, whatever it looks like.
+    virtual void markTextDates(const QSqlQuery&, std::vector<char>&) const {}
 
     // Connection details (host, user, file paths, a connection string's password)
     // removed from an engine's error text.

@@ -170,6 +170,22 @@ qint64 PostgresEngine::lastInsertId(QSqlDatabase& db) const
     return id;
 }
 
+QStringList PostgresEngine::readOnlyBegin(bool nested) const
+{
+    // A transaction may always turn read-only; rolling back to the savepoint
+    // turns it back and undoes whatever happened in between.
+    if (nested)
+        return {"SAVEPOINT kog_read_only", "SET TRANSACTION READ ONLY"};
+    return {"START TRANSACTION READ ONLY"};
+}
+
+QStringList PostgresEngine::readOnlyEnd(bool nested) const
+{
+    if (nested)
+        return {"ROLLBACK TO SAVEPOINT kog_read_only", "RELEASE SAVEPOINT kog_read_only"};
+    return {"ROLLBACK"};
+}
+
 QString PostgresEngine::reseedStatement(const QString& table) const
 {
     return QString("SELECT setval(pg_get_serial_sequence('%1', 'id'), "

@@ -22,6 +22,9 @@ public:
     // Names hashed to the 32-bit keys of advisory locks: two names of one hash
     // only wait for each other.
     QString namedLockStatement() const override { return "SELECT pg_advisory_xact_lock(hashtext(:LockName))"; }
+    QStringList readOnlyBegin(bool nested) const override;
+    QStringList readOnlyEnd(bool nested) const override;
+    bool readOnlyIsTransaction() const override { return true; }
     QDateTime serverTime(QSqlDatabase& db) const override;
     QString identityType() const override { return "SERIAL PRIMARY KEY"; }
     QString blobType() const override { return "BYTEA"; }
@@ -29,7 +32,6 @@ public:
     // Its forward-only mode streams rows that the next statement on the connection drops.
     bool streamsBesideOtherStatements() const override { return false; }
     QVariant toEngine(const QVariant& v) const override;
-    QVariant fromEngine(const QVariant& v) const override { return v; }
     QString scrubError(const QString& text, const DbTarget& t) const override;
 
 private:

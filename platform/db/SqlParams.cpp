@@ -3,6 +3,35 @@
 namespace {
 bool isNameStart(QChar c) { return c.isLetter() || c == '_'; }
 bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == '_'; }
+
+// The end of a string literal, quoted identifier or comment starting at i
+// (an unclosed one runs to the end); -1 when none starts there.
+int skipQuotedOrComment(const QString& sql, int i)
+{
+    const int n = sql.size();
+    const QChar c = sql[i];
+    if (c == '\'' || c == '"') {
+        // A doubled quote stays inside.
+        int j = i + 1;
+        while (j < n) {
+            if (sql[j] == c) {
+                if (j + 1 < n && sql[j + 1] == c) { j += 2; continue; }
+                return j + 1;
+            }
+            ++j;
+        }
+        return n;
+    }
+    if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
+        const int j = sql.indexOf('\n', i);
+        return j < 0 ? n : j;
+    }
+    if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
+        const int j = sql.indexOf("*/", i + 2);
+        return j < 0 ? n : j + 2;
+    }
+    return -1;
+}
 } // namespace
 
 ParsedSql parseSqlParams(const QString& sql)
@@ -12,28 +41,9 @@ ParsedSql parseSqlParams(const QString& sql)
     int i = 0;
     while (i < n) {
         const QChar c = sql[i];
-        if (c == '\'' || c == '"') {
-            // Literal or quoted identifier; a doubled quote stays inside.
-            int j = i + 1;
-            while (j < n) {
-                if (sql[j] == c) {
-                    if (j + 1 < n && sql[j + 1] == c) { j += 2; continue; }
-                    break;
-                }
-                ++j;
-            }
-            out.positional += sql.mid(i, j - i + 1);
-            i = j + 1;
-        } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
-            int j = sql.indexOf('\n', i);
-            if (j < 0) j = n;
-            out.positional += sql.mid(i, j - i);
-            i = j;
-        } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
-            int j = sql.indexOf("*/", i + 2);
-            j = j < 0 ? n : j + 2;
-            out.positional += sql.mid(i, j - i);
-            i = j;
+        if (const int end = skipQuotedOrComment(sql, i); end >= 0) {
+            out.positional += sql.mid(i, end - i);
+            i = end;
         } else if (c == ':' && i + 1 < n && sql[i + 1] == ':') {
             out.positional += "::";
             i += 2;
@@ -54,4 +64,44 @@ ParsedSql parseSqlParams(const QString& sql)
         }
     }
     return out;
+}
+
+bool isSingleSelect(const QString& sql)
+{
+    // The first word decides the kind; after WITH, the first statement word
+    // outside brackets (past the named subqueries) is the main statement.
+    static const QStringList verbs = {"SELECT", "INSERT", "UPDATE", "DELETE", "MERGE", "REPLACE", "VALUES", "TABLE"};
+    const int n = sql.size();
+    QString first, main;
+    int depth = 0;
+    bool ended = false; // past a ";": only blanks and comments may follow
+    for (int i = 0; i < n;) {
+        const QChar c = sql[i];
+        const int end = skipQuotedOrComment(sql, i);
+        const bool comment = end >= 0 && (c == '-' || c == '/');
+        if (c.isSpace() || comment) {
+            i = comment ? end : i + 1;
+            continue;
+        }
+        if (ended || (first.isEmpty() && !isNameStart(c)))
+            return false;
+        if (end >= 0) {
+            i = end;
+        } else if (isNameStart(c)) {
+            int j = i + 1;
+            while (j < n && isNameChar(sql[j])) ++j;
+            const QString word = sql.mid(i, j - i).toUpper();
+            if (first.isEmpty())
+                first = word;
+            else if (first == "WITH" && depth == 0 && main.isEmpty() && verbs.contains(word))
+                main = word;
+            i = j;
+        } else {
+            if (c == '(') ++depth;
+            else if (c == ')') --depth;
+            else if (c == ';') ended = true;
+            ++i;
+        }
+    }
+    return first == "SELECT" || (first == "WITH" && main == "SELECT");
 }

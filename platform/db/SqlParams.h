@@ -11,3 +11,8 @@ struct ParsedSql {
 };
 
 ParsedSql parseSqlParams(const QString& sql);
+
+// True when sql is one statement that reads: a SELECT, or WITH ... SELECT.
+// For statements of outside origin (a layout's datasets); anything else, or
+// a second statement after ";", is false.
+bool isSingleSelect(const QString& sql);

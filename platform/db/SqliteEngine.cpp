@@ -8,6 +8,10 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlResult>
+#include <algorithm>
+#include <cctype>
+#include <sqlite3.h>
 
 namespace {
 void checkServerName(const QString& server)
@@ -16,6 +20,23 @@ void checkServerName(const QString& server)
     if (!re.match(server).hasMatch() || server.contains(".."))
         throw KogError(QString("Invalid server name \"%1\": only letters, digits, \"_\", \"-\" and "
                                "\".\" are allowed.").arg(server.left(80)));
+}
+
+// The type names the schema gives dates, by their first word in any case;
+// an expression's column has none.
+bool declaresDate(const char* declared)
+{
+    if (!declared)
+        return false;
+    const QByteArrayView type(declared);
+    qsizetype end = 0;
+    while (end < type.size() && std::isalpha(static_cast<unsigned char>(type[end])))
+        ++end;
+    const QByteArrayView word = type.first(end);
+    for (const char* name : {"TIMESTAMP", "DATETIME", "DATE"})
+        if (word.compare(QByteArrayView(name), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }
 
 void exec(QSqlDatabase& db, const QString& sql)
@@ -155,15 +176,20 @@ QVariant SqliteEngine::toEngine(const QVariant& v) const
     }
 }
 
-QVariant SqliteEngine::fromEngine(const QVariant& v) const
+void SqliteEngine::markTextDates(const QSqlQuery& q, std::vector<char>& dates) const
 {
-    if (v.metaType().id() == QMetaType::QString) {
-        const QString s = v.toString();
-        QDateTime dt;
-        if (s.size() == 19 && FieldValue::parseStoredDate(s, dt))
-            return dt;
-    }
-    return v;
+    // Qt's driver types a column by its declared type but takes a date for
+    // text; the statement itself still knows what each column was declared.
+    const QSqlResult* result = q.result();
+    const QVariant handle = result ? result->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return;
+    sqlite3_stmt* stmt = *static_cast<sqlite3_stmt* const*>(handle.constData());
+    if (!stmt)
+        return;
+    const int count = std::min(int(dates.size()), sqlite3_column_count(stmt));
+    for (int i = 0; i < count; ++i)
+        dates[i] = declaresDate(sqlite3_column_decltype(stmt, i));
 }
 
 QString SqliteEngine::scrubError(const QString& text, const DbTarget& t) const

@@ -20,13 +20,16 @@ public:
     QVariant insertedId(const QSqlQuery& q) const override;
     bool keepsTransactionStatements() const override { return true; }
     QString beginStatement() const override { return "BEGIN IMMEDIATE"; }
+    QStringList readOnlyBegin(bool) const override { return {"PRAGMA query_only = ON"}; }
+    QStringList readOnlyEnd(bool) const override { return {"PRAGMA query_only = OFF"}; }
+    bool readOnlyIsTransaction() const override { return false; }
     QDateTime serverTime(QSqlDatabase& db) const override;
     QString identityType() const override { return "INTEGER PRIMARY KEY AUTOINCREMENT"; }
     QString blobType() const override { return "BLOB"; }
     QString reseedStatement(const QString&) const override { return QString(); }
     bool streamsBesideOtherStatements() const override { return true; }
     QVariant toEngine(const QVariant& v) const override;
-    QVariant fromEngine(const QVariant& v) const override;
+    void markTextDates(const QSqlQuery& q, std::vector<char>& dates) const override;
     QString scrubError(const QString& text, const DbTarget& t) const override;
 
     QString serverFolder(const DbTarget& server) const;

@@ -117,6 +117,7 @@ void TDatabase::Open()
     m_connected = true;
     m_inTransaction = false;
     m_lost = false;
+    m_readOnly = false;
     if (AfterConnect) {
         try {
             AfterConnect(*this);
@@ -143,6 +144,7 @@ void TDatabase::Close()
     m_db.close();
     m_connected = false;
     m_lost = false;
+    m_readOnly = false;
 }
 
 bool TDatabase::FoundLost()
@@ -269,6 +271,62 @@ void TDatabase::Rollback()
             return;
         const QString err = ScrubError(q.lastError().text());
         throw KogError(err.trimmed().isEmpty() ? QString("ROLLBACK failed on %1").arg(AliasName) : err);
+    }
+}
+
+void TDatabase::ExecReadOnlyStatements(const QStringList& statements)
+{
+    for (const QString& sql : statements) {
+        QSqlQuery q(m_db);
+        if (!q.exec(sql))
+            throw StatementError(q.lastError().text());
+    }
+}
+
+void TDatabase::BeginReadOnly()
+{
+    EnsureConnected();
+    if (m_readOnly)
+        throw KogError(AliasName + " is read-only already");
+    const DbEngine& engine = Engine();
+    m_readOnly = true;
+    m_readOnlyNested = m_inTransaction;
+    // The shared server's read-only transaction counts as the connection's
+    // transaction: nothing inside starts one of its own, and a statement that
+    // failed is not tried again in the aborted transaction, hiding its error.
+    if (!m_readOnlyNested && engine.readOnlyIsTransaction())
+        m_inTransaction = true;
+    try {
+        ExecReadOnlyStatements(engine.readOnlyBegin(m_readOnlyNested));
+    } catch (const KogError&) {
+        try {
+            EndReadOnly();
+        } catch (const KogError& e) {
+            qWarning("%s: ending read-only failed: %s", qUtf8Printable(AliasName), qUtf8Printable(e.message()));
+        }
+        throw;
+    }
+}
+
+void TDatabase::EndReadOnly()
+{
+    if (!m_readOnly)
+        return;
+    const DbEngine& engine = Engine();
+    const bool nested = m_readOnlyNested;
+    m_readOnly = false;
+    if (!nested && engine.readOnlyIsTransaction())
+        m_inTransaction = false;
+    // A session the server ended took the mode with it.
+    if (FoundLost())
+        return;
+    try {
+        ExecReadOnlyStatements(engine.readOnlyEnd(nested));
+    } catch (const KogError&) {
+        // A session left read-only must not take the next sale.
+        if (!nested)
+            Close();
+        throw;
     }
 }
 

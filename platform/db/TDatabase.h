@@ -40,6 +40,15 @@ public:
     void Rollback();
     bool InTransaction() const { return m_inTransaction; }
 
+    // Between these the connection refuses every change (for statements of
+    // outside origin, such as a layout's datasets); inside a transaction the
+    // end leaves it as it was. A session that cannot be made writable again is
+    // closed (outside a transaction), so the next use connects anew.
+    // TReadOnlyScope (TDbTransaction.h) is the guard.
+    void BeginReadOnly();
+    void EndReadOnly();
+    bool ReadOnly() const { return m_readOnly; }
+
     // Identity of the last row inserted on this connection.
     qint64 LastInsertId();
     bool DatabaseExists(const QString& name);
@@ -80,6 +89,7 @@ public:
 
 private:
     void ExecTransactionStatement(const QString& sql);
+    void ExecReadOnlyStatements(const QStringList& statements);
     bool FoundLost();
     KogError LostError(const QString& engineText) const;
     QString m_connName;
@@ -87,6 +97,8 @@ private:
     bool m_connected = false;
     bool m_inTransaction = false;
     bool m_lost = false; // the server ended the session; connect anew on the next use
+    bool m_readOnly = false;
+    bool m_readOnlyNested = false; // made read-only inside a transaction
     DbTarget m_target;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
 };

@@ -32,3 +32,29 @@ void TDbTransaction::Commit()
     m_db.Commit();
     m_done = true;
 }
+
+TReadOnlyScope::TReadOnlyScope(TDatabase& db) : m_db(db)
+{
+    db.BeginReadOnly();
+}
+
+TReadOnlyScope::~TReadOnlyScope()
+{
+    if (m_done)
+        return;
+    try {
+        m_db.EndReadOnly();
+    } catch (const KogError& e) {
+        qWarning("%s: ending read-only failed: %s", qUtf8Printable(m_db.AliasName), qUtf8Printable(e.message()));
+    } catch (...) {
+        qWarning("%s: ending read-only failed", qUtf8Printable(m_db.AliasName));
+    }
+}
+
+void TReadOnlyScope::End()
+{
+    if (m_done)
+        return;
+    m_done = true;
+    m_db.EndReadOnly();
+}

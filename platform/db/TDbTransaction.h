@@ -27,3 +27,20 @@ private:
     bool m_owner = false;
     bool m_done = false;
 };
+
+// The statements of one block run with the connection refusing every change
+// (TDatabase::BeginReadOnly). End ends that and reports a failure to make the
+// connection writable again; the destructor ends it without throwing.
+class TReadOnlyScope {
+public:
+    explicit TReadOnlyScope(TDatabase& db);
+    ~TReadOnlyScope();
+    TReadOnlyScope(const TReadOnlyScope&) = delete;
+    TReadOnlyScope& operator=(const TReadOnlyScope&) = delete;
+
+    void End();
+
+private:
+    TDatabase& m_db;
+    bool m_done = false;
+};

@@ -1,5 +1,6 @@
 #include "platform/db/TQuery.h"
 #include "platform/KogError.h"
+#include "platform/db/FieldValue.h"
 #include "platform/db/SqlExec.h"
 #include "platform/db/SqlParams.h"
 #include "platform/db/TDatabase.h"
@@ -11,9 +12,9 @@
 #include <QSqlRecord>
 
 namespace {
-TFieldType typeOf(const QSqlField& f)
+TFieldType typeOf(QMetaType type)
 {
-    switch (f.metaType().id()) {
+    switch (type.id()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::UInt:
@@ -106,18 +107,24 @@ void TQuery::bindParams(QSqlQuery& q, const DbEngine& engine)
         q.bindValue(i, engine.toEngine(m_params.ParamByName(m_parsed.occurrences.at(i)).Value));
 }
 
-void TQuery::loadFields(QSqlQuery& q)
+void TQuery::loadFields(QSqlQuery& q, const DbEngine& engine)
 {
     // Each column is copied out of the record once (every copy of a field
-    // costs): its name, type and size.
+    // costs): its name, type and size. The type is the declared one, so text
+    // stays text whatever it holds; a date the engine keeps as text is read
+    // back as a date. An expression's column without a type of its own takes
+    // the kind of its first value that is not null (a number, a text).
     const QSqlRecord rec = q.record();
     const int count = rec.count();
     m_columns.resize(count);
+    m_textDates.assign(count, 0);
+    engine.markTextDates(q, m_textDates);
     for (int i = 0; i < count; ++i) {
         const QSqlField column = rec.field(i);
         Column& c = m_columns[i];
         c.name = column.name();
-        c.type = typeOf(column);
+        c.untyped = !column.metaType().isValid();
+        c.type = m_textDates[i] ? TFieldType::ftDateTime : typeOf(column.metaType());
         c.size = column.length();
     }
     bool same = count == FieldCount();
@@ -134,22 +141,24 @@ void TQuery::loadFields(QSqlQuery& q)
         for (const Column& c : m_columns)
             AddField(c.name, c.type, c.size);
     }
-    m_typed.assign(count, false);
 }
 
-int TQuery::fetchRows(QSqlQuery& q, int count, const DbEngine& engine)
+int TQuery::fetchRows(QSqlQuery& q, int count)
 {
     const int columns = FieldCount();
     int added = 0;
     while ((count < 0 || added < count) && q.next()) {
         std::vector<QVariant> values(columns);
         for (int i = 0; i < columns; ++i) {
-            values[i] = engine.fromEngine(q.value(i));
-            // Dates of the embedded engine are text until read; type the field by its first value.
-            if (!m_typed[i] && !values[i].isNull()) {
-                m_typed[i] = true;
-                if (values[i].metaType().id() == QMetaType::QDateTime)
-                    Fields(i).DataType = TFieldType::ftDateTime;
+            values[i] = q.value(i);
+            if (m_textDates[i]) {
+                QDateTime dt;
+                if (values[i].metaType().id() == QMetaType::QString
+                    && FieldValue::parseStoredDate(values[i].toString(), dt))
+                    values[i] = dt;
+            } else if (m_columns[i].untyped && !values[i].isNull()) {
+                m_columns[i].untyped = false;
+                Fields(i).DataType = typeOf(values[i].metaType());
             }
         }
         AddRow(std::move(values));
@@ -178,8 +187,8 @@ void TQuery::OpenRows()
         bindParams(*cursor, engine);
         if (!cursor->exec())
             throw db.StatementError(cursor->lastError().text());
-        loadFields(*cursor);
-        if (fetchRows(*cursor, PacketRecords, engine) == PacketRecords)
+        loadFields(*cursor, engine);
+        if (fetchRows(*cursor, PacketRecords) == PacketRecords)
             m_cursor = std::move(cursor);
         return;
     }
@@ -213,8 +222,8 @@ void TQuery::OpenRows()
         found = &run();
     }
     QSqlQuery& q = *found;
-    loadFields(q);
-    fetchRows(q, -1, engine);
+    loadFields(q, engine);
+    fetchRows(q, -1);
     // The kept statement must not hold the engine's read cursor between opens.
     q.finish();
 }
@@ -223,7 +232,7 @@ int TQuery::FetchMore(int count)
 {
     if (!m_cursor || !Active())
         return 0;
-    const int added = fetchRows(*m_cursor, count, Database().Engine());
+    const int added = fetchRows(*m_cursor, count);
     if (count < 0 || added < count) {
         const QSqlError error = m_cursor->lastError();
         m_cursor.reset();

@@ -67,8 +67,8 @@ private:
     auto Named(Fn&& fn) const;
     void SyncParams();
     void bindParams(QSqlQuery& q, const DbEngine& engine);
-    void loadFields(QSqlQuery& q);
-    int fetchRows(QSqlQuery& q, int count, const DbEngine& engine);
+    void loadFields(QSqlQuery& q, const DbEngine& engine);
+    int fetchRows(QSqlQuery& q, int count);
     // True when an inserted row's identity came with the statement.
     bool ApplyRow(const Row& r, TUpdateStatus status, bool readInsertId = true);
     QString m_parsedText;
@@ -82,12 +82,13 @@ private:
     // The connection's kept statement of this text, found without hashing the text again.
     std::weak_ptr<QSqlQuery> m_kept;
     const TDatabase* m_keptOn = nullptr;
-    std::vector<bool> m_typed;
     struct Column {
         QString name;
         TFieldType type = TFieldType::ftString;
         int size = 0;
+        bool untyped = false; // an expression's, typed by its first value that is not null
     };
+    std::vector<char> m_textDates; // per column: a date the engine hands over as text
     std::vector<Column> m_columns; // of the last open, kept for its storage
     // A statement of the update object, parsed once and bound field by field
     // for each row written (insert, delete, modify).

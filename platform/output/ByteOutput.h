@@ -25,6 +25,7 @@ public:
 //   except below /dev, where only an existing device is opened; an existing
 //   regular file is replaced only when it is empty or starts with replaceable
 //   (what the stream always writes first), any other is refused unchanged;
+//   a symbolic link is followed only to a device, any other is refused;
 // - anything else: a CUPS print queue; the bytes go to it as one raw job when
 //   the output is closed.
 std::unique_ptr<ByteOutput> openByteOutput(const QString& name, const QByteArray& replaceable = {});

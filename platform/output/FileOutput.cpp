@@ -26,19 +26,51 @@ bool isTransient(int err)
         || err == ETXTBSY || err == EINTR;
 }
 
+bool isDevice(const struct stat& st)
+{
+    return S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode);
+}
+
+[[noreturn]] void refuseLink(const QString& path, const QString& target, const char* what)
+{
+    throw KogError(QStringLiteral("The output \"%1\" is a link to \"%2\", %3; a link is followed only to a "
+                                  "device.").arg(path, target, QLatin1String(what)));
+}
+
+// How a path is opened, decided afresh at every attempt.
+struct OpenMode {
+    int flags;
+    bool viaLink;
+};
+
 // A regular file is created, or opened to be read first (see keepOrEmpty);
 // anything under /dev, and any existing non-regular file, must already be
 // there. The latter are opened without waiting (a serial line without
-// carrier, a pipe without reader).
-int openFlags(const QString& path, const QByteArray& encoded)
+// carrier, a pipe without reader). A link is followed only to a device:
+// printers are often reached through links (/dev/serial/by-id, names given by
+// udev), but a link to a file would have the receipt create or overwrite
+// something outside the place the setting names.
+OpenMode openMode(const QString& path, const QByteArray& encoded)
 {
-    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-    struct stat st {};
-    const bool exists = ::stat(encoded.constData(), &st) == 0;
     const int common = O_CLOEXEC | O_NOCTTY;
+    struct stat st {};
+    const bool exists = ::lstat(encoded.constData(), &st) == 0;
+    if (exists && S_ISLNK(st.st_mode)) {
+        const QString target = QFileInfo(path).symLinkTarget();
+        if (::stat(encoded.constData(), &st) == 0) {
+            if (!isDevice(st))
+                refuseLink(path, target, "which is not a device");
+        } else if (!QDir::cleanPath(target).startsWith(QLatin1String("/dev/"))) {
+            refuseLink(path, target, "which does not exist");
+        }
+        // A link to a device not plugged in yet is missing like the device.
+        return {common | O_WRONLY | O_NONBLOCK, true};
+    }
+    // O_NOFOLLOW: a link put in its place meanwhile is not followed either.
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
     if (absolute.startsWith(QLatin1String("/dev/")) || (exists && !S_ISREG(st.st_mode)))
-        return common | O_WRONLY | O_NONBLOCK;
-    return common | O_RDWR | O_CREAT;
+        return {common | O_NOFOLLOW | O_WRONLY | O_NONBLOCK, false};
+    return {common | O_NOFOLLOW | O_RDWR | O_CREAT, false};
 }
 
 // An open regular file is emptied when it is empty already or starts with the
@@ -83,7 +115,8 @@ std::unique_ptr<FileOutput> FileOutput::openPath(const QString& path, const QByt
     int fd = -1;
     int lastError = 0;
     const bool opened = OutputRetry::run([&] {
-        int flags = openFlags(path, encoded);
+        const OpenMode mode = openMode(path, encoded);
+        int flags = mode.flags;
         fd = ::open(encoded.constData(), flags, 0666);
         if (fd < 0 && errno == EACCES && (flags & O_RDWR)) {
             // A file we may write but not read: only an empty one can be taken.
@@ -91,6 +124,12 @@ std::unique_ptr<FileOutput> FileOutput::openPath(const QString& path, const QByt
             fd = ::open(encoded.constData(), flags, 0666);
         }
         if (fd >= 0) {
+            struct stat st {};
+            if (mode.viaLink && (::fstat(fd, &st) != 0 || !isDevice(st))) {
+                // The link was changed after it was looked at.
+                ::close(fd);
+                refuseLink(path, QFileInfo(path).symLinkTarget(), "which is not a device");
+            }
             if (flags & O_NONBLOCK)
                 ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
             return true;

@@ -8,7 +8,8 @@ public:
     static std::unique_ptr<FileOutput> standardOutput();
     // Busy or missing devices are tried again (OutputRetry) before it raises.
     // An existing regular file is replaced only when it is empty or starts with
-    // replaceable; any other is refused and left as it is.
+    // replaceable; any other is refused and left as it is. A symbolic link is
+    // followed only to a device.
     static std::unique_ptr<FileOutput> openPath(const QString& path, const QByteArray& replaceable = {});
 
     ~FileOutput() override;

@@ -2,10 +2,12 @@
 #include "platform/KogError.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 
 struct TfrExpression::Node {
     enum Kind { Literal, Name, Call, Negate, Binary } kind = Literal;
+    int depth = 1;   // levels of nodes below and including this one
     QVariant value;  // Literal
     QString name;    // Name, Call
     QChar op;        // Binary
@@ -31,6 +33,10 @@ bool isNumeric(const QVariant& v)
     }
 }
 
+// Parsing, evaluating and freeing an expression recurse once per level, so a
+// layout's expression may not nest deeper than this; layouts need a handful.
+constexpr int kMaxDepth = 100;
+
 class Parser {
 public:
     explicit Parser(const QString& text) : m_s(text) {}
@@ -47,7 +53,9 @@ public:
 private:
     [[noreturn]] void fail(const QString& what) const
     {
-        throw KogError(QString("Expression \"%1\": %2 at position %3").arg(m_s, what).arg(m_i + 1));
+        // A runaway expression is named by its start, not quoted whole.
+        const QString shown = m_s.size() > 80 ? m_s.left(77) + "..." : m_s;
+        throw KogError(QString("Expression \"%1\": %2 at position %3").arg(shown, what).arg(m_i + 1));
     }
     void skip()
     {
@@ -63,13 +71,36 @@ private:
         }
         return false;
     }
-    static NodePtr binary(QChar op, NodePtr a, NodePtr b)
+    // Brackets, signs and calls nest the parser; a chain of operators nests
+    // the tree it builds. Both are held to kMaxDepth.
+    struct Level {
+        explicit Level(Parser& p) : m_p(p)
+        {
+            if (++m_p.m_nesting > kMaxDepth)
+                m_p.tooDeep();
+        }
+        ~Level() { --m_p.m_nesting; }
+        Parser& m_p;
+    };
+    [[noreturn]] void tooDeep() const
+    {
+        fail(QString("nested deeper than %1 levels").arg(kMaxDepth));
+    }
+    NodePtr withArgs(std::shared_ptr<Node> n, std::vector<NodePtr> args) const
+    {
+        for (const NodePtr& a : args)
+            n->depth = std::max(n->depth, a->depth + 1);
+        if (n->depth > kMaxDepth)
+            tooDeep();
+        n->args = std::move(args);
+        return n;
+    }
+    NodePtr binary(QChar op, NodePtr a, NodePtr b) const
     {
         auto n = std::make_shared<Node>();
         n->kind = Node::Binary;
         n->op = op;
-        n->args = {std::move(a), std::move(b)};
-        return n;
+        return withArgs(std::move(n), {std::move(a), std::move(b)});
     }
 
     NodePtr expr()
@@ -101,10 +132,10 @@ private:
     NodePtr unary()
     {
         if (take('-')) {
+            const Level level(*this);
             auto n = std::make_shared<Node>();
             n->kind = Node::Negate;
-            n->args = {unary()};
-            return n;
+            return withArgs(std::move(n), {unary()});
         }
         take('+');
         return primary();
@@ -116,6 +147,7 @@ private:
             fail("missing operand");
         const QChar c = m_s[m_i];
         if (c == '(') {
+            const Level level(*this);
             ++m_i;
             NodePtr n = expr();
             if (!take(')'))
@@ -177,14 +209,17 @@ private:
         auto n = std::make_shared<Node>();
         n->name = name;
         if (take('(')) {
+            const Level level(*this);
             n->kind = Node::Call;
+            std::vector<NodePtr> args;
             if (!take(')')) {
                 do
-                    n->args.push_back(expr());
+                    args.push_back(expr());
                 while (take(','));
                 if (!take(')'))
                     fail("missing \")\" after the arguments of " + name);
             }
+            return withArgs(std::move(n), std::move(args));
         } else {
             n->kind = Node::Name;
         }
@@ -193,6 +228,7 @@ private:
 
     QString m_s;
     int m_i = 0;
+    int m_nesting = 0;
 };
 
 QVariant eval(const Node& n, const TfrScope& scope)

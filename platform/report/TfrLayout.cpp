@@ -1,5 +1,6 @@
 #include "platform/report/TfrLayout.h"
 #include "platform/KogError.h"
+#include "platform/db/SqlParams.h"
 #include "platform/report/LayoutFolder.h"
 
 #include <QFile>
@@ -38,6 +39,9 @@ public:
                 d.sql = m_xml.readElementText().trimmed();
                 if (d.sql.isEmpty())
                     fail("dataset " + d.name + " has no statement");
+                if (!isSingleSelect(d.sql))
+                    fail("dataset " + d.name + " may only read the data: one SELECT (or WITH ... SELECT) "
+                         "statement");
                 layout.datasets.push_back(d);
             } else if (n == u"band") {
                 layout.bands.push_back(band(layout));

@@ -1,5 +1,7 @@
 #include "platform/report/TfrReport.h"
 #include "platform/KogError.h"
+#include "platform/db/TDatabase.h"
+#include "platform/db/TDbTransaction.h"
 #include "platform/db/TQuery.h"
 #include "platform/ui/Modal.h"
 
@@ -14,6 +16,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <memory>
+#include <optional>
 
 void TfrVariables::SetVariable(const QString& name, const QVariant& value)
 {
@@ -198,9 +201,14 @@ bool TfrReport::PrepareReport()
     std::vector<TfrPage> pages;
     try {
         std::vector<Dataset> data;
+        if (!m_layout.datasets.empty() && DatabaseName.isEmpty())
+            throw KogError("the report has no connection for dataset " + m_layout.datasets.front().name);
+        // A layout comes from outside the program: whatever its statements
+        // manage to say, they run on a connection that refuses every change.
+        std::optional<TReadOnlyScope> readOnly;
+        if (!m_layout.datasets.empty())
+            readOnly.emplace(TDatabase::ByAlias(DatabaseName));
         for (const TfrDatasetDef& def : m_layout.datasets) {
-            if (DatabaseName.isEmpty())
-                throw KogError("the report has no connection for dataset " + def.name);
             auto q = std::make_unique<TQuery>(DatabaseName, def.sql.split('\n'));
             q->Name = def.name;
             TParams& params = q->Params();
@@ -213,6 +221,8 @@ bool TfrReport::PrepareReport()
             q->Open();
             data.push_back({def.name, std::move(q)});
         }
+        if (readOnly)
+            readOnly->End();
 
         ReportScope scope(Dictionary, Functions, data);
         PageBuilder builder(m_layout, scope, pages);

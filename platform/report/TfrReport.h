@@ -55,7 +55,8 @@ struct TfrPage {
 // page, then the report header, each master-data band once per row of its
 // dataset, the summary; a band that does not fit above the page footer
 // starts a new page. Datasets run on the connection named by DatabaseName
-// with their ":Name" parameters bound from the variables.
+// with their ":Name" parameters bound from the variables, the connection
+// refusing every change meanwhile.
 class TfrReport : public QObject {
     Q_OBJECT
 public:

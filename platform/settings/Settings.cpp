@@ -7,6 +7,8 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTextStream>
+#include <cerrno>
+#include <cstring>
 #include <optional>
 
 #include <fcntl.h>
@@ -68,9 +70,22 @@ void Settings::readFile(const QString& path, Settings& into)
 {
     // Opened without waiting, and read only when it is a plain file: reading a
     // pipe or a device named here would hold up the start-up for good.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return;
+    const QByteArray encoded = QFile::encodeName(path);
+    const int fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) {
+        // Only a file that is not there is skipped. Any other that cannot be
+        // read (no permission, a link to nothing) would put the installation
+        // on the defaults unnoticed: another engine, another data folder.
+        const int err = errno;
+        struct stat link {};
+        if (err == ENOENT && ::lstat(encoded.constData(), &link) != 0)
+            return;
+        const QString reason = err == ENOENT ? QString("it is a link to %1, which does not exist")
+                                                   .arg(QFileInfo(path).symLinkTarget())
+                                             : QString::fromLocal8Bit(std::strerror(err));
+        throw KogError(QString("The settings file %1 cannot be read (%2); make it readable or remove it.")
+                           .arg(path, reason));
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
@@ -80,7 +95,7 @@ void Settings::readFile(const QString& path, Settings& into)
     QFile f;
     if (!f.open(fd, QIODevice::ReadOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        return;
+        throw KogError(QString("The settings file %1 cannot be read (%2).").arg(path, f.errorString()));
     }
     // Whoever may write the file decides where the data lives and who connects.
     if (st.st_mode & (S_IWGRP | S_IWOTH))
@@ -100,6 +115,8 @@ void Settings::readFile(const QString& path, Settings& into)
             holdsPassword = true;
         apply(into, key, line.mid(eq + 1));
     }
+    if (f.error() != QFileDevice::NoError)
+        throw KogError(QString("The settings file %1 cannot be read (%2).").arg(path, f.errorString()));
     if (holdsPassword && (st.st_mode & (S_IRGRP | S_IROTH)))
         throw KogError(QString("The settings file %1 holds the database password and can be read by "
                                "other users; allow its owner only (chmod 600).").arg(path));

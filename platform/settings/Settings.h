@@ -33,5 +33,7 @@ struct Settings {
     static Settings load();
     static Settings defaults();
     // Applies "key=value" lines of one file; a missing file changes nothing.
+    // Throws KogError naming the file and the reason for any file that is
+    // there and cannot be read (a link to nothing, no permission, not a plain file).
     static void readFile(const QString& path, Settings& into);
 };

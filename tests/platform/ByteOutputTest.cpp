@@ -2,7 +2,9 @@
 #include "platform/output/ByteOutput.h"
 #include "platform/output/OutputRetry.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -106,6 +108,78 @@ TEST_F(ByteOutputTest, ExistingFileIsReplacedOnlyWhenEmptyOrAnEarlierStream)
         EXPECT_EQ(f.readAll(), c.replaced ? reset + "new" : c.before);
         f.close();
     }
+}
+
+// A link is followed only to a device (printers are reached through links under
+// /dev): a link to anything else is refused and what it points to is neither
+// created nor touched.
+TEST_F(ByteOutputTest, ALinkIsFollowedOnlyToADevice)
+{
+    const QByteArray reset("\x1B\x40");
+    const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const auto file = [&](const char* name, const QByteArray& content) {
+        const QString path = elsewhere + QLatin1Char('/') + QLatin1String(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return path;
+    };
+    const QString fifo = elsewhere + QStringLiteral("/fifo");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    struct Case {
+        const char* what;
+        QString target;
+        const char* says;
+    } cases[] = {
+        {"to nothing", elsewhere + QStringLiteral("/made.prn"), "which does not exist"},
+        {"to an empty file", file("empty.prn", {}), "which is not a device"},
+        {"to an earlier stream", file("earlier.prn", reset + "old"), "which is not a device"},
+        {"to a folder", elsewhere, "which is not a device"},
+        {"to a pipe", fifo, "which is not a device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QFileInfo before(c.target);
+        const QByteArray content = before.isFile() ? [&] {
+            QFile f(c.target);
+            f.open(QIODevice::ReadOnly);
+            return f.readAll();
+        }() : QByteArray();
+        const QString link = dir.filePath(QStringLiteral("receipt.prn"));
+        QFile::remove(link);
+        ASSERT_TRUE(QFile::link(c.target, link));
+        try {
+            auto out = openByteOutput(link, reset);
+            out->write(reset + "new");
+            out->close();
+            ADD_FAILURE() << "followed";
+        } catch (const KogError& e) {
+            EXPECT_TRUE(e.message().contains(link)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(c.target)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(c.says)) << e.message().toStdString();
+        }
+        const QFileInfo after(c.target);
+        EXPECT_EQ(after.exists(), before.exists());
+        if (after.isFile()) {
+            QFile f(c.target);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll(), content);
+        }
+    }
+    EXPECT_TRUE(waits.empty());
+
+    // A device through a link is written; one not plugged in yet is waited for, not made.
+    const QString toDevice = dir.filePath(QStringLiteral("printer"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/null"), toDevice));
+    auto out = openByteOutput(toDevice, reset);
+    out->write(reset + "receipt");
+    out->close();
+    const QString toAbsent = dir.filePath(QStringLiteral("unplugged"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/kogpos-no-such-printer"), toAbsent));
+    EXPECT_TRUE(expectError(toAbsent).contains(QStringLiteral("busy or not present")));
+    EXPECT_EQ(waits.size(), 2u);
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/dev/kogpos-no-such-printer")));
 }
 
 // A device that is busy at first (a pipe nobody reads yet) is opened once it frees.

@@ -47,6 +47,38 @@ TEST(SqlParamsParse, SkipsLiteralsCommentsAndCastsAndKeepsRepeats)
     EXPECT_TRUE(p.positional.contains("'it''s :x'"));
 }
 
+// Statements of outside origin may only read: one SELECT, or WITH ... SELECT.
+TEST(SqlParamsParse, ASingleSelectIsTheOnlyReadingStatement)
+{
+    struct Case {
+        const char* sql;
+        bool reads;
+    } cases[] = {
+        {"SELECT No FROM Item", true},
+        {"  -- the lines\n select No /* ; */ FROM Item WHERE Name <> ';'", true},
+        {"SELECT \"a;b\" FROM Item;  -- done", true},
+        {"WITH x AS (SELECT No FROM Item) SELECT * FROM x", true},
+        {"with recursive r (n) as (select 1 union all select n + 1 from r where n < 3), "
+         "s as (select 2) select n from r",
+         true},
+        {"DELETE FROM PosDt", false},
+        {"SELECT 1; DELETE FROM PosDt", false},
+        {"SELECT 1;\nDELETE FROM PosDt", false},
+        {"WITH x AS (SELECT 1) DELETE FROM PosDt", false},
+        {"WITH x AS (SELECT 1) INSERT INTO PosDt SELECT * FROM x", false},
+        {"UPDATE PosHd SET Total = 0", false},
+        {"PRAGMA query_only = OFF", false},
+        {"ATTACH DATABASE 'other' AS o", false},
+        {"(SELECT 1)", false},
+        {"/* SELECT */ VACUUM", false},
+        {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_EQ(isSingleSelect(c.sql), c.reads);
+    }
+}
+
 TEST_F(DbLayer, RepeatedParameterTakesOneValueAndLiteralColonIsText)
 {
     TQuery q("DMDATA", {"SELECT Code, Name, 'at:' || Code AS Tag FROM Item",
@@ -99,6 +131,63 @@ TEST_F(DbLayer, DateTimeRoundTrip)
     ASSERT_EQ(q.RecordCount(), 1);
     EXPECT_EQ(q.FieldByName("Stamp").AsDateTime(), when);
     EXPECT_EQ(q.FieldByName("Stamp").DataType, TFieldType::ftDateTime);
+}
+
+// Fields take the columns' declared types: a text that looks like a date stays
+// the text it is, a date column is a date, on both engines. Columns without a
+// declared type (expressions) take the kind of their first value that is not
+// null, so a number reads as a number and a text as a text.
+TEST_F(DbLayer, FieldsAreTypedByTheirColumnsNotByWhatTheTextLooksLike)
+{
+    const QDateTime when(QDate(2026, 12, 14), QTime(9, 15, 0));
+    TQuery upd("DMDATA", {"UPDATE Item SET Name = :Name, Stamp = :Stamp WHERE Code = :Code"});
+    for (const auto& [code, name] : {std::pair{"A1", "2026-12-15 10:00:00"}, std::pair{"B2", "2026-12-15"}}) {
+        upd.ParamByName("Name").setAsString(name);
+        upd.ParamByName("Stamp").setAsDateTime(when);
+        upd.ParamByName("Code").setAsString(code);
+        upd.ExecSQL();
+    }
+    TQuery q("DMDATA", {"SELECT Code, Name, Stamp, Price, COALESCE(Name, '') AS Memo,",
+                        "CASE WHEN Price > 10 THEN 'big' ELSE 'small' END AS Size, 1 AS One, 2.5 AS Half,",
+                        "'2026-12-15 10:00:00' AS Said, CASE WHEN Code = 'A1' THEN NULL ELSE Price END AS Later",
+                        "FROM Item ORDER BY Code"});
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 2);
+    struct Case {
+        const char* field;
+        TFieldType type;
+        const char* text; // the first row's
+    } cases[] = {
+        {"Name", TFieldType::ftString, "2026-12-15 10:00:00"},
+        {"Memo", TFieldType::ftString, "2026-12-15 10:00:00"},
+        {"Said", TFieldType::ftString, "2026-12-15 10:00:00"},
+        {"Size", TFieldType::ftString, "big"},
+        {"Stamp", TFieldType::ftDateTime, "14/12/2026 09:15:00"},
+        {"One", TFieldType::ftInteger, "1"},
+        {"Half", TFieldType::ftFloat, "2.5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        EXPECT_EQ(q.FieldByName(c.field).DataType, c.type);
+        EXPECT_EQ(q.FieldByName(c.field).AsString(), c.text);
+        EXPECT_EQ(q.FieldByName(c.field).DisplayText(), c.text);
+    }
+    EXPECT_EQ(q.FieldByName("Stamp").AsDateTime(), when);
+    EXPECT_TRUE(q.FieldByName("Price").IsNumeric());
+    EXPECT_TRUE(q.FieldByName("Later").IsNull());
+    q.Next();
+    EXPECT_EQ(q.FieldByName("Name").AsString(), "2026-12-15");
+    EXPECT_EQ(q.FieldByName("Name").DataType, TFieldType::ftString);
+    EXPECT_TRUE(q.FieldByName("Later").IsNumeric()) << "typed by its first value that is not null";
+    EXPECT_DOUBLE_EQ(q.FieldByName("Later").AsFloat(), 7);
+
+    // A date that is computed still reads as a date.
+    TQuery latest("DMDATA", {"SELECT MAX(Stamp) AS Latest, COUNT(*) AS N, SUM(Price) AS Total FROM Item"});
+    latest.Open();
+    EXPECT_EQ(latest.FieldByName("Latest").AsDateTime(), when);
+    EXPECT_EQ(latest.FieldByName("N").DataType, TFieldType::ftInteger);
+    EXPECT_DOUBLE_EQ(latest.FieldByName("Total").AsFloat(), 19.5);
+    EXPECT_TRUE(latest.FieldByName("Total").IsNumeric());
 }
 
 TEST_F(DbLayer, CachedUpdatesFailingRowRollsBackAndCacheSurvivesForSecondApply)

@@ -2,6 +2,7 @@
 #include "ModalRecorder.h"
 #include "PdfText.h"
 #include "platform/KogError.h"
+#include "platform/db/TQuery.h"
 #include "platform/report/LayoutFolder.h"
 #include "platform/report/TfrReport.h"
 
@@ -82,6 +83,39 @@ TEST(TfrExpression, FaultsNameTheExpression)
             EXPECT_TRUE(e.message().contains(text)) << e.what();
         }
     }
+}
+
+// Parsing and evaluating recurse per level: a layout nesting past the limit is a
+// layout fault named by its file and line, never a stack overflow.
+TEST(TfrExpression, NestingPastTheLimitIsALayoutFault)
+{
+    const int deep = 20000;
+    const struct {
+        const char* what;
+        QString text;
+    } cases[] = {
+        {"brackets", QString(deep, '(') + "1" + QString(deep, ')')},
+        {"signs", QString(deep, '-') + "1"},
+        {"operators", "1" + QString("+1").repeated(deep)},
+        {"calls", QString("Trim(").repeated(deep) + "'a'" + QString(deep, ')')},
+        {"just past the limit", QString(101, '(') + "1" + QString(101, ')')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray xml = "<layout><band type=\"summary\" height=\"5\">\n<text>[" + c.text.toUtf8()
+                               + "]</text></band></layout>";
+        try {
+            TfrLayout::Parse(xml, "deep.frf", QDir::tempPath());
+            ADD_FAILURE() << "accepted";
+        } catch (const KogError& e) {
+            EXPECT_TRUE(e.message().startsWith("Layout deep.frf, line 2: Expression")) << e.what();
+            EXPECT_TRUE(e.message().contains("nested deeper than 100 levels")) << e.what();
+            EXPECT_LT(e.message().size(), 300) << "the expression is not quoted whole";
+        }
+    }
+    // What layouts write stays well inside.
+    EXPECT_EQ(eval(QString(50, '(') + "1" + QString(50, ')') + QString("+1").repeated(41)), 42.0);
+    EXPECT_EQ(eval(QString("Trim(").repeated(30) + "' a '" + QString(30, ')')), QString("a"));
 }
 
 TEST(TfrTemplate, LiteralsExpressionsAndBrackets)
@@ -291,6 +325,52 @@ TEST_F(ReportEngine, VariablesReachTheDataAsTypedValues)
     } catch (const KogError& e) {
         EXPECT_TRUE(e.message().contains("test.frf") && e.message().contains(":Missing")) << e.what();
     }
+}
+
+// A layout's datasets only read: a statement of another kind is a layout error
+// when the layout loads; one that still manages to write is refused while it
+// runs. Nothing changes, and the connection writes again afterwards.
+TEST_F(ReportEngine, DatasetsOnlyReadAndTheConnectionWritesAgainAfterwards)
+{
+    const auto rows = [&] {
+        TQuery q("REPORTDB", {"SELECT COUNT(*) AS N FROM Item"});
+        q.Open();
+        return q.FieldByName("N").AsInteger();
+    };
+    const auto layout = [](const char* sql) {
+        return QString("<layout><dataset name=\"Dt\">%1</dataset><band type=\"masterdata\" dataset=\"Dt\" "
+                       "height=\"8\"><text>[Dt.No]</text></band></layout>").arg(sql);
+    };
+    for (const char* sql : {"DELETE FROM Item", "SELECT No FROM Item; DELETE FROM Item",
+                            "WITH x AS (SELECT 1) DELETE FROM Item", "UPDATE Item SET Name = 'x'"}) {
+        SCOPED_TRACE(sql);
+        try {
+            load(layout(sql));
+            ADD_FAILURE() << "loaded";
+        } catch (const KogError& e) {
+            EXPECT_TRUE(e.message().contains("Layout test.frf")) << e.what();
+            EXPECT_TRUE(e.message().contains("dataset Dt may only read the data")) << e.what();
+        }
+    }
+    EXPECT_EQ(rows(), 31);
+
+    // A SELECT that writes (a data-changing subquery on the shared server; no
+    // SELECT of the embedded engine writes, its statement fails there).
+    load(layout("WITH gone AS (DELETE FROM Item RETURNING No) SELECT No FROM gone"));
+    try {
+        report.PrepareReport();
+        ADD_FAILURE() << "prepared";
+    } catch (const KogError& e) {
+        EXPECT_TRUE(e.message().startsWith("Layout test.frf: Dt: ")) << e.what();
+    }
+    EXPECT_EQ(rows(), 31);
+    EXPECT_FALSE(db->ReadOnly());
+    db->ExecSQL("INSERT INTO Item VALUES (100, 'B2', 'after', 1)");
+    EXPECT_EQ(rows(), 32);
+    load(pagedLayout());
+    report.Dictionary.SetVariable("DocNo", "B2");
+    ASSERT_TRUE(report.PrepareReport());
+    EXPECT_TRUE(report.PageTexts(0).contains("row 100"));
 }
 
 TEST_F(ReportEngine, PreviewOffersPrintAndPageSetupOnlyWhenAsked)

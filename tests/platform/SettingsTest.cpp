@@ -6,7 +6,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -71,6 +74,49 @@ TEST(SettingsFile, OnlyAPlainFileIsRead)
     }
     Settings s;
     EXPECT_NO_THROW(Settings::readFile(dir.filePath("missing.conf"), s));
+}
+
+// A file that is there but cannot be read stops the reading with its name and
+// the reason: skipping it would run the installation on the defaults (another
+// engine, another data folder). Only a file that does not exist is skipped.
+TEST(SettingsFile, AFileThatIsThereButCannotBeReadIsRefused)
+{
+    QTemporaryDir dir;
+    const QString dangling = dir.filePath("dangling.conf");
+    ASSERT_TRUE(QFile::link(dir.filePath("gone.conf"), dangling));
+    const QString loop = dir.filePath("loop.conf");
+    ASSERT_TRUE(QFile::link(loop, loop));
+    struct Case {
+        QString path;
+        QString reason;
+    };
+    std::vector<Case> cases = {{dangling, "is a link to " + dir.filePath("gone.conf") + ", which does not exist"},
+                               {loop, "cannot be read"}};
+    // Without a controlling terminal it cannot be opened, with one it is no plain file.
+    const QString tty = dir.filePath("tty.conf");
+    ASSERT_TRUE(QFile::link("/dev/tty", tty));
+    cases.push_back({tty, ""});
+    // Root reads any file; the admin command's test covers it as another user.
+    if (::geteuid() != 0) {
+        const QString locked = dir.filePath("locked.conf");
+        QFile f(locked);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("engine=postgresql\n");
+        f.close();
+        ASSERT_TRUE(QFile::setPermissions(locked, {}));
+        cases.push_back({locked, QString::fromLocal8Bit(std::strerror(EACCES))});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        Settings s;
+        try {
+            Settings::readFile(c.path, s);
+            ADD_FAILURE() << "skipped";
+        } catch (const KogError& e) {
+            EXPECT_TRUE(e.message().contains("The settings file " + c.path)) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(c.reason)) << e.message().toStdString();
+        }
+    }
 }
 
 // Receipts go to the terminal's own output when one is set for its code, else

@@ -6,6 +6,7 @@
 #include "platform/db/TStoredProc.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 struct Transactions : ::testing::Test {
@@ -50,6 +51,48 @@ TEST_F(Transactions, GuardCommitsOnRequestAndRollsBackWhenLeftByAnError)
     }
     EXPECT_EQ(count(), 1);
     EXPECT_FALSE(db->InTransaction());
+}
+
+// While a read-only scope lasts the connection reads and refuses every change;
+// afterwards, also when the block ends by an error, it writes again, and inside
+// an open transaction that transaction goes on as it was.
+TEST_F(Transactions, ReadOnlyScopeRefusesChangesAndLeavesTheConnectionWritable)
+{
+    insert("A");
+    for (bool nested : {false, true}) {
+        for (bool failing : {false, true}) {
+            SCOPED_TRACE(QString("nested %1, failing %2").arg(nested).arg(failing).toStdString());
+            std::optional<TDbTransaction> tr;
+            if (nested) {
+                tr.emplace(*db);
+                insert("in the transaction");
+            }
+            try {
+                TReadOnlyScope readOnly(*db);
+                EXPECT_TRUE(db->ReadOnly());
+                EXPECT_EQ(count(), nested ? 2 : 1);
+                if (failing) {
+                    EXPECT_THROW(insert("refused"), KogError);
+                    throw KogError("the layout failed");
+                }
+                readOnly.End();
+            } catch (const KogError& e) {
+                EXPECT_EQ(e.message(), "the layout failed");
+            }
+            EXPECT_FALSE(db->ReadOnly());
+            EXPECT_EQ(db->InTransaction(), nested);
+            insert("after");
+            if (tr)
+                tr->Commit();
+            TQuery q("DMDATA", {"SELECT Code FROM Item WHERE Code <> 'A' ORDER BY Code"});
+            q.Open();
+            QStringList codes;
+            for (; !q.Eof(); q.Next())
+                codes << q.FieldByName("Code").AsString();
+            EXPECT_EQ(codes, nested ? QStringList({"after", "in the transaction"}) : QStringList{"after"});
+            db->ExecSQL("DELETE FROM Item WHERE Code <> 'A'");
+        }
+    }
 }
 
 TEST_F(Transactions, NestedGuardTakesPartInTheOuterTransaction)

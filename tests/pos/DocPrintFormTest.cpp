@@ -234,6 +234,44 @@ TEST_F(DocPrintForm, AReportThatCannotBePreparedIsNeitherLoggedNorPrinted)
     EXPECT_TRUE(d.isVisible());
 }
 
+// A layout whose dataset would change the bill is refused when it is previewed;
+// one that manages to write through a SELECT is stopped while it runs. The
+// bill's lines stay, and the dialog previews and logs (a write) afterwards.
+TEST_F(DocPrintForm, ALayoutThatWouldChangeTheBillChangesNothing)
+{
+    f.exec("INSERT INTO PosHd (PosNo, PosType, DelFlag, Printed) VALUES ('PP1', 'P', 'N', 'N')");
+    const QVariant bill = f.value("SELECT MAX(Id) FROM PosHd");
+    for (int line = 1; line <= 3; ++line)
+        f.exec("INSERT INTO PosDt (PosHd, PosRecNo, Quantity) VALUES (:P1, :P2, 1)", {bill, line});
+    const auto lines = [&] { return f.value("SELECT COUNT(*) FROM PosDt").toInt(); };
+    const QString band = "<band type=\"summary\" height=\"5\"><text>[Dt.PosRecNo]</text></band></layout>";
+    form(1, "POS-P", "deletes", "delete.frf");
+    form(2, "POS-P", "deletes in a select", "select.frf");
+    form(3, "POS-P", "plain", "plain.frf");
+    layout("delete.frf", "<layout><dataset name=\"Dt\">DELETE FROM PosDt</dataset>" + band);
+    layout("select.frf", "<layout><dataset name=\"Dt\">WITH gone AS (DELETE FROM PosDt RETURNING PosRecNo) "
+                         "SELECT PosRecNo FROM gone</dataset>" + band);
+    layout("plain.frf");
+    TFrDocPrintForm& d = show("PP1", 2026, "POS-P");
+    for (const char* frf : {"delete.frf", "select.frf"}) {
+        SCOPED_TRACE(frf);
+        choose(d, frf);
+        try {
+            d.PrintWithReport(1);
+            ADD_FAILURE() << "previewed";
+        } catch (const KogError& e) {
+            EXPECT_TRUE(e.message().startsWith(QString("Layout ") + frf)) << e.what();
+        }
+        EXPECT_EQ(lines(), 3);
+    }
+    choose(d, "plain.frf");
+    const int logged = logs(DM->FnPreview);
+    rec.operate([](QDialog*) { return int(mrCancel); });
+    d.PrintWithReport(1);
+    EXPECT_EQ(logs(DM->FnPreview), logged + 1);
+    EXPECT_EQ(lines(), 3);
+}
+
 TEST_F(DocPrintForm, OnlyLowerCaseFr3GoesToTheLibrary)
 {
     Settings s = Settings::get();

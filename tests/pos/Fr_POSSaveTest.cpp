@@ -902,24 +902,45 @@ TEST_F(Save, ADrawnNumberAValidBillHoldsIsPassedOver)
         << "no gap but the numbers held";
 }
 
-// A receipt output naming a file that holds no receipt of ours: the file stays
-// whole, the cashier is told which setting to change, the bill is not printed.
-TEST_F(Save, ReceiptOutputNamingAnotherFileLeavesItWhole)
+// A receipt output naming a file that holds no receipt of ours, or a link to a
+// file elsewhere: nothing outside the setting's place is written, the cashier
+// is told which setting to change, the bill is stored and not marked printed.
+TEST_F(Save, ReceiptOutputNamingAnotherFileOrALinkLeavesItWhole)
 {
     fx.exec("UPDATE Config SET Pos1_PrintType = 'T', PosFormTextNo = 1");
-    const QByteArray passwd("root:x:0:0:root:/root:/bin/bash\n");
-    QFile file(out.filePath("receipt.prn"));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(passwd);
-    file.close();
-    newBill({{1, "P001", 1, 1, 10}});
-    save();
-    EXPECT_EQ(receipt(), passwd);
-    EXPECT_EQ(fx.value("SELECT Printed FROM PosHd WHERE PosNo = 'PP26000004'").toString(), "N");
-    ASSERT_FALSE(fx.modal.requests.empty());
-    const QString told = fx.modal.requests.back().text;
-    EXPECT_TRUE(told.contains("setting receipt_output")) << told.toStdString();
-    EXPECT_TRUE(told.contains(out.filePath("receipt.prn"))) << told.toStdString();
+    QTemporaryDir elsewhere;
+    const QString linked = elsewhere.filePath("empty.prn");
+    const struct {
+        const char* what;
+        QByteArray content;
+        QString written; // the file the output must leave as it is
+        bool link;
+        const char* no;
+    } cases[] = {
+        {"another file", "root:x:0:0:root:/root:/bin/bash\n", out.filePath("receipt.prn"), false, "PP26000004"},
+        {"a link to an empty file elsewhere", "", linked, true, "PP26000005"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(out.filePath("receipt.prn"));
+        QFile file(c.written);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.content);
+        file.close();
+        if (c.link)
+            ASSERT_TRUE(QFile::link(linked, out.filePath("receipt.prn")));
+        newBill({{1, "P001", 1, 1, 10}});
+        save();
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), c.content);
+        file.close();
+        EXPECT_EQ(fx.value(QString("SELECT Printed FROM PosHd WHERE PosNo = '%1'").arg(c.no)).toString(), "N");
+        ASSERT_FALSE(fx.modal.requests.empty());
+        const QString told = fx.modal.requests.back().text;
+        EXPECT_TRUE(told.contains("setting receipt_output")) << told.toStdString();
+        EXPECT_TRUE(told.contains(out.filePath("receipt.prn"))) << told.toStdString();
+    }
+    EXPECT_EQ(QDir(elsewhere.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"empty.prn"});
 }
 
 // Documents through the print dialog: the bill is marked printed by its Id only

@@ -5,8 +5,12 @@
 
 #include <QDir>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -296,6 +300,79 @@ TEST_F(AdminCommand, CreatedCompanyIsListedAndTheProgramStartsOnIt)
     }
     EXPECT_EQ(runProcess(KOGPOS_BINARY, {"7", "12", "SHOP_D", "x", "9", "14/12/2026"}, processEnvironment()), 1);
     EXPECT_TRUE(err.contains("Not Found Database : SHOP_D")) << err.toStdString();
+}
+
+// A settings file that is there but cannot be read stops the program and the
+// admin command with its name and the reason before they touch anything: on
+// the defaults a shop set up elsewhere would get a server folder and databases
+// in the default data folder.
+TEST_F(AdminCommand, UnreadableSettingsFileStopsBeforeAnythingIsMade)
+{
+    const auto open = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                      | QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther
+                      | QFileDevice::ExeOther;
+    QTemporaryDir home;
+    ASSERT_TRUE(QFile::setPermissions(home.path(), open));
+    ASSERT_TRUE(QFile::setPermissions(work.path(), open));
+    const QString folder = home.filePath(".config/kogpos");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString conf = folder + "/kogpos.conf";
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const QString& key : env.keys())
+        if (key.startsWith("KOGPOS_") || key.startsWith("XDG_"))
+            env.remove(key);
+    env.insert("HOME", home.path());
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("KOGPOS_MODAL_ECHO", "1");
+    const QString defaultData = home.filePath(".local/share/kogpos");
+
+    // Root reads any file: the unreadable one is tried as another user.
+    const QString setpriv = QStandardPaths::findExecutable("setpriv");
+    const bool root = ::geteuid() == 0;
+    struct Case {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+        bool asOtherUser;
+    } cases[] = {
+        {"a link to nothing", [&] { ASSERT_TRUE(QFile::link(home.filePath("moved.conf"), conf)); },
+         "which does not exist", false},
+        {"not readable by the user",
+         [&] {
+             QFile f(conf);
+             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+             f.write("engine=sqlite\ndata_dir=/srv/kog\n");
+             f.close();
+             ASSERT_TRUE(QFile::setPermissions(conf, root ? QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                          : QFileDevice::Permissions()));
+         },
+         "Permission denied", root},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(conf);
+        c.make();
+        if (c.asOtherUser && setpriv.isEmpty()) {
+            ADD_FAILURE() << "setpriv is needed to read the file as another user";
+            continue;
+        }
+        const struct {
+            QString program;
+            QStringList args;
+        } runs[] = {{KOGPOS_ADMIN_BINARY, {"create-server"}},
+                    {KOGPOS_BINARY, {"7", "12", "DEMO", "x", "1", "14/12/2026"}}};
+        for (const auto& r : runs) {
+            SCOPED_TRACE(r.program.toStdString());
+            const int rc = c.asOtherUser
+                               ? runProcess(setpriv, QStringList{"--reuid=65534", "--regid=65534", "--clear-groups",
+                                                                 "--", r.program} + r.args, env)
+                               : runProcess(r.program, r.args, env);
+            EXPECT_EQ(rc, 1);
+            EXPECT_TRUE(err.contains("The settings file " + conf + " cannot be read")) << err.toStdString();
+            EXPECT_TRUE(err.contains(c.reason)) << err.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(defaultData)) << "nothing is made on the defaults";
+        }
+    }
 }
 
 // A server that cannot be used says why, as the program does, instead of
