@@ -332,11 +332,13 @@ private:
     void BindGridSearches();
     void ClearLineProduct();
     // The line and code of the product cell as the cashier entered it, or as
-    // the picks of a search left it: leaving the cell with that code is no entry.
+    // the picks of a search left it: leaving the cell with that code, nothing
+    // typed or scanned into it, is no entry.
     void HoldProductCode();
     bool ProductCodeHeld() const;
     TBookmark m_heldCodeLine = 0;
     QString m_heldCode;
+    bool m_productCodeTyped = false;
     void ShowLineStock();
     bool CheckLineStock();
     bool QuantityCellExit();

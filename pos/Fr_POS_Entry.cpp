@@ -73,9 +73,10 @@ void TFrPos::ProductCodeExit(QObject*)
         DgDt->SetActiveField("QUANTITY");
         return;
     }
+    const TBookmark line = QDt->GetBookmark();
     AssignProduct(code);
     // A code that names nothing empties the line: the next code goes into the same cell.
-    if (QDt->Active() && QDt->FieldByName("Product").AsInteger() <= 0)
+    if (QDt->Active() && QDt->GetBookmark() == line && QDt->FieldByName("Product").AsInteger() <= 0)
         DgDt->SetActiveField("PRODUCTCODE");
 }
 
@@ -83,11 +84,13 @@ void TFrPos::HoldProductCode()
 {
     m_heldCodeLine = QDt->Active() ? QDt->GetBookmark() : 0;
     m_heldCode = QDt->Active() ? QDt->FieldByName("ProductCode").AsString() : QString();
+    m_productCodeTyped = false;
 }
 
 bool TFrPos::ProductCodeHeld() const
 {
-    if (!QDt->Active() || QDt->GetBookmark() != m_heldCodeLine)
+    // A code scanned again is an entry again, even the same one.
+    if (m_productCodeTyped || !QDt->Active() || QDt->GetBookmark() != m_heldCodeLine)
         return false;
     const QString code = QDt->FieldByName("ProductCode").AsString();
     return !code.trimmed().isEmpty() && code == m_heldCode;

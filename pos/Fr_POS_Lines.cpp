@@ -177,6 +177,7 @@ void TFrPos::BindLineGrid()
         if (!ProductCodeHeld())
             ProductCodeExit(s);
     };
+    connect(ProductCode, &QLineEdit::textEdited, this, [this] { m_productCodeTyped = true; });
     TCellEditor& wh = DgDtEditors["WhCode"];
     wh.OnEnter = [this](QObject* s) { WhCodeEnter(s); };
     wh.OnExit = [this](QObject*, bool& accept) { accept = CheckWarehouseCell(); };

@@ -223,7 +223,7 @@ TEST_F(LineEntry, ANumberCellRefusesWhatIsNoNumberInTheUsersWords)
 // totalled with it; the bill can still be paid as it was.
 TEST_F(LineEntry, AmountsTheColumnsCannotKeepAreRefusedBeforeTheyAreTotalled)
 {
-    const QString digits(10000, u'9');
+    const QString digits(400, u'9'); // past the largest double
     struct Case {
         const char* column;
         QString typed;
@@ -231,7 +231,7 @@ TEST_F(LineEntry, AmountsTheColumnsCannotKeepAreRefusedBeforeTheyAreTotalled)
     } const cases[] = {
         {"Discount", digits, th("ส่วนลดไม่ถูกต้อง : ") + digits},
         {"Discount", "-" + digits.left(20), th("ส่วนลดไม่ถูกต้อง : -") + digits.left(20)},
-        {"Discount", digits.left(400) + "%", th("ส่วนลดไม่ถูกต้อง : ") + digits.left(400) + "%"},
+        {"Discount", digits + "%", th("ส่วนลดไม่ถูกต้อง : ") + digits + "%"},
         {"Quantity", "10000000000000", th("จำนวนสินค้ามากเกินกว่าที่บันทึกได้")}, // 10^13 x 10 baht
         {"Quantity", "1e400", th("จำนวน ต้องเป็นตัวเลข 0-9 : 1e400")},
         {"Price", "1e300", th("ราคามากเกินกว่าที่บันทึกได้")},
