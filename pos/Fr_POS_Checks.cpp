@@ -241,12 +241,14 @@ bool TFrPos::QuantityCellExit()
 
 void TFrPos::CheckTypedLineValue(TField& Field, const QString& Text)
 {
-    const auto is = [&Field](const char* name) { return Field.FieldName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    const auto is = [&Field](const char* name) {
+        return Field.FieldName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
     if (is("Discount")) {
         const QString discount = PercentRuled(Text);
         bool fits = false;
         try {
-            // Read on its own first: a line without a product has nothing to total yet.
+            // Taken off a plain amount too: a line without a product has nothing to total yet.
             fits = FitsStoredNumber(ApplyDiscountText(discount, 100.0)) && LineFitsWith(Field.FieldName, discount);
         } catch (const KogError&) {
         }

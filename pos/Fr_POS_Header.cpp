@@ -2,10 +2,7 @@
 // carries into the rest of the bill, the ship-to address, and the percent rule
 // of a typed line discount.
 #include "core/U_DM.h"
-#include "core/U_Utility.h"
-#include "platform/KogError.h"
 #include "platform/ui/Modal.h"
-#include "platform/ui/UiLanguage.h"
 #include "pos/Fr_POS.h"
 #include "pos/Fr_ShipAddress.h"
 

@@ -376,7 +376,9 @@ void storeAmounts(TDataSet& dt, const LineColumns& c, const PosLineIn& in, const
 
 bool TFrPos::LineFitsWith(const QString& Field, const QVariant& Value)
 {
-    const auto is = [&Field](const char* name) { return Field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0; };
+    const auto is = [&Field](const char* name) {
+        return Field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
     if ((is("Quantity") || is("Price")) && !FitsStoredNumber(Value.toDouble()))
         return false;
     if (!QDt->Active() || QDt->IsEmpty())

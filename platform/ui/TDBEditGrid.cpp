@@ -1,9 +1,9 @@
 #include "platform/ui/TDBEditGrid.h"
+#include "platform/KogError.h"
 #include "platform/db/TField.h"
 #include "platform/ui/EditEvents.h"
 #include "platform/ui/ExceptionGuard.h"
 #include "platform/ui/UiLanguage.h"
-#include "platform/KogError.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
