@@ -152,10 +152,19 @@ void TFrPos::AddPickedProducts(const QStringList& Codes)
     const auto untouchedNewLine = [this] {
         return QDt->State() == TDataSetState::dsInsert && !QDt->Modified();
     };
+    // The cell shows the code of the line it is on: a Post writes what the
+    // cell shows into the line, and a refused pick's code must not stay there.
+    const auto showLineCode = [this] {
+        const QString code = QDt->Active() ? QDt->FieldByName("ProductCode").AsString() : QString();
+        if (ProductCode->text() != code)
+            ProductCode->setText(code);
+    };
     QDt->DisableControls();
     try {
         DgDt->setFocus();
-        // What the cashier changed on that line stays when a pick is taken back.
+        // What the cashier changed on that line stays when a pick is taken
+        // back; a code typed into its cell gives way to the picks.
+        showLineCode();
         if (!untouchedNewLine())
             QDt->CheckBrowseMode();
         TBookmark back = QDt->GetBookmark();
@@ -168,12 +177,14 @@ void TFrPos::AddPickedProducts(const QStringList& Codes)
                 QDt->Append();
             const TBookmark filled = QDt->GetBookmark();
             QDt->FieldByName("ProductCode").setValue(code);
+            showLineCode();
             ProductCodeExit(this);
             // In scan mode the entry checks the stock itself and moves on.
             if (QDt->GetBookmark() == filled
                 && !(QDt->FieldByName("Product").AsInteger() > 0 && CheckLineStock())) {
                 refused << code;
                 QDt->Cancel(); // the line as it was, or no new line
+                showLineCode();
             } else if (!accepted) {
                 accepted = true;
                 back = filled;
@@ -191,10 +202,8 @@ void TFrPos::AddPickedProducts(const QStringList& Codes)
         // The lines added so far stay; the rest of the picks are dropped.
     }
     QDt->EnableControls();
-    // The cell shows the code of the line it is on, never a refused pick's;
-    // leaving it enters nothing again.
-    if (QDt->Active() && ProductCode->text() != QDt->FieldByName("ProductCode").AsString())
-        ProductCode->setText(QDt->FieldByName("ProductCode").AsString());
+    // Leaving the cell enters nothing again.
+    showLineCode();
     HoldProductCode();
     if (!refused.isEmpty())
         Modal::ShowMessage(say("สินค้าต่อไปนี้ไม่ได้เพิ่มในบิล: %1", "These products were not added to the bill: %1")

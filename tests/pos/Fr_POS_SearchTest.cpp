@@ -184,11 +184,13 @@ TEST_F(GridSearch, APickRefusedLeavesNoTraceOnTheLineThePickingStartedOn)
         QStringList marks;
         const char* blockedAfterListing; // "" for none
         const char* refused;
+        const char* typedFirst; // into the code cell before F5
     } const cases[] = {
-        {"no stock, after the accepted pick", {"P010", "P0105"}, "", "P0105"},
-        {"no stock, before the accepted pick", {"P0105", "P010"}, "", "P0105"},
-        {"blocked, after the accepted pick", {"P010", "P011"}, "P011", "P011"},
-        {"blocked, before the accepted pick", {"P011", "P010"}, "P011", "P011"},
+        {"no stock, after the accepted pick", {"P010", "P0105"}, "", "P0105", ""},
+        {"no stock, before the accepted pick", {"P0105", "P010"}, "", "P0105", ""},
+        {"blocked, after the accepted pick", {"P010", "P011"}, "P011", "P011", ""},
+        {"blocked, before the accepted pick", {"P011", "P010"}, "P011", "P011", ""},
+        {"a code typed, then the search", {"P010", "P0105"}, "", "P0105", "P01"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -197,6 +199,7 @@ TEST_F(GridSearch, APickRefusedLeavesNoTraceOnTheLineThePickingStartedOn)
         LineFixture::goTo(*f, 1, "ProductCode");
         LineFixture::key(Qt::Key_Down); // a new empty line 2
         ASSERT_EQ(f->QDt->RecNo(), 2);
+        TypeText(f->ProductCode, c.typedFirst);
         searches.push_back([&](QDialog* d) {
             auto* s = static_cast<TFrSearchProductServiceMulSelect*>(d);
             s->show();
