@@ -6,8 +6,10 @@
 class KogError : public std::runtime_error {
 public:
     // What the program tells the user besides the message: a lost connection
-    // is worth its own words, since trying again reconnects.
-    enum Kind { General, ConnectionLost };
+    // is worth its own words, since trying again reconnects. Refused: what the
+    // user typed is refused; the message says why, in the user's language, and
+    // is a warning where it was typed, not an error of the program.
+    enum Kind { General, ConnectionLost, Refused };
 
     explicit KogError(const QString& msg, Kind kind = General)
         : std::runtime_error(msg.toStdString()), m_message(msg), m_kind(kind) {}

@@ -328,6 +328,9 @@ void TFrPos::BuildPages()
     DgDt->setObjectName("DgDt");
     DgDt->SetDataSet(DDt);
     DgDt->EnterAsTab = true;
+    // Enter from a line's discount goes on to the next line's code, not to its
+    // total, where a scanned code would be lost.
+    DgDt->TabPastReadOnlyEnd = true;
     DgDt->AllowInsert = true;
     DgDt->AllowDelete = true;
     DgDt->ConfirmDelete = true;
@@ -405,6 +408,9 @@ void TFrPos::BuildPages()
     FaGetCompanyBank1->setObjectName("FaGetCompanyBank1");
     FaGetCompanyBank1->Label1->setText(th("ธนาคาร"));
     FaGetCompanyBank1->CompanyBank->SetDataSource(DHd);
+    // A bank is needed only with a transfer, and the save asks for it then: an
+    // empty code never holds the cursor, nor keeps the page keys from their pages.
+    FaGetCompanyBank1->CompanyBank->K_AllowNull = true;
     auto* bg = new QGridLayout(BoxCash);
     bg->addWidget(Label5, 0, 0);
     bg->addWidget(CashRcpt, 0, 1);

@@ -147,8 +147,9 @@ public:
     void PosNoKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift);
     void BSearchPosNoClick(QObject* Sender);
     void PosPageEnter(QObject* Sender);
-    // Makes the page current; a focus on the page left goes to Control.
-    void ShowPage(QWidget* Sheet, QWidget* Control);
+    // Makes the page current; a focus on the page left goes to Control. False
+    // when the control holding the focus refused to be left: its page stays.
+    bool ShowPage(QWidget* Sheet, QWidget* Control);
     void PosPageChange(QObject* Sender);
     void QDtAfterOpen(TDataSet& DataSet);
     void AcPrintExecute(QObject* Sender);
@@ -202,6 +203,10 @@ public:
     void SerialExit(QObject* Sender);
     // The stock check of the current line's quantity.
     void QuantityExit(QObject* Sender);
+    // A typed quantity, price or discount that cannot be read, or whose line
+    // or bill would not come to finite amounts within the columns, is refused
+    // (KogError::Refused) before anything is computed from it.
+    void CheckTypedLineValue(TField& Field, const QString& Text);
 
     // Line pricing, line amounts and bill totals (Fr_POS_Pricing.cpp)
     void ApplyPriceAndDiscount(bool SameProduct);
@@ -229,6 +234,8 @@ public:
     void FaGetDepartment1DepartmentExit(QObject* Sender);
     void BShipToClick(QObject* Sender);
     void GetDiscExit(QObject* Sender);
+    // A typed line discount as the percent rule (SalePercentDisc) stores it.
+    QString PercentRuled(const QString& Discount) const;
 
     // Totals, payment and card slips (Fr_POS_Money.cpp)
     // Every handler that changes what the bill is made of (its lines, the
@@ -290,6 +297,9 @@ private:
     void PaymentFocusChanged(QWidget* old, QWidget* now);
     bool ShowShiftDialog();
     void WirePricing();
+    // The current line's amounts, and the bill's lines together, fit the
+    // columns with Value in place of the line's Field (Quantity, Price or Discount).
+    bool LineFitsWith(const QString& Field, const QVariant& Value);
     int m_totalsHeld = 0;
     bool m_totalsStale = false;
 
@@ -335,6 +345,14 @@ private:
     void BindLineGrid();
     void BindGridSearches();
     void ClearLineProduct();
+    // The line and code of the product cell as the cashier entered it, or as
+    // the picks of a search left it: leaving the cell with that code, nothing
+    // typed or scanned into it, is no entry.
+    void HoldProductCode();
+    bool ProductCodeHeld() const;
+    TBookmark m_heldCodeLine = 0;
+    QString m_heldCode;
+    bool m_productCodeTyped = false;
     void ShowLineStock();
     bool CheckLineStock();
     bool QuantityCellExit();

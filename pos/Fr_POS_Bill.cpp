@@ -87,7 +87,9 @@ void TFrPos::AcNewExecute(QObject*)
     ShowPrintAction(false);
     FaGetTaxCode1->setEnabled(true);
     FaGetTaxCode1->RateFieldName = "TaxRate";
-    PosPage->setCurrentWidget(SheetProduct);
+    // From another page the focus would pass through the bill date into the
+    // grid and enter the pages: the next bill would start with its warehouse fixed.
+    ShowPage(SheetProduct, nullptr);
     DM->QTax->Close();
     QCreditcard->Close();
     AcSave->setEnabled(false);
@@ -294,7 +296,7 @@ void TFrPos::FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)
     }
 }
 
-void TFrPos::ShowPage(QWidget* Sheet, QWidget* Control)
+bool TFrPos::ShowPage(QWidget* Sheet, QWidget* Control)
 {
     // A page hidden with the focus in it hands the focus on to the next
     // control in tab order, outside the pages (the bill date, whose leave
@@ -302,11 +304,16 @@ void TFrPos::ShowPage(QWidget* Sheet, QWidget* Control)
     // control. A focus outside the pages stays where it is.
     QWidget* left = PosPage->currentWidget();
     const bool onPage = left != Sheet && left->isAncestorOf(focusWidget());
-    if (onPage)
+    if (onPage) {
         PosPage->setFocus();
+        // The control refused what it holds and has said why: its page stays.
+        if (left->isAncestorOf(focusWidget()) || FocusEventsHeldFor(PosPage))
+            return false;
+    }
     PosPage->setCurrentWidget(Sheet);
     if (onPage && Control)
         Control->setFocus();
+    return true;
 }
 
 void TFrPos::PosPageEnter(QObject*)
@@ -346,6 +353,9 @@ void TFrPos::FocusChanged(QWidget* old, QWidget* now)
     // Entering the page control from another control of this form; the focus
     // coming back from a message box or another window is not an entry.
     if (!now || !PosPage->isAncestorOf(now) || !old || old->window() != this)
+        return;
+    // A control getting its focus back after a refusal: the focus only passes.
+    if (FocusEventsHeldFor(nullptr))
         return;
     if (old == PosPage || PosPage->isAncestorOf(old))
         return;

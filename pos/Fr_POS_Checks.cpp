@@ -4,8 +4,10 @@
 #include "core/Dm_Product.h"
 #include "core/U_DM.h"
 #include "core/U_Utility.h"
+#include "platform/KogError.h"
 #include "platform/db/FieldValue.h"
 #include "platform/ui/Modal.h"
+#include "platform/ui/UiLanguage.h"
 #include "pos/Fr_POS.h"
 #include "pos/U_PosCalc.h"
 #include "pos/U_PosLimits.h"
@@ -58,6 +60,11 @@ OtherLines otherLinesOfTheStock(const TDataSet& dt, bool byUnit)
         other.Held += amount(row, oldQuantity, oldFraction);
     }
     return other;
+}
+
+QString quantityTooLarge()
+{
+    return say("จำนวนสินค้ามากเกินกว่าที่บันทึกได้", "The quantity is too large");
 }
 
 // A cell other than the product's is of no use before the line has a product.
@@ -219,7 +226,7 @@ bool TFrPos::QuantityCellExit()
     if (!valid(quantity.Value())) {
         const double q = quantity.AsFloat();
         Modal::ShowMessage(q < 0 ? say("จำนวนสินค้าต้องไม่ติดลบ", "The quantity cannot be negative")
-                                 : say("จำนวนสินค้ามากเกินกว่าที่บันทึกได้", "The quantity is too large"));
+                                 : quantityTooLarge());
         QDt->Edit();
         quantity.setValue(valid(m_quantityOnEnter) ? m_quantityOnEnter : QVariant());
         return false;
@@ -230,6 +237,36 @@ bool TFrPos::QuantityCellExit()
     // Back at the loaded quantity the cashier may type a smaller one; when the
     // check left the quantity as it was, staying would only repeat the message.
     return quantity.Value() == checked;
+}
+
+void TFrPos::CheckTypedLineValue(TField& Field, const QString& Text)
+{
+    const auto is = [&Field](const char* name) {
+        return Field.FieldName.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
+    if (is("Discount")) {
+        const QString discount = PercentRuled(Text);
+        bool fits = false;
+        try {
+            // Taken off a plain amount too: a line without a product has nothing to total yet.
+            fits = FitsStoredNumber(ApplyDiscountText(discount, 100.0)) && LineFitsWith(Field.FieldName, discount);
+        } catch (const KogError&) {
+        }
+        if (!fits)
+            throw KogError(TBilingual{th("ส่วนลดไม่ถูกต้อง : "), "Discount: not a valid discount: "}.text()
+                               + Text.trimmed(),
+                           KogError::Refused);
+        return;
+    }
+    bool number = false;
+    const double value = Text.trimmed().toDouble(&number);
+    if (!number) // nothing typed, or the cell refuses what is not a number
+        return;
+    if (is("Quantity") && !LineFitsWith(Field.FieldName, StoredQuantity(value)))
+        throw KogError(quantityTooLarge(), KogError::Refused);
+    if (is("Price") && !LineFitsWith(Field.FieldName, value))
+        throw KogError(TBilingual{th("ราคามากเกินกว่าที่บันทึกได้"), "The price is too large"}.text(),
+                       KogError::Refused);
 }
 
 QString TFrPos::LineProductNegative()

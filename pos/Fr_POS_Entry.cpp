@@ -73,7 +73,27 @@ void TFrPos::ProductCodeExit(QObject*)
         DgDt->SetActiveField("QUANTITY");
         return;
     }
+    const TBookmark line = QDt->GetBookmark();
     AssignProduct(code);
+    // A code that names nothing empties the line: the next code goes into the same cell.
+    if (QDt->Active() && QDt->GetBookmark() == line && QDt->FieldByName("Product").AsInteger() <= 0)
+        DgDt->SetActiveField("PRODUCTCODE");
+}
+
+void TFrPos::HoldProductCode()
+{
+    m_heldCodeLine = QDt->Active() ? QDt->GetBookmark() : 0;
+    m_heldCode = QDt->Active() ? QDt->FieldByName("ProductCode").AsString() : QString();
+    m_productCodeTyped = false;
+}
+
+bool TFrPos::ProductCodeHeld() const
+{
+    // A code scanned again is an entry again, even the same one.
+    if (m_productCodeTyped || !QDt->Active() || QDt->GetBookmark() != m_heldCodeLine)
+        return false;
+    const QString code = QDt->FieldByName("ProductCode").AsString();
+    return !code.trimmed().isEmpty() && code == m_heldCode;
 }
 
 void TFrPos::ClearLineProduct()
@@ -101,6 +121,7 @@ void TFrPos::AssignProduct(const QString& Code)
         const int productId = row->FieldByName("Id").AsInteger();
         const int oldProduct = line("Product").AsInteger();
         const bool sameProduct = oldProduct == productId;
+        const int oldUnit = line("ProductUnits").AsInteger();
 
         TotalsHold totals(*this);
         QDt->Edit();
@@ -145,7 +166,9 @@ void TFrPos::AssignProduct(const QString& Code)
             line("Quantity").setValue(1.0);
         DmProduct->PriceByStockUnit = row->FieldByName("PrintFrac").AsString() == "Y";
 
-        ApplyPriceAndDiscount(sameProduct);
+        // Another unit's bar code of the line's product is that unit's price:
+        // a line's unit and price always go together.
+        ApplyPriceAndDiscount(sameProduct && line("ProductUnits").AsInteger() == oldUnit);
         totals.Release();
         SetDgDtColumn(this);
 

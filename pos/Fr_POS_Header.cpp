@@ -2,10 +2,7 @@
 // carries into the rest of the bill, the ship-to address, and the percent rule
 // of a typed line discount.
 #include "core/U_DM.h"
-#include "core/U_Utility.h"
-#include "platform/KogError.h"
 #include "platform/ui/Modal.h"
-#include "platform/ui/UiLanguage.h"
 #include "pos/Fr_POS.h"
 #include "pos/Fr_ShipAddress.h"
 
@@ -40,18 +37,6 @@ void forEachLine(TDataSet& lines, const std::function<void()>& fn)
     lines.EnableControls();
 }
 
-// A typed discount that the discount routine cannot read is refused here, in
-// the cell, instead of failing when the line is totalled.
-void refuseUnreadableDiscount(TField&, const QString& text)
-{
-    try {
-        ApplyDiscountText(text, 100.0);
-    } catch (const KogError&) {
-        const TBilingual refusal{QString::fromUtf8("ส่วนลดไม่ถูกต้อง : "), "Discount: not a valid discount: "};
-        throw KogError(refusal.text() + text.trimmed());
-    }
-}
-
 } // namespace
 
 void TFrPos::BindHeaderHandlers()
@@ -69,12 +54,15 @@ void TFrPos::BindHeaderHandlers()
     connect(BShipTo, &QPushButton::clicked, this, [this] { BShipToClick(BShipTo); });
     DgDtEditors["GetDisc"].OnExit = [this](QObject* s, bool&) { GetDiscExit(s); };
 
+    // A typed quantity, price or discount is checked in its cell, before the
+    // line is totalled with it.
     const auto linesOpened = QDt->AfterOpen;
-    QDt->AfterOpen = [linesOpened](TDataSet& ds) {
+    QDt->AfterOpen = [this, linesOpened](TDataSet& ds) {
         if (linesOpened)
             linesOpened(ds);
-        if (TField* f = ds.FindField("Discount"))
-            f->OnValidateText = refuseUnreadableDiscount;
+        for (const char* name : {"Quantity", "Price", "Discount"})
+            if (TField* f = ds.FindField(name))
+                f->OnValidateText = [this](TField& field, const QString& text) { CheckTypedLineValue(field, text); };
     };
 }
 
@@ -208,15 +196,26 @@ void TFrPos::BShipToClick(QObject*)
     FocusCustomer();
 }
 
-void TFrPos::GetDiscExit(QObject*)
+QString TFrPos::PercentRuled(const QString& Discount) const
 {
-    if (!DM->QConfig->Active() || !QDt->Active() || DM->QConfig->FieldByName("SalePercentDisc").AsString() != "Y")
-        return;
-    const QString d = QDt->FieldByName("Discount").AsString().trimmed();
+    const QString d = Discount.trimmed();
+    if (!DM->QConfig->Active() || DM->QConfig->FieldByName("SalePercentDisc").AsString() != "Y")
+        return d;
     // A text ending in "/" has closed its percent step already; another "%"
     // would add an empty step that the discount routine cannot read.
     if (d.isEmpty() || d.contains(u'%') || d.endsWith(u'/'))
+        return d;
+    return d + "%";
+}
+
+void TFrPos::GetDiscExit(QObject*)
+{
+    if (!QDt->Active())
+        return;
+    const QString d = QDt->FieldByName("Discount").AsString().trimmed();
+    const QString ruled = PercentRuled(d);
+    if (ruled == d)
         return;
     QDt->Edit();
-    QDt->FieldByName("Discount").setAsString(d + "%");
+    QDt->FieldByName("Discount").setAsString(ruled);
 }

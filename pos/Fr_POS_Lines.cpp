@@ -167,8 +167,17 @@ void TFrPos::BindLineGrid()
     connect(BtDeleteLine, &QPushButton::clicked, this, [this] { BtDeleteLineClick(BtDeleteLine); });
 
     TCellEditor& product = DgDtEditors["ProductCode"];
-    product.OnEnter = [this](QObject* s) { ProductCodeEnter(s); };
-    product.OnExit = [this](QObject* s, bool&) { ProductCodeExit(s); };
+    product.OnEnter = [this](QObject* s) {
+        HoldProductCode();
+        ProductCodeEnter(s);
+    };
+    // Passing through the cell leaves the line as it is: entering its code
+    // again would put back the unit of a bar code the cashier has since changed.
+    product.OnExit = [this](QObject* s, bool&) {
+        if (!ProductCodeHeld())
+            ProductCodeExit(s);
+    };
+    connect(ProductCode, &QLineEdit::textEdited, this, [this] { m_productCodeTyped = true; });
     TCellEditor& wh = DgDtEditors["WhCode"];
     wh.OnEnter = [this](QObject* s) { WhCodeEnter(s); };
     wh.OnExit = [this](QObject*, bool& accept) { accept = CheckWarehouseCell(); };
@@ -216,8 +225,8 @@ void TFrPos::DgDtKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
         DgDt->setFocus();
         break;
     case Qt::Key_F8:
-        ShowPage(SheetDiscount, DiscRate1);
-        DiscRate1->setFocus();
+        if (ShowPage(SheetDiscount, DiscRate1))
+            DiscRate1->setFocus();
         break;
     case Qt::Key_F9:
         GoToPayment();

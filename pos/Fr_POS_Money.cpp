@@ -56,7 +56,8 @@ void TFrPos::InputsChanged()
 
 void TFrPos::GoToPayment()
 {
-    ShowPage(SheetReceipt, nullptr);
+    if (!ShowPage(SheetReceipt, nullptr))
+        return;
     if (IsNewBill && QHd->Active() && !QHd->IsEmpty() && CashRcpt->Value() == 0) {
         // The cashier who is paid the bill exactly has nothing to type: the
         // amount as the form shows it, which is what the customer pays.

@@ -11,6 +11,7 @@
 #include "platform/ui/Modal.h"
 #include "pos/Fr_POS.h"
 #include "pos/U_PosCalc.h"
+#include "pos/U_PosLimits.h"
 
 #include <QSet>
 #include <vector>
@@ -234,18 +235,27 @@ void TFrPos::FrPOS(QObject*)
         put(line("Price"), GetPrice(productId, line("ProductUnits").AsInteger(), priceType));
         storeDiscount(QDt, UnitChangeDiscount(pricingIn(QDt, PosType)));
     };
+    // In bar-code mode the product cell shows the bar code of the line's unit,
+    // as a stored bill shows it; a unit without one leaves the code as it is.
+    const auto showUnitBarCode = [&](const QVariant& barCode) {
+        if (DmProduct->UseBarCode && !barCode.toString().trimmed().isEmpty()
+            && line("ProductCode").AsString() != barCode.toString())
+            put(line("ProductCode"), barCode);
+    };
     if (!DmProduct->ExistsProductUnit(productId, UnitName->text(), {ukSale})) {
         // The previous unit comes back with its own fraction and price, so
         // that the line's unit, fraction and price never disagree.
         QDt->Edit();
         put(line("UnitName"), RowUnitName);
         put(line("ProductUnits"), RowProductUnits);
-        TQuery previous("DMDATA", {"SELECT Fraction FROM ProductUnits WHERE Id = :Id"});
+        TQuery previous("DMDATA", {"SELECT Fraction, BarCode FROM ProductUnits WHERE Id = :Id"});
         previous.Name = "QPreviousUnit";
         previous.ParamByName("Id").setAsInteger(RowProductUnits);
         previous.Open();
-        if (!previous.IsEmpty())
+        if (!previous.IsEmpty()) {
             put(line("Fraction"), previous.FieldByName("Fraction").AsInteger());
+            showUnitBarCode(previous.FieldByName("BarCode").Value());
+        }
         UnitName->setText(RowUnitName);
         priceTheShownUnit();
         return;
@@ -255,6 +265,7 @@ void TFrPos::FrPOS(QObject*)
     put(line("UnitName"), unit->FieldByName("UnitName").Value());
     put(line("ProductUnits"), unit->FieldByName("Id").AsInteger());
     put(line("Fraction"), unit->FieldByName("Fraction").AsInteger());
+    showUnitBarCode(unit->FieldByName("BarCode").Value());
     priceTheShownUnit();
     QuantityExit(this);
 }
@@ -362,6 +373,38 @@ void storeAmounts(TDataSet& dt, const LineColumns& c, const PosLineIn& in, const
 }
 
 } // namespace
+
+bool TFrPos::LineFitsWith(const QString& Field, const QVariant& Value)
+{
+    const auto is = [&Field](const char* name) {
+        return Field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
+    };
+    if ((is("Quantity") || is("Price")) && !FitsStoredNumber(Value.toDouble()))
+        return false;
+    if (!QDt->Active() || QDt->IsEmpty())
+        return true;
+    const LineColumns c(*QDt);
+    const int row = QDt->CurrentRow();
+    PosLineIn in = lineInput(*QDt, row, c, FractionSettings(), nullptr);
+    if (in.Product <= 0)
+        return true;
+    if (is("Quantity"))
+        in.Quantity = Value.toDouble();
+    else if (is("Price"))
+        in.Price = Value.toDouble();
+    else if (is("Discount"))
+        in.Discount = Value.toString();
+    const PosLineAmounts out = CalcLine(in, BillVat());
+    for (double amount : {out.Total, out.DiscountAmt, out.ProductAmount, out.TaxTotal})
+        if (!FitsStoredNumber(amount))
+            return false;
+    // The bill's total is the lines' together.
+    double lines = out.Total;
+    for (int r = 0; r < QDt->RecordCount(); ++r)
+        if (r != row)
+            lines += rowNumber(*QDt, r, c.Total);
+    return FitsStoredNumber(lines);
+}
 
 void TFrPos::SetIfChanged(TField& f, double v)
 {

@@ -145,31 +145,49 @@ void TFrPos::ProductCodeCustomDlg(QObject*)
 void TFrPos::AddPickedProducts(const QStringList& Codes)
 {
     // The entry refuses a code it cannot sell (it empties the line), the stock
-    // check a quantity the stock cannot cover: such a pick leaves no line.
+    // check a quantity the stock cannot cover: such a pick leaves no trace.
+    // The first pick accepted goes into the line the picking started on, each
+    // further one into a line of its own.
     QStringList refused;
     const auto untouchedNewLine = [this] {
         return QDt->State() == TDataSetState::dsInsert && !QDt->Modified();
     };
+    // The cell shows the code of the line it is on: a Post writes what the
+    // cell shows into the line, and a refused pick's code must not stay there.
+    const auto showLineCode = [this] {
+        const QString code = QDt->Active() ? QDt->FieldByName("ProductCode").AsString() : QString();
+        if (ProductCode->text() != code)
+            ProductCode->setText(code);
+    };
     QDt->DisableControls();
     try {
         DgDt->setFocus();
-        const TBookmark back = QDt->GetBookmark();
-        for (int i = 0; i < Codes.size(); ++i) {
-            const QString& code = Codes[i];
+        // What the cashier changed on that line stays when a pick is taken
+        // back; a code typed into its cell gives way to the picks.
+        showLineCode();
+        if (!untouchedNewLine())
+            QDt->CheckBrowseMode();
+        TBookmark back = QDt->GetBookmark();
+        bool accepted = false;
+        for (const QString& code : Codes) {
             DgDt->SetActiveField("ProductCode");
-            if (i == 0)
+            if (!accepted && QDt->BookmarkValid(back))
                 QDt->Edit();
             else if (!untouchedNewLine())
                 QDt->Append();
             const TBookmark filled = QDt->GetBookmark();
             QDt->FieldByName("ProductCode").setValue(code);
-            ProductCode->setText(code);
+            showLineCode();
             ProductCodeExit(this);
             // In scan mode the entry checks the stock itself and moves on.
             if (QDt->GetBookmark() == filled
                 && !(QDt->FieldByName("Product").AsInteger() > 0 && CheckLineStock())) {
                 refused << code;
                 QDt->Cancel(); // the line as it was, or no new line
+                showLineCode();
+            } else if (!accepted) {
+                accepted = true;
+                back = filled;
             }
             DgDtRowChanged(this);
             DgDt->setFocus();
@@ -184,6 +202,9 @@ void TFrPos::AddPickedProducts(const QStringList& Codes)
         // The lines added so far stay; the rest of the picks are dropped.
     }
     QDt->EnableControls();
+    // Leaving the cell enters nothing again.
+    showLineCode();
+    HoldProductCode();
     if (!refused.isEmpty())
         Modal::ShowMessage(say("สินค้าต่อไปนี้ไม่ได้เพิ่มในบิล: %1", "These products were not added to the bill: %1")
                                .arg(refused.join(", ")));

@@ -177,6 +177,10 @@ PosLineAmounts CalcLine(const PosLineIn& Line, const PosVat& Vat)
                       15, 2)
         : static_cast<double>(static_cast<Ext>(Line.Quantity) * Line.Price);
     const double total = ApplyDiscountText(Line.Discount, gross);
+    // No amount at all (a discount string of hundreds of digits): the line is
+    // refused as for a discount that cannot be read, before any total takes it.
+    if (!std::isfinite(total))
+        throw KogError(QStringLiteral("'%1' gives the line no amount").arg(Line.Discount.left(40)));
     out.Total = total;
     out.DiscountAmt = gross - total;
 

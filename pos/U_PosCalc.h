@@ -138,7 +138,7 @@ struct PosVat {
 };
 
 // The line's amounts. A line without a product keeps Held. Throws KogError
-// when the discount string cannot be read.
+// when the discount string cannot be read or leaves the line no finite amount.
 PosLineAmounts CalcLine(const PosLineIn& Line, const PosVat& Vat);
 
 // A line counts as taxable when its VAT comes out above 0.

@@ -4,6 +4,8 @@
 #include "platform/db/TDataSet.h"
 #include "platform/text/FormatFloat.h"
 
+#include <cmath>
+
 int TField::CheckedIndex() const
 {
     if (m_index < 0)
@@ -50,6 +52,21 @@ QString TField::EditTextOf(const QVariant& v) const { return FormattedOf(v, Edit
 QString TField::DisplayText() const { return DisplayTextOf(Value()); }
 QString TField::Text() const { return EditTextOf(Value()); }
 
+bool TField::TakesText(const QString& text) const
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty() || !IsNumeric())
+        return true;
+    bool ok = false;
+    if (DataType == TFieldType::ftInteger) {
+        (void)t.toLongLong(&ok);
+        return ok;
+    }
+    // "inf" and "nan" read as doubles, but no amount is either.
+    const double d = t.toDouble(&ok);
+    return ok && std::isfinite(d);
+}
+
 void TField::setText(const QString& text)
 {
     if (OnValidateText)
@@ -60,19 +77,15 @@ void TField::setText(const QString& text)
         return;
     }
     if (IsNumeric()) {
-        bool ok = false;
-        if (DataType == TFieldType::ftInteger) {
-            const qint64 n = t.toLongLong(&ok);
-            if (!ok)
-                throw KogError(QString("'%1' is not a valid integer value for field '%2'").arg(text, FieldName));
-            setValue(n);
-        } else {
-            const double d = t.toDouble(&ok);
-            if (!ok)
-                throw KogError(
-                    QString("'%1' is not a valid floating point value for field '%2'").arg(text, FieldName));
-            setValue(d);
-        }
+        const bool integer = DataType == TFieldType::ftInteger;
+        if (!TakesText(text))
+            throw KogError(QString(integer ? "'%1' is not a valid integer value for field '%2'"
+                                           : "'%1' is not a valid floating point value for field '%2'")
+                               .arg(text, FieldName));
+        if (integer)
+            setValue(t.toLongLong());
+        else
+            setValue(t.toDouble());
         return;
     }
     if (DataType == TFieldType::ftDateTime) {

@@ -53,6 +53,8 @@ public:
     // Takes typed text: "" clears; a number field takes only a number and
     // refuses anything else with a message naming the field.
     void setText(const QString& text);
+    // Whether setText would store the text: for a number field, a number or nothing.
+    bool TakesText(const QString& text) const;
     bool IsNumeric() const;
 
     void setValue(const QVariant& v);

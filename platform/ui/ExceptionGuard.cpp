@@ -12,10 +12,10 @@ ExceptionGuard::Handler& handler()
     return h;
 }
 
-void fallback(const QString& text)
+void showBox(const QString& text, MsgIcon icon = MsgIcon::Error)
 {
     try {
-        Modal::MessageDlg(text, MsgIcon::Error, mbOK);
+        Modal::MessageDlg(text, icon, mbOK);
     } catch (...) {
         qCritical("%s", qUtf8Printable(text));
     }
@@ -42,17 +42,22 @@ void Handle(QObject* sender, std::exception_ptr error)
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
+        const auto* k = dynamic_cast<const KogError*>(&e);
+        if (k && k->kind() == KogError::Refused) {
+            showBox(k->message(), MsgIcon::Warning);
+            return;
+        }
         if (!handler()) {
-            fallback(Message(e));
+            showBox(Message(e));
             return;
         }
         try {
             handler()(sender, e);
         } catch (const std::exception& inner) {
             // The handler itself failed: show both rather than lose either.
-            fallback(Message(e) + "\n" + Message(inner));
+            showBox(Message(e) + "\n" + Message(inner));
         } catch (...) {
-            fallback(Message(e));
+            showBox(Message(e));
         }
     } catch (...) {
         Handle(sender, std::make_exception_ptr(KogError("Unknown exception")));

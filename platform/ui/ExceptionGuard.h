@@ -19,7 +19,8 @@ void clearHandler();
 bool Run(QObject* sender, const std::function<void()>& fn);
 
 // Hands a caught exception to the handler (call from inside a catch block or
-// with a stored exception pointer).
+// with a stored exception pointer). A refusal of typed input (KogError::Refused)
+// is no error: it is shown as a warning and not handed on.
 void Handle(QObject* sender, std::exception_ptr error);
 
 // The text of an exception: the program's own message for KogError, "Insufficient

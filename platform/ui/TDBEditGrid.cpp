@@ -1,7 +1,9 @@
 #include "platform/ui/TDBEditGrid.h"
+#include "platform/KogError.h"
 #include "platform/db/TField.h"
 #include "platform/ui/EditEvents.h"
 #include "platform/ui/ExceptionGuard.h"
+#include "platform/ui/UiLanguage.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -493,11 +495,21 @@ void TDBEditGrid::WriteEditor()
         return;
     }
     const QVariant v = readValue(m_open);
+    const bool typed = v.metaType().id() == QMetaType::QString;
+    if (typed && !f->TakesText(v.toString())) {
+        // Letters, or digits of another script, in a number cell: told in the
+        // user's words, naming the column; the typed text stays to be corrected.
+        const TBilingual notANumber{QString::fromUtf8("%1 ต้องเป็นตัวเลข 0-9 : %2"),
+                                    QStringLiteral("%1: not a number (digits 0-9): %2")};
+        const int c = ColumnOfField(m_openField);
+        const QString title = c >= 0 && !m_columns.at(c).Title.isEmpty() ? m_columns.at(c).Title : f->FieldName;
+        throw KogError(notANumber.text().arg(title.trimmed(), v.toString().trimmed()), KogError::Refused);
+    }
     m_writing = true;
     try {
         if (ds->State() == TDataSetState::dsBrowse)
             ds->Edit();
-        if (v.metaType().id() == QMetaType::QString)
+        if (typed)
             f->setText(v.toString());
         else
             f->setValue(v);

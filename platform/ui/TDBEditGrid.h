@@ -84,6 +84,9 @@ public:
     TDataSet* DataSet() const;
 
     bool EnterAsTab = false;
+    // Tab (and Enter as Tab) from a row's last cell that takes typing goes on
+    // to the next row, past the read-only cells after it, where typing is lost.
+    bool TabPastReadOnlyEnd = false;
     bool AllowInsert = true;
     bool AllowDelete = true;
     bool ConfirmDelete = true;

@@ -74,12 +74,18 @@ TDBEditGrid::Target TDBEditGrid::Plan(const Intent& in) const
         else
             t.stay = true;
     };
+    const auto typingAfter = [&] {
+        for (int i = ci + 1; i < cols.size(); ++i)
+            if (CellEditable(ColumnOfField(cols.at(i))))
+                return true;
+        return false;
+    };
     switch (in.kind) {
     case Intent::Next:
         if (n == 0) {
             pastEnd();
             t.field = cols.first();
-        } else if (ci + 1 < cols.size()) {
+        } else if (ci + 1 < cols.size() && (!TabPastReadOnlyEnd || typingAfter())) {
             t.field = cols.at(ci + 1);
         } else if (r + 1 < n) {
             t.row = ds->RowBookmark(r + 1);

@@ -296,6 +296,26 @@ TEST_F(ErrorHandler, ExceptionEscapingAGuardedClickReachesTheHandler)
     ExceptionGuard::clearHandler();
 }
 
+// What the user typed and the program refuses is told where it was typed, as
+// a warning in the user's words: no error dialog, no row in the error log.
+TEST_F(ErrorHandler, ARefusalOfTypedInputIsAWarningAndNoError)
+{
+    ExceptionGuard::setHandler([](QObject* sender, const std::exception& e) {
+        DM->ApplicationEvents1Exception(sender, e);
+    });
+    ModalRecorder modal;
+    const QString said = QString::fromUtf8("จำนวน ต้องเป็นตัวเลข 0-9 : abc");
+    EXPECT_FALSE(ExceptionGuard::Run(nullptr, [&] { throw KogError(said, KogError::Refused); }));
+    ExceptionGuard::clearHandler();
+    ASSERT_EQ(modal.requests.size(), 1u);
+    EXPECT_EQ(modal.requests[0].kind, ModalRequest::Message);
+    EXPECT_EQ(modal.requests[0].text, said);
+    EXPECT_EQ(modal.requests[0].icon, MsgIcon::Warning);
+    TQuery log("DmCfg", {"SELECT COUNT(*) AS N FROM ErrorLog"});
+    log.Open();
+    EXPECT_EQ(log.FieldByName("N").AsInteger(), 0);
+}
+
 TEST(ExceptionGuardFallback, HandlerFailureAndNoHandlerShowAPlainErrorBox)
 {
     ModalRecorder modal;

@@ -4,6 +4,8 @@
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/TAction.h"
 #include "platform/ui/TDBEditGrid.h"
+#include "platform/ui/UiLanguage.h"
+#include "Widgets.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
@@ -421,15 +423,35 @@ TEST(EditGrid, EditorsShowTheEditFormatAndRefuseTextTheFieldCannotTake)
     f.start(0, "Qty");
     EXPECT_EQ(f.grid->ActiveEditor()->property("text").toString(), "1.00");
     EXPECT_EQ(f.grid->CellText(1, 2), "1.00");
-    QTest::keyClicks(f.focus(), "1x");
-    QTest::keyClick(f.focus(), Qt::Key_Tab);
-    ASSERT_EQ(f.modal.requests.size(), 1u);
-    EXPECT_TRUE(f.modal.requests[0].text.contains("'1x'"));
-    EXPECT_EQ(f.grid->ActiveField(), "Qty"); // the cashier fixes it where it is
-    EXPECT_FALSE(f.log.contains("exit:Qty"));
-    EXPECT_DOUBLE_EQ(f.ds.FieldByName("Qty").AsFloat(), 1);
-    QTest::keyClick(f.focus(), Qt::Key_Backspace);
-    QTest::keyClicks(f.focus(), "2345");
+    // Letters, Thai digits, a number that is no amount: said in the user's
+    // language, naming the column, as a warning; the text stays in the cell.
+    struct Case {
+        QString typed;
+        bool thai;
+        QString said;
+    } const cases[] = {
+        {"1x", true, QString::fromUtf8("Qty ต้องเป็นตัวเลข 0-9 : 1x")},
+        {QString::fromUtf8("๑๒"), true, QString::fromUtf8("Qty ต้องเป็นตัวเลข 0-9 : ๑๒")},
+        {"nan", false, "Qty: not a number (digits 0-9): nan"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        UiLanguage::SetThaiFunction([&c] { return c.thai; });
+        f.modal.requests.clear();
+        QTest::keyClick(f.focus(), Qt::Key_A, Qt::ControlModifier);
+        TypeText(f.focus(), c.typed);
+        QTest::keyClick(f.focus(), Qt::Key_Tab);
+        ASSERT_EQ(f.modal.requests.size(), 1u);
+        EXPECT_EQ(f.modal.requests[0].text, c.said);
+        EXPECT_EQ(f.modal.requests[0].icon, MsgIcon::Warning);
+        EXPECT_EQ(f.grid->ActiveField(), "Qty"); // the cashier fixes it where it is
+        EXPECT_EQ(f.focus()->property("text").toString(), c.typed);
+        EXPECT_FALSE(f.log.contains("exit:Qty"));
+        EXPECT_DOUBLE_EQ(f.ds.FieldByName("Qty").AsFloat(), 1);
+    }
+    UiLanguage::SetThaiFunction({});
+    QTest::keyClick(f.focus(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(f.focus(), "12345");
     QTest::keyClick(f.focus(), Qt::Key_Tab);
     EXPECT_DOUBLE_EQ(f.ds.FieldByName("Qty").AsFloat(), 12345);
     EXPECT_EQ(f.grid->CellText(0, 2), "12,345.00");

@@ -132,6 +132,49 @@ TEST_F(Payment, ChangeColourAndSavingFollowThePayment)
     }
 }
 
+// A bank code is needed only with a transfer, and the save asks for it then:
+// an empty one lets the cursor go without a word and every page key reaches
+// its page; a code that names no bank is refused, once, where it was typed.
+TEST_F(Payment, AnEmptyBankCodeHoldsNothingAndAnUnknownOneIsRefusedWhereItIs)
+{
+    const QString unknown = QString::fromUtf8("ไม่พบรหัสธนาคาร : ZZZ");
+    struct Case {
+        Qt::Key key;
+        const char* code;
+        const char* page;  // where the key leaves the bill
+        const char* focus; // the control with the cursor, "" for any on the page
+        bool refused;
+    } const cases[] = {
+        {Qt::Key_Return, "", "SheetReceipt", "", false},   {Qt::Key_Tab, "", "SheetReceipt", "", false},
+        {Qt::Key_F7, "", "SheetProduct", "", false},       {Qt::Key_F8, "", "SheetDiscount", "DiscRate1", false},
+        {Qt::Key_F9, "", "SheetReceipt", "CashRcpt", false}, {Qt::Key_Return, "ZZZ", "SheetReceipt", "CompanyBank", true},
+        {Qt::Key_F7, "ZZZ", "SheetReceipt", "CompanyBank", true}, {Qt::Key_F9, "ZZZ", "SheetReceipt", "CompanyBank", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1 '%2'").arg(QKeySequence(c.key).toString(), c.code).toStdString());
+        newBill(100);
+        f9();
+        TKIdLookup* bank = f->FaGetCompanyBank1->CompanyBank;
+        bank->setFocus();
+        QTest::keyClicks(bank, c.code);
+        fx.modal.requests.clear();
+        QTest::keyClick(bank, c.key);
+        QApplication::processEvents(); // a refused code gets the cursor back
+        EXPECT_EQ(fx.modal.texts(), c.refused ? QStringList{unknown} : QStringList());
+        EXPECT_EQ(f->PosPage->currentWidget()->objectName(), c.page);
+        QWidget* now = QApplication::focusWidget();
+        ASSERT_TRUE(now);
+        EXPECT_TRUE(now->isVisible());
+        if (*c.focus)
+            EXPECT_EQ(now->objectName(), c.focus);
+        else if (std::string(c.page) != "SheetReceipt")
+            EXPECT_TRUE(f->PosPage->currentWidget()->isAncestorOf(now));
+        else
+            EXPECT_NE(now, bank);
+        EXPECT_TRUE(f->QHd->FieldByName("CompanyBank").IsNull());
+    }
+}
+
 TEST_F(Payment, F9KeepsCashAlreadyTypedAndLeavesASavedBillsCashAlone)
 {
     newBill(100);

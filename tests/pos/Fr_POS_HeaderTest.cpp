@@ -226,9 +226,11 @@ TEST_F(SaleHeader, TypedLineDiscount)
         fx.exec("UPDATE Config SET SalePercentDisc = :P1", {c.percentRule});
         DM->QConfig->Close();
         DM->QConfig->Open();
+        f->QDt->First();
         f->QDt->Edit();
         f->QDt->FieldByName("Discount").setValue("1");
         fx.modal.requests.clear();
+        const auto discount = [&] { return f->QDt->RowValue(0, f->QDt->FieldByName("Discount").Index()).toString(); };
 
         ASSERT_TRUE(f->DgDt->SetActiveField("Discount"));
         ASSERT_TRUE(f->GetDisc->hasFocus());
@@ -239,11 +241,13 @@ TEST_F(SaleHeader, TypedLineDiscount)
         QTest::keyClick(f->GetDisc, Qt::Key_Tab);
         if (c.stored) {
             EXPECT_EQ(fx.modal.texts(), QStringList());
-            EXPECT_EQ(dt(*f, "Discount").toString(), c.stored);
-            EXPECT_NE(f->DgDt->ActiveField(), "Discount");
+            EXPECT_EQ(discount(), c.stored);
+            EXPECT_EQ(f->QDt->RecNo(), 2); // on to the next line's code
+            EXPECT_EQ(f->DgDt->ActiveField(), "ProductCode");
         } else {
             EXPECT_EQ(fx.modal.texts(), QStringList{unreadable + c.typed});
-            EXPECT_EQ(dt(*f, "Discount").toString(), "1");
+            EXPECT_EQ(fx.modal.requests.back().icon, MsgIcon::Warning);
+            EXPECT_EQ(discount(), "1");
             EXPECT_EQ(f->DgDt->ActiveField(), "Discount");
             EXPECT_TRUE(f->GetDisc->hasFocus());
             EXPECT_EQ(f->GetDisc->text(), c.typed); // nothing typed is lost

@@ -89,14 +89,17 @@ TEST_F(Lines, ScanModeFillsALineAndOpensTheNextForEachNewProduct)
     EXPECT_EQ(f->QDt->RecordCount(), 3);
     EXPECT_EQ(f->QDt->RecNo(), 2);
     EXPECT_EQ(messages(), QStringList());
-    // Another unit's bar code of the same product: the line takes that unit,
-    // keeps its price, and twelve pieces are more than WH1 holds.
+    // Another unit's bar code of the same product: the line takes that unit
+    // with its price (a unit and its price go together), keeps the discount
+    // typed, and twelve pieces are more than WH1 holds.
+    fx.exec(QString("INSERT INTO ProductPrice (Product, ProductUnits, PriceType, Price) VALUES (10, 11, %1, 110)")
+                .arg(f->FaGetCustomer1->QCustomer->FieldByName("PriceLevel").AsInteger()));
     LineFixture::goTo(*f, 2, "ProductCode");
     LineFixture::type("8851012");
     EXPECT_EQ(f->QDt->RecordCount(), 3);
     EXPECT_EQ(at(*f, 2, "UnitName").toString(), th("โหล"));
     EXPECT_EQ(at(*f, 2, "Fraction").toInt(), 12);
-    EXPECT_EQ(at(*f, 2, "Price").toDouble(), 20.0);
+    EXPECT_EQ(at(*f, 2, "Price").toDouble(), 110.0);
     EXPECT_EQ(at(*f, 2, "Discount").toString(), "5%");
     EXPECT_EQ(messages(), QStringList{kNoStock + th("5 ก้อน")});
     EXPECT_EQ(at(*f, 2, "Quantity").toDouble(), 0.0);
@@ -425,7 +428,8 @@ TEST_F(Lines, QuantityCellChecksTheStockOfGoodsThatMayNotGoNegative)
         {"6", 0, {kNoStock + th("5 ก้อน")}},
         {"-1", 5, {th("จำนวนสินค้าต้องไม่ติดลบ")}},
         {"1e20", 5, {th("จำนวนสินค้ามากเกินกว่าที่บันทึกได้")}},
-        {"abc", 5, {"'abc' is not a valid floating point value for field 'Quantity'"}},
+        {"abc", 5, {th("จำนวน ต้องเป็นตัวเลข 0-9 : abc")}},
+        {"๑๒", 5, {th("จำนวน ต้องเป็นตัวเลข 0-9 : ๑๒")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -435,8 +439,7 @@ TEST_F(Lines, QuantityCellChecksTheStockOfGoodsThatMayNotGoNegative)
         }
         LineFixture::goTo(*f, 1, "Quantity");
         LineFixture::type(c.typed);
-        // The engines spell the field's name in the grid's own message differently.
-        EXPECT_EQ(messages().join('\n').toLower(), c.messages.join('\n').toLower());
+        EXPECT_EQ(messages(), c.messages);
         EXPECT_EQ(cur(*f, "Quantity").toDouble(), c.after);
         // A refused number keeps the cursor in the cell; the stock check leaves it.
         EXPECT_EQ(f->DgDt->ActiveField() == "Quantity", !c.messages.isEmpty());

@@ -173,6 +173,72 @@ TEST_F(GridSearch, MarkedProductsEachGetALineAsIfTypedAndARefusedOneGetsNone)
     EXPECT_EQ(f->DgDt->ActiveField(), "ProductCode");
 }
 
+// A pick refused (for the stock, or because the product can no longer be
+// sold) leaves no trace: the line the picking started on holds the first pick
+// accepted, its code cell shows that pick, and what the cashier types next
+// goes into that line.
+TEST_F(GridSearch, APickRefusedLeavesNoTraceOnTheLineThePickingStartedOn)
+{
+    struct Case {
+        const char* what;
+        QStringList marks;
+        const char* blockedAfterListing; // "" for none
+        const char* refused;
+        const char* typedFirst; // into the code cell before F5
+    } const cases[] = {
+        {"no stock, after the accepted pick", {"P010", "P0105"}, "", "P0105", ""},
+        {"no stock, before the accepted pick", {"P0105", "P010"}, "", "P0105", ""},
+        {"blocked, after the accepted pick", {"P010", "P011"}, "P011", "P011", ""},
+        {"blocked, before the accepted pick", {"P011", "P010"}, "P011", "P011", ""},
+        {"a code typed, then the search", {"P010", "P0105"}, "", "P0105", "P01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fx.exec("UPDATE Product SET Blocked = 'N'");
+        auto f = billWith("P", "P013");
+        LineFixture::goTo(*f, 1, "ProductCode");
+        LineFixture::key(Qt::Key_Down); // a new empty line 2
+        ASSERT_EQ(f->QDt->RecNo(), 2);
+        TypeText(f->ProductCode, c.typedFirst);
+        searches.push_back([&](QDialog* d) {
+            auto* s = static_cast<TFrSearchProductServiceMulSelect*>(d);
+            s->show();
+            s->BtSearch->click();
+            (void)QTest::qWaitFor([s] { return s->QSearch->FetchComplete(); });
+            s->DgSearch->selectionModel()->clearSelection();
+            for (const QString& code : c.marks)
+                for (int r = 0; r < s->QSearch->RecordCount(); ++r)
+                    if (s->DgSearch->RowValue(r, s->KeyField).toString() == code)
+                        s->DgSearch->selectionModel()->select(s->DgSearch->model()->index(r, 0),
+                                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            if (*c.blockedAfterListing)
+                fx.exec("UPDATE Product SET Blocked = 'Y' WHERE Code = :P1", {c.blockedAfterListing});
+            s->BtOk->click();
+            return s->result();
+        });
+        f5();
+        ASSERT_EQ(f->QDt->RecordCount(), 2);
+        EXPECT_EQ(f->QDt->RecNo(), 2);
+        EXPECT_EQ(at(*f, 1, "ProductCode").toString(), "P013");
+        EXPECT_EQ(at(*f, 2, "ProductCode").toString(), "P010");
+        EXPECT_EQ(at(*f, 2, "Product").toInt(), 10);
+        EXPECT_EQ(f->ProductCode->text(), "P010");
+        EXPECT_EQ(messages.last(), th("สินค้าต่อไปนี้ไม่ได้เพิ่มในบิล: ") + c.refused);
+
+        // The quantity typed next is the accepted pick's.
+        messages.clear();
+        LineFixture::goTo(*f, 2, "Quantity");
+        LineFixture::type("2");
+        EXPECT_EQ(at(*f, 2, "Product").toInt(), 10);
+        EXPECT_EQ(at(*f, 2, "ProductCode").toString(), "P010");
+        EXPECT_EQ(at(*f, 2, "Quantity").toDouble(), 2.0);
+        EXPECT_EQ(f->QDt->RecordCount(), 2);
+        EXPECT_EQ(messages, QStringList());
+        EXPECT_DOUBLE_EQ(f->QHd->FieldByName("Total").AsFloat(),
+                         at(*f, 1, "Total").toDouble() + at(*f, 2, "Total").toDouble());
+    }
+}
+
 TEST_F(GridSearch, ChosenValuesGoIntoTheLineAndCancelChangesNothing)
 {
     config("SearchLotShowStock = 'N', SearchWHShowStock = 'N'");

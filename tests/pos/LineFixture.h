@@ -1,5 +1,6 @@
 #pragma once
 #include "SaleFixture.h"
+#include "Widgets.h"
 
 #include <QApplication>
 #include <QTest>
@@ -92,13 +93,13 @@ public:
         return f;
     }
 
-    // Types into the control that has the focus, then presses the key.
+    // Types into the control that has the focus (Thai too), then presses the key.
     static void type(const QString& text, Qt::Key then = Qt::Key_Return)
     {
         QWidget* w = QApplication::focusWidget();
         if (!w)
             return;
-        QTest::keyClicks(w, text);
+        TypeText(w, text);
         QTest::keyClick(QApplication::focusWidget(), then);
     }
     static void key(Qt::Key k) { QTest::keyClick(QApplication::focusWidget(), k); }

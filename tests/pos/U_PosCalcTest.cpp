@@ -232,8 +232,10 @@ TEST(PosCalcLine, LineWithoutProductOrWithUnreadableDiscountKeepsItsAmounts)
         EXPECT_EQ(out.TaxTotal, 5);
     }
     in.Product = 1;
-    for (const char* bad : {"10%%", "%5", "1,000", "abc"}) {
-        SCOPED_TRACE(bad);
+    const QString noAmount = QString(400, u'9');
+    for (const QString& bad : {QString("10%%"), QString("%5"), QString("1,000"), QString("abc"), noAmount,
+                               noAmount + "%", "-" + noAmount}) {
+        SCOPED_TRACE(bad.left(20).toStdString());
         in.Discount = bad;
         EXPECT_THROW(CalcLine(in, PosVat{false, 7}), KogError);
     }
