@@ -23,19 +23,23 @@ ParsedSql parseSqlParams(const QString& sql)
                 ++j;
             }
             out.positional += sql.mid(i, j - i + 1);
+            out.numbered += sql.mid(i, j - i + 1);
             i = j + 1;
         } else if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
             int j = sql.indexOf('\n', i);
             if (j < 0) j = n;
             out.positional += sql.mid(i, j - i);
+            out.numbered += sql.mid(i, j - i);
             i = j;
         } else if (c == '/' && i + 1 < n && sql[i + 1] == '*') {
             int j = sql.indexOf("*/", i + 2);
             j = j < 0 ? n : j + 2;
             out.positional += sql.mid(i, j - i);
+            out.numbered += sql.mid(i, j - i);
             i = j;
         } else if (c == ':' && i + 1 < n && sql[i + 1] == ':') {
             out.positional += "::";
+            out.numbered += "::";
             i += 2;
         } else if (c == ':' && i + 1 < n && isNameStart(sql[i + 1])) {
             int j = i + 1;
@@ -47,9 +51,11 @@ ParsedSql parseSqlParams(const QString& sql)
                 if (k.compare(name, Qt::CaseInsensitive) == 0) known = true;
             if (!known) out.names << name;
             out.positional += '?';
+            out.numbered += '$' + QString::number(out.occurrences.size());
             i = j;
         } else {
             out.positional += c;
+            out.numbered += c;
             ++i;
         }
     }

@@ -3,7 +3,9 @@
 #include "platform/db/SqlExec.h"
 #include "platform/db/SqlParams.h"
 #include "platform/db/TDatabase.h"
+#include "platform/db/TListCursor.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -106,11 +108,10 @@ void TQuery::bindParams(QSqlQuery& q, const DbEngine& engine)
         q.bindValue(i, engine.toEngine(m_params.ParamByName(m_parsed.occurrences.at(i)).Value));
 }
 
-void TQuery::loadFields(QSqlQuery& q)
+void TQuery::loadFields(const QSqlRecord& rec)
 {
     // Each column is copied out of the record once (every copy of a field
     // costs): its name, type and size.
-    const QSqlRecord rec = q.record();
     const int count = rec.count();
     m_columns.resize(count);
     for (int i = 0; i < count; ++i) {
@@ -137,14 +138,40 @@ void TQuery::loadFields(QSqlQuery& q)
     m_typed.assign(count, false);
 }
 
-int TQuery::fetchRows(QSqlQuery& q, int count, const DbEngine& engine)
+namespace {
+// A statement already run, as a source of rows read to its end.
+struct StatementRows {
+    QSqlQuery& q;
+    bool next(int) { return q.next(); }
+    QVariant value(int column) const { return q.value(column); }
+};
+// A list's cursor as a source of rows.
+struct CursorRows {
+    TListCursor& c;
+    bool next(int expected) { return c.Next(expected); }
+    QVariant value(int column) const { return c.Value(column); }
+};
+} // namespace
+
+template <class Source>
+int TQuery::fetchRows(Source& source, int count, int withinMs, const DbEngine& engine, bool& ended)
 {
     const int columns = FieldCount();
+    QElapsedTimer clock;
+    if (withinMs >= 0)
+        clock.start();
     int added = 0;
-    while ((count < 0 || added < count) && q.next()) {
+    ended = false;
+    while (count < 0 || added < count) {
+        if (added > 0 && withinMs >= 0 && clock.elapsed() >= withinMs)
+            return added;
+        if (!source.next(count < 0 ? -1 : count - added)) {
+            ended = true;
+            return added;
+        }
         std::vector<QVariant> values(columns);
         for (int i = 0; i < columns; ++i) {
-            values[i] = engine.fromEngine(q.value(i));
+            values[i] = engine.fromEngine(source.value(i));
             // Dates of the embedded engine are text until read; type the field by its first value.
             if (!m_typed[i] && !values[i].isNull()) {
                 m_typed[i] = true;
@@ -170,16 +197,15 @@ void TQuery::OpenRows()
     TDatabase& db = Database();
     const DbEngine& engine = db.Engine();
     if (PacketRecords > 0) {
-        auto cursor = std::make_unique<QSqlQuery>(db.Sql());
-        cursor->setForwardOnly(engine.streamsBesideOtherStatements());
-        cursor->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-        if (!cursor->prepare(m_parsed.positional))
-            throw db.StatementError(cursor->lastError().text());
-        bindParams(*cursor, engine);
-        if (!cursor->exec())
-            throw db.StatementError(cursor->lastError().text());
-        loadFields(*cursor);
-        if (fetchRows(*cursor, PacketRecords, engine) == PacketRecords)
+        QVariantList values;
+        for (const QString& name : m_parsed.occurrences)
+            values << engine.toEngine(m_params.ParamByName(name).Value);
+        std::unique_ptr<TListCursor> cursor = TListCursor::Open(db, m_parsed, values, PacketRecords);
+        loadFields(cursor->Record());
+        CursorRows rows{*cursor};
+        bool ended = false;
+        fetchRows(rows, PacketRecords, PacketMs, engine, ended);
+        if (!ended)
             m_cursor = std::move(cursor);
         return;
     }
@@ -213,27 +239,32 @@ void TQuery::OpenRows()
         found = &run();
     }
     QSqlQuery& q = *found;
-    loadFields(q);
-    fetchRows(q, -1, engine);
+    loadFields(q.record());
+    StatementRows rows{q};
+    bool ended = false;
+    fetchRows(rows, -1, -1, engine, ended);
     // The kept statement must not hold the engine's read cursor between opens.
     q.finish();
 }
 
-int TQuery::FetchMore(int count)
+int TQuery::FetchMore(int count, int withinMs)
 {
     if (!m_cursor || !Active())
         return 0;
-    const int added = fetchRows(*m_cursor, count, Database().Engine());
-    if (count < 0 || added < count) {
-        const QSqlError error = m_cursor->lastError();
+    const int first = RecordCount();
+    CursorRows rows{*m_cursor};
+    bool ended = false;
+    int added = 0;
+    try {
+        added = Named([&] { return fetchRows(rows, count, withinMs, Database().Engine(), ended); });
+    } catch (const KogError&) {
         m_cursor.reset();
-        if (error.isValid()) {
-            const KogError e = Database().StatementError(error.text());
-            throw e.withMessage(QString("%1: %2").arg(Name, e.message()));
-        }
+        NotifyRowsAppended(first);
+        throw;
     }
-    if (added > 0)
-        NotifyData();
+    if (ended)
+        m_cursor.reset();
+    NotifyRowsAppended(first);
     return added;
 }
 
