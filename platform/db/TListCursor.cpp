@@ -4,6 +4,7 @@
 #include "platform/db/TDatabase.h"
 #include "platform/db/TListConnection.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -42,11 +43,15 @@ private:
     QSqlQuery m_q;
 };
 
-// A server-side cursor on a list connection, read a batch at a time.
+// A server-side cursor on a list connection, read a batch at a time. A batch
+// is one round trip; its size follows how fast the rows come, so that a batch
+// of a list whose rows are few and far between does not hold the window up.
 class ServerCursor : public TListCursor {
 public:
-    // A batch is one round trip to the server; larger ones save little.
-    static constexpr int MaxBatch = 1000;
+    static constexpr int FirstBatch = 32;
+    static constexpr int MaxBatch = 4000; // larger ones save little
+    static constexpr int QuickMs = 4;
+    static constexpr int SlowMs = 8;
 
     ServerCursor(TDatabase& db, std::shared_ptr<TListConnection> conn, int firstRows)
         : m_db(&db), m_conn(std::move(conn))
@@ -86,7 +91,9 @@ public:
 private:
     void Fetch(int expected)
     {
-        m_asked = expected < 0 ? MaxBatch : std::clamp(expected, 1, MaxBatch);
+        m_asked = expected < 0 ? m_size : std::clamp(expected, 1, m_size);
+        QElapsedTimer took;
+        took.start();
         try {
             m_batch = &m_conn->Fetch(m_asked);
         } catch (const KogError& e) {
@@ -96,6 +103,10 @@ private:
             throw m_db->ListError(e.message(), lost);
         }
         m_batchRows = m_batch->size();
+        if (took.elapsed() < QuickMs && m_batchRows == m_asked)
+            m_size = std::min(m_size * 2, MaxBatch);
+        else if (took.elapsed() > SlowMs)
+            m_size = std::max(m_size / 2, 1);
     }
     void Release()
     {
@@ -111,6 +122,7 @@ private:
     std::shared_ptr<TListConnection> m_conn;
     QSqlQuery* m_batch = nullptr;
     QSqlRecord m_record;
+    int m_size = FirstBatch;
     int m_asked = 0;
     int m_batchRows = 0;
 };
