@@ -131,3 +131,14 @@ private:
     QSqlQuery m_q;
     QVariantList m_values;
 };
+
+// The rows of the statement a query holds, with its parameters' values, as the
+// engine counts them: what each side of a list benchmark must have read.
+inline int ListedRows(TQuery& query)
+{
+    TQuery counted(query.DatabaseName, QStringList{"SELECT COUNT(*) FROM ("} + query.SQL + QStringList{") Listed"});
+    for (int i = 0; i < query.Params().Count(); ++i)
+        counted.ParamByName(query.Params().Items(i).Name).Value = query.Params().Items(i).Value;
+    counted.Open();
+    return counted.Fields(0).AsInteger();
+}

@@ -137,12 +137,8 @@ int main(int argc, char** argv)
         warm.show();
         warm.Code->setText(prefixOf(which));
         warm.BtSearch->click();
-        TQuery counted("DMDATA", QStringList{"SELECT COUNT(*) FROM ("} + warm.QSearch->SQL + QStringList{") Listed"});
-        for (int i = 0; i < warm.QSearch->Params().Count(); ++i)
-            counted.ParamByName(warm.QSearch->Params().Items(i).Name).Value = warm.QSearch->Params().Items(i).Value;
         warm.Fetch->FetchAll();
-        counted.Open();
-        expectedRows[which] = counted.Fields(0).AsInteger();
+        expectedRows[which] = ListedRows(*warm.QSearch);
     }
     TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -246,12 +246,8 @@ void count(Case& c)
     c.search.run(dlg.get());
     TQuery* q = c.search.query(dlg.get());
     c.firstKey = keyOf(q, c.search.key);
-    TQuery counted("DMDATA", QStringList{"SELECT COUNT(*) FROM ("} + q->SQL + QStringList{") Listed"});
-    for (int i = 0; i < q->Params().Count(); ++i)
-        counted.ParamByName(q->Params().Items(i).Name).Value = q->Params().Items(i).Value;
     q->Close();
-    counted.Open();
-    c.rows = counted.Fields(0).AsInteger();
+    c.rows = ListedRows(*q);
     // One untimed search through the dialog as well, so that no figure pays for the process's first large list.
     c.search.run(dlg.get());
     while (!q->FetchComplete())

@@ -48,7 +48,7 @@ private:
 // of a list whose rows are few and far between does not hold the window up.
 class ServerCursor : public TListCursor {
 public:
-    static constexpr int FirstBatch = 32;
+    static constexpr int FirstBatch = 8;
     static constexpr int MaxBatch = 4000; // larger ones save little
     static constexpr int QuickMs = 4;
     static constexpr int SlowMs = 8;
