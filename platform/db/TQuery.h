@@ -55,8 +55,8 @@ public:
     int PacketRecords = -1;
     int PacketMs = -1;
     // Fetches up to count further rows (-1: all that remain), stopping once
-    // withinMs milliseconds have passed after the first (-1: no limit); the
-    // number added. They are announced as rows appended (RowsAppended).
+    // withinMs milliseconds have passed, after one row at least (-1: no
+    // limit); the number added. They are announced as appended (RowsAppended).
     int FetchMore(int count, int withinMs = -1);
     bool FetchComplete() const { return !m_cursor; }
     // Keeps the rows fetched so far and lets the statement go: the list ends there.
@@ -75,7 +75,8 @@ private:
     void SyncParams();
     void bindParams(QSqlQuery& q, const DbEngine& engine);
     void loadFields(const QSqlRecord& rec);
-    // Adds rows from source (next(expected), value(column)) as fetchRows of FetchMore describes; ended: the source has no more.
+    // Adds up to count rows (-1: all) from source (next(expected), value(column)),
+    // stopping once withinMs have passed, after one row at least; ended: the source has no more.
     template <class Source>
     int fetchRows(Source& source, int count, int withinMs, const DbEngine& engine, bool& ended);
     // True when an inserted row's identity came with the statement.
