@@ -11,6 +11,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -19,25 +20,30 @@
 
 // The company database BENCH in a temporary folder, its schema applied, with DM
 // and DmConfig on it; the benchmark fills it and then opens DM's configuration.
+// Given a PostgreSQL server ("host:port", the user and password from the
+// installation's settings), the database KOG_BENCH is made there instead, and
+// dropped at the end.
 struct BenchCompany {
     QTemporaryDir dir;
+    QString pg;
 
-    BenchCompany()
+    explicit BenchCompany(const QString& pgServer = QString()) : pg(pgServer)
     {
-        Settings s = Settings::defaults();
-        s.engine = "sqlite";
+        Settings s = pg.isEmpty() ? Settings::defaults() : Settings::load();
+        s.engine = pg.isEmpty() ? "sqlite" : "postgresql";
         s.dataDir = dir.path();
         Settings::set(s);
-        DbTarget t;
-        t.server = "KOG";
+        const DbTarget t = target();
         DbEngine::current().createServer(t);
-        DbEngine::current().createDatabase(t, "BENCH");
+        if (!pg.isEmpty())
+            DbEngine::current().dropDatabase(t, database());
+        DbEngine::current().createDatabase(t, database());
         Schema::RegisterProcedures();
         DmConfig = new TDMConfig;
         DM = new TDM;
         DM->DMdata->BeforeConnect = nullptr;
         DM->DMdata->AfterConnect = nullptr;
-        DM->DMdata->Params = QStringList{"DATABASE NAME=BENCH", "SERVER NAME=KOG"};
+        DM->DMdata->Params = QStringList{"DATABASE NAME=" + database(), "SERVER NAME=" + t.server};
         Schema::Apply(*DM->DMdata, Schema::Kind::Company);
     }
 
@@ -47,6 +53,18 @@ struct BenchCompany {
         DM = nullptr;
         delete DmConfig;
         DmConfig = nullptr;
+        if (!pg.isEmpty())
+            DbEngine::current().dropDatabase(target(), database());
+    }
+
+    QString engine() const { return pg.isEmpty() ? "SQLite" : "PostgreSQL"; }
+
+private:
+    QString database() const { return pg.isEmpty() ? "BENCH" : "KOG_BENCH"; }
+    DbTarget target() const
+    {
+        const Settings& s = Settings::get();
+        return DbTarget{pg.isEmpty() ? QString("KOG") : pg, QString(), s.dbUser, s.dbPassword};
     }
 };
 
@@ -93,7 +111,8 @@ public:
     {
         for (int i = 0; i < m_values.size(); ++i)
             m_q.bindValue(i, m_values[i]);
-        m_q.exec();
+        if (!m_q.exec())
+            throw std::runtime_error(("bare statement: " + m_q.lastError().text()).toStdString());
         const int columns = m_q.record().count();
         int rows = 0;
         while (m_q.next()) {
@@ -102,6 +121,8 @@ public:
             if (++rows == 1 && !full)
                 break;
         }
+        if (m_q.lastError().isValid())
+            throw std::runtime_error(("bare statement: " + m_q.lastError().text()).toStdString());
         m_q.finish();
         return rows;
     }
@@ -110,3 +131,14 @@ private:
     QSqlQuery m_q;
     QVariantList m_values;
 };
+
+// The rows of the statement a query holds, with its parameters' values, as the
+// engine counts them: what each side of a list benchmark must have read.
+inline int ListedRows(TQuery& query)
+{
+    TQuery counted(query.DatabaseName, QStringList{"SELECT COUNT(*) FROM ("} + query.SQL + QStringList{") Listed"});
+    for (int i = 0; i < query.Params().Count(); ++i)
+        counted.ParamByName(query.Params().Items(i).Name).Value = query.Params().Items(i).Value;
+    counted.Open();
+    return counted.Fields(0).AsInteger();
+}

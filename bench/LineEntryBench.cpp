@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
 #include <algorithm>
@@ -148,36 +149,42 @@ public:
     {
     }
 
+    // The statements of one scan; throws unless each ran and those the line
+    // needs found their row, so that the time is of the whole work.
     double runOnce()
     {
         const QString& code = shop->codes[nextCode++ % shop->codes.size()];
         const Clock::time_point start = Clock::now();
-        run(barcode, {{"GetCode", code}});
+        bool found = run(barcode, {{"GetCode", code}});
         const QString productCode = barcode.value("Code").toString();
         const int unit = barcode.value("Id").toInt();
         done(barcode);
-        run(product, {{"GetCode", productCode}});
+        found = run(product, {{"GetCode", productCode}}) && found;
         const int id = product.value("Id").toInt();
         const int taxCode = product.value("TaxCode").toInt();
         done(product);
-        run(tax, {{"GetCode", taxCode}});
+        found = run(tax, {{"GetCode", taxCode}}) && found;
         benchmark::DoNotOptimize(tax.value(0));
         done(tax);
-        run(price, {{"GetProduct", id}, {"GetUnits", unit}, {"GetType", 1}});
+        found = run(price, {{"GetProduct", id}, {"GetUnits", unit}, {"GetType", 1}}) && found;
         benchmark::DoNotOptimize(price.value(0));
         done(price);
         run(customer, {{"cid", 1}, {"pid", id}, {"uid", unit}});
         done(customer);
         for (int c : {1, 0}) {
-            const bool found = run(promotion, {{"pid", id}, {"uid", unit}, {"tid", 1}, {"cid", c}, {"pdate", day}});
+            const bool promoted = run(promotion, {{"pid", id}, {"uid", unit}, {"tid", 1}, {"cid", c}, {"pdate", day}});
             done(promotion);
-            if (found)
+            if (promoted)
                 break;
         }
-        run(wh, {{"pid", id}, {"wid", 1}, {"yid", 2026}});
+        found = run(wh, {{"pid", id}, {"wid", 1}, {"yid", 2026}}) && found;
         benchmark::DoNotOptimize(wh.value(0));
         done(wh);
-        return micros(Clock::now() - start);
+        const double took = micros(Clock::now() - start);
+        if (!found || id < FirstId)
+            throw std::runtime_error(("the bare statements found no bar code, product, tax, price or on-hand row for "
+                                      + code).toStdString());
+        return took;
     }
 
 private:
@@ -200,7 +207,8 @@ private:
     {
         for (const auto& [name, v] : values)
             q.bindValue(QString(":") + name, v);
-        q.exec();
+        if (!q.exec())
+            throw std::runtime_error(("a bare statement failed: " + q.lastError().text()).toStdString());
         return q.next();
     }
     const QString day = "2026-12-14 00:00:00";
@@ -215,13 +223,25 @@ double median(std::vector<double> v)
 
 } // namespace
 
-// Scans and bare statements take turns in short rounds, so that a change of
-// the machine's load during the run falls on both; each figure is the median
-// over the rounds.
+int measure();
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    try {
+        return measure();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_LineEntryBench: %s\n", e.what());
+        return 1;
+    }
+}
+
+// Scans and bare statements take turns in short rounds, so that a change of
+// the machine's load during the run falls on both; each figure is the median
+// over the rounds. Either side that does not do its whole work stops the run.
+int measure()
+{
     shop = new Shop;
     BareStatements bare;
     constexpr int Rounds = 15, PerRound = 150;

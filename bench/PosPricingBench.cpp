@@ -68,6 +68,8 @@ struct Shop : BenchCompany {
 };
 
 Shop* shop = nullptr;
+// The form skipped part of the work it is timed for: no figure is printed.
+bool g_notWhole = false;
 
 // A new bill on the form with the lines: every line a small unit, so fraction
 // mode prices it per stock unit.
@@ -119,8 +121,10 @@ void BM_FormLineChange(benchmark::State& state)
         f->CalculateAll();
         benchmark::DoNotOptimize(f->QHd->FieldByName("Total").AsFloat());
     }
-    if (!(f->QHd->FieldByName("DiscAmt1").AsFloat() > 0))
+    if (!(f->QHd->FieldByName("DiscAmt1").AsFloat() > 0)) {
         state.SkipWithError("the end-of-bill discount was not computed: the bill is mixed");
+        g_notWhole = true;
+    }
 }
 
 // The same bill and change through the money unit alone, with the stock-unit
@@ -176,6 +180,13 @@ int main(int argc, char** argv)
     shop = new Shop;
     TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (g_notWhole) {
+        std::printf("NOT MEASURED: the form did not compute the whole bill\n");
+        Modal::clearResponder();
+        delete shop;
+        benchmark::Shutdown();
+        return 1;
+    }
     for (int fraction : {0, 1})
         for (int lines : {10, 100, 500}) {
             const std::string args = "/lines:" + std::to_string(lines) + "/fraction:" + std::to_string(fraction);

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <cstdio>
 #include <random>
@@ -92,6 +93,14 @@ struct Company : BenchCompany {
 };
 
 Company* company = nullptr;
+// What a side failed to do; a run with any prints no figure.
+QStringList faults;
+
+void fault(const QString& what)
+{
+    if (!faults.contains(what))
+        faults << what;
+}
 
 void BM_DataModule(benchmark::State& state)
 {
@@ -99,11 +108,14 @@ void BM_DataModule(benchmark::State& state)
     for (auto _ : state) {
         const QString& code = company->codes[i++ % company->codes.size()];
         if (!DmProduct->ExistsBarCode(code))
-            state.SkipWithError("bar code not found");
+            fault("the data module found no bar code");
         const int productId = DmProduct->QChkBarCode->FieldByName("ProductId").AsInteger();
         DmProduct->GetFirstUnit(productId, {ukSale});
         const int unitId = DmProduct->QDefaultUnit->FieldByName("Id").AsInteger();
-        benchmark::DoNotOptimize(DmProduct->GetPrice(static_cast<int>(i % 100), productId, unitId, 1, BillDate));
+        const double price = DmProduct->GetPrice(static_cast<int>(i % 100), productId, unitId, 1, BillDate);
+        if (unitId <= 0 || !(price > 0))
+            fault("the data module found no unit or price");
+        benchmark::DoNotOptimize(price);
     }
 }
 
@@ -128,7 +140,8 @@ void BM_BareSelects(benchmark::State& state)
         int i = 0;
         for (const QVariant& v : values)
             q.bindValue(i++, v);
-        q.exec();
+        if (!q.exec())
+            fault("a bare statement failed: " + q.lastError().text());
         const bool found = q.next();
         return found;
     };
@@ -136,10 +149,12 @@ void BM_BareSelects(benchmark::State& state)
     std::size_t i = 0;
     for (auto _ : state) {
         const QString& code = company->codes[i++ % company->codes.size()];
-        run(barcode, {code});
+        if (!run(barcode, {code}))
+            fault("the bare statements found no bar code");
         const int productId = barcode.value("ProductId").toInt();
         barcode.finish();
-        run(unit, {productId, "Y%", "%", "%", "%"});
+        if (!run(unit, {productId, "Y%", "%", "%", "%"}))
+            fault("the bare statements found no unit");
         const int unitId = unit.value("Id").toInt();
         unit.finish();
         const int cid = static_cast<int>(i % 100);
@@ -160,6 +175,8 @@ void BM_BareSelects(benchmark::State& state)
             if (found)
                 break;
         }
+        if (!(p > 0))
+            fault("the bare statements found no price");
         benchmark::DoNotOptimize(p);
     }
 }
@@ -177,9 +194,12 @@ int main(int argc, char** argv)
     TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double module = reporter.TimeOf("BM_DataModule"), bare = reporter.TimeOf("BM_BareSelects");
-    if (bare > 0)
+    const int code = faults.isEmpty() ? 0 : 1;
+    if (code)
+        std::printf("NOT MEASURED: %s\n", qPrintable(faults.join("; ")));
+    else if (bare > 0)
         std::printf("per lookup: data module %.1f us, bare selects %.1f us, ratio %.2f\n", module, bare, module / bare);
     delete company;
     benchmark::Shutdown();
-    return 0;
+    return code;
 }

@@ -56,6 +56,17 @@ QString prefixOf(int which)
     return which == 0 ? QString() : QString("B0");
 }
 
+// The rows of each search as the engine counts them, and what a side failed to
+// read; a run with any failure prints no figure.
+int expectedRows[2] = {-1, -1};
+QStringList faults;
+
+void check(bool ok, const QString& what)
+{
+    if (!ok && !faults.contains(what))
+        faults << what;
+}
+
 // One search through the dialog, timed to its first rows or to its last.
 void BM_Search(benchmark::State& state, bool full)
 {
@@ -71,7 +82,10 @@ void BM_Search(benchmark::State& state, bool full)
             while (!dlg.QSearch->FetchComplete())
                 QApplication::processEvents();
         state.PauseTiming();
-        state.counters["rows"] = dlg.QSearch->RecordCount();
+        const int rows = dlg.QSearch->RecordCount(), expected = expectedRows[state.range(0)];
+        state.counters["rows"] = rows;
+        check(full ? rows == expected : (rows > 0) == (expected > 0),
+              QString("the dialog read %1 rows of a list of %2").arg(rows).arg(expected));
         dlg.Fetch->Stop();
         dlg.QSearch->Close();
         state.ResumeTiming();
@@ -91,8 +105,12 @@ void BM_Bare(benchmark::State& state, bool full)
     dlg.BtSearch->click();
     BareStatement bare(*dlg.QSearch);
     dlg.QSearch->Close();
-    for (auto _ : state)
-        bare.Read(full);
+    const int expected = expectedRows[state.range(0)];
+    for (auto _ : state) {
+        const int rows = bare.Read(full);
+        check(rows == (full ? expected : std::min(expected, 1)),
+              QString("the bare statement read %1 rows of a list of %2").arg(rows).arg(expected));
+    }
 }
 
 void BM_BareFirstRow(benchmark::State& state) { BM_Bare(state, false); }
@@ -112,15 +130,24 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     company = new Company;
-    {
-        // One untimed search first, so that no figure pays for the process's first large list.
+    for (int which : {0, 1}) {
+        // One untimed search of each first, so that no figure pays for the process's first large list;
+        // its statement counted apart from both sides.
         TFrSearchProductServiceMulSelect warm;
         warm.show();
+        warm.Code->setText(prefixOf(which));
         warm.BtSearch->click();
         warm.Fetch->FetchAll();
+        expectedRows[which] = ListedRows(*warm.QSearch);
     }
     TimesReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (!faults.isEmpty()) {
+        std::printf("NOT MEASURED: %s\n", qPrintable(faults.join("; ")));
+        delete company;
+        benchmark::Shutdown();
+        return 1;
+    }
     for (const char* arg : {"0", "1"}) {
         const std::string suffix = std::string("/") + arg + "/iterations";
         auto timeOf = [&](const std::string& name) {

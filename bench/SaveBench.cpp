@@ -160,6 +160,28 @@ private:
     QSqlQuery m_begin, m_commit, m_docId, m_draw, m_hd, m_log, m_dt, m_slip;
 };
 
+// What is stored of the bills whose number starts with prefix, against what
+// bills bills of kLines lines and two slips each must have left: empty when
+// all of it is there, else what is missing.
+QString missingWork(const QString& alias, const QString& prefix, int bills)
+{
+    const auto count = [&](const QString& sql) {
+        TQuery q(alias, {sql});
+        q.ParamByName("Prefix").setAsString(prefix + "%");
+        q.Open();
+        return q.Fields(0).AsInteger();
+    };
+    const int headers = count("SELECT COUNT(*) FROM PosHd WHERE PosNo LIKE :Prefix");
+    const int lines = count("SELECT COUNT(*) FROM PosDt D INNER JOIN PosHd H ON H.Id = D.PosHd"
+                            " WHERE H.PosNo LIKE :Prefix");
+    const int slips = count("SELECT COUNT(*) FROM creditcardinfo S INNER JOIN PosHd H ON H.Id = S.RcptDocId"
+                            " WHERE S.RcptType = 1 AND H.PosNo LIKE :Prefix");
+    if (headers == bills && lines == bills * kLines && slips == bills * 2)
+        return QString();
+    return QString("%1 of %2 bills, %3 of %4 lines, %5 of %6 slips")
+        .arg(headers).arg(bills).arg(lines).arg(bills * kLines).arg(slips).arg(bills * 2);
+}
+
 } // namespace
 
 // Eight terminal processes saving bills at once on the PostgreSQL server at
@@ -208,6 +230,17 @@ int terminals(const QString& pg, int bills, QTextStream& out)
     bool gapless = numbers.size() == kTerminals * bills;
     for (int i = 0; gapless && i < numbers.size(); ++i)
         gapless = numbers[i].trimmed() == QString("PP26%1").arg(i + 1, 6, 10, QChar('0'));
+    QString missing;
+    {
+        TDatabase check("BENCHCHECK");
+        check.Params = QStringList{"DATABASE NAME=" + name, "SERVER NAME=" + pg};
+        missing = missingWork("BENCHCHECK", "PP26", kTerminals * bills);
+    }
+    if (!missing.isEmpty()) {
+        QTextStream(stderr) << "bench_SaveBench: the terminals did not store every bill whole: " << missing << "\n";
+        engine.dropDatabase(t, name);
+        return 1;
+    }
     out << QString("save through the sale form, PostgreSQL, %1 terminals x %2 bills of %3 lines\n")
                .arg(kTerminals)
                .arg(bills)
@@ -269,20 +302,23 @@ int main(int argc, char** argv)
             if (i % 2 == 0)
                 saveBare();
         }
-        TQuery count("DMDATA", {"SELECT COUNT(*) FROM PosHd WHERE PosNo LIKE 'PP26%'"});
-        count.Open();
-        const int saved = count.Fields(0).AsInteger();
-        if (saved != bills) {
-            QTextStream(stderr) << "bench_SaveBench: " << saved << " of " << bills << " bills were saved\n";
-            code = 1;
+        // Both sides must have stored every bill whole before their times mean anything.
+        for (const auto& [side, prefix] : {std::pair{"the sale form", "PP26"}, std::pair{"the bare statements", "BB26"}}) {
+            const QString missing = missingWork("DMDATA", prefix, bills);
+            if (!missing.isEmpty()) {
+                QTextStream(stderr) << "bench_SaveBench: " << side << " stored " << missing << "\n";
+                code = 1;
+            }
         }
         const double formMs = formNs / 1e6 / bills, bareMs = bareNs / 1e6 / bills;
-        out << QString("save of a %1-line bill with two card slips, SQLite, %2 bills\n").arg(kLines).arg(bills);
-        out << QString("  through the sale form's save:   %1 ms per bill\n").arg(formMs, 0, 'f', 2);
-        out << QString("  bare prepared statements:       %1 ms per bill\n").arg(bareMs, 0, 'f', 2);
-        out << QString("  ratio: %1 (target below 2)\n").arg(formMs / bareMs, 0, 'f', 2);
-        for (const auto& [name, ns] : g_steps)
-            out << QString("  until %1: %2 ms\n").arg(QString::fromStdString(name)).arg(ns / 1e6 / bills, 0, 'f', 2);
+        if (code == 0) {
+            out << QString("save of a %1-line bill with two card slips, SQLite, %2 bills\n").arg(kLines).arg(bills);
+            out << QString("  through the sale form's save:   %1 ms per bill\n").arg(formMs, 0, 'f', 2);
+            out << QString("  bare prepared statements:       %1 ms per bill\n").arg(bareMs, 0, 'f', 2);
+            out << QString("  ratio: %1 (target below 2)\n").arg(formMs / bareMs, 0, 'f', 2);
+            for (const auto& [name, ns] : g_steps)
+                out << QString("  until %1: %2 ms\n").arg(QString::fromStdString(name)).arg(ns / 1e6 / bills, 0, 'f', 2);
+        }
     }
     Modal::clearResponder();
     delete DmService;

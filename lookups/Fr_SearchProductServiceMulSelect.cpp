@@ -602,10 +602,7 @@ void TFrSearchProductServiceMulSelect::N1Click(QObject*)
 
 void TFrSearchProductServiceMulSelect::noteMarks(const QItemSelection& marked)
 {
-    // By row: the rows fetched later are appended, and the grid marks the same
-    // rows again after each packet.
-    if (Fetch->TakingPacket())
-        return;
+    // By row: the rows fetched later are appended and change no mark.
     const QItemSelectionModel* sel = DgSearch->selectionModel();
     m_marks.removeIf([this, sel](int row) { return !sel->isSelected(DgSearch->model()->index(row, 0)); });
     for (const QItemSelectionRange& range : marked)

@@ -48,6 +48,7 @@ TF_SearchLotShowOnHand::TF_SearchLotShowOnHand(QWidget* parent) : QDialog(parent
 
     DisplayData->OnDblClick = [this](QObject*) { done(mrOk); };
     connect(QSearch, &TDataSet::DataChanged, this, [this] { WriteQuantityTexts(); });
+    connect(QSearch, &TDataSet::RowsAppended, this, [this] { WriteQuantityTexts(); });
     DisplayData->installEventFilter(this);
 }
 

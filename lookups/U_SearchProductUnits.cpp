@@ -88,11 +88,15 @@ void TF_SearchProductUnits::FormShow(QObject*)
 void TF_SearchProductUnits::BSearchClick(QObject*)
 {
     Query1->Close();
+    // The units are walked in bar-code order, each product's name looked at
+    // before its price, so the first rows show without every unit being
+    // sorted first (the embedded engine joins CROSS JOINs in the order written).
     QStringList sql{"SELECT U.Id, U.BarCode, P.Code, U.UnitName, P.ThaiName, X.Price",
                     "FROM ProductUnits U",
-                    "INNER JOIN Product P ON P.Id = U.Product",
-                    "INNER JOIN ProductPrice X ON X.Product = U.Product AND X.ProductUnits = U.Id",
-                    "WHERE X.Price > 0 AND X.PriceType = :PriceType"};
+                    "CROSS JOIN Product P",
+                    "CROSS JOIN ProductPrice X",
+                    "WHERE P.Id = U.Product AND X.Product = U.Product AND X.ProductUnits = U.Id",
+                    "  AND X.Price > 0 AND X.PriceType = :PriceType"};
     const QString name = InputName->text().trimmed();
     if (!name.isEmpty())
         sql << (FullWord->isChecked() ? "  AND UPPER(P.ThaiName) = UPPER(:Name)" : "  AND UPPER(P.ThaiName) LIKE UPPER(:Name)");

@@ -9,7 +9,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libjpeg62-turbo-dev libcups2-dev cups-daemon
   fonts-thai-tlwg poppler-utils
-  postgresql
+  postgresql libpq-dev
   xvfb xdotool openbox x11-utils
   fonts-thai-tlwg
 )

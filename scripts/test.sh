@@ -59,6 +59,7 @@ if [ "${KOGPOS_SKIP_BENCH:-0}" != 1 ]; then
   build/bench/bench_SaveBench 50
   KOGPOS_BENCH_PG="127.0.0.1:$pgport" KOGPOS_DB_USER=kog build/bench/bench_DocumentNo 100
   KOGPOS_BENCH_PG="127.0.0.1:$pgport" KOGPOS_DB_USER=kog build/bench/bench_SaveBench 20
+  KOGPOS_BENCH_PG="127.0.0.1:$pgport" KOGPOS_DB_USER=kog build/bench/bench_SearchListBench --benchmark_color=false
 fi
 
 phase "tests on PostgreSQL ($shards clusters)"

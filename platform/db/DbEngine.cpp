@@ -20,6 +20,11 @@ void DbEngine::checkPlainName(const QString& name)
                                "letters, digits and underscores.").arg(name.left(80)));
 }
 
+void DbEngine::declareCursor(QSqlDatabase&, const QString&, const QString&, const QVariantList&) const
+{
+    throw KogError(QString("The %1 engine reads its lists beside other statements: it declares no cursor").arg(name()));
+}
+
 bool DbEngine::isReservedName(const QString& name)
 {
     for (const char* r : {"master", "postgres", "template0", "template1"})

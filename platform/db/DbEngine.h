@@ -69,8 +69,14 @@ public:
     virtual QString reseedStatement(const QString& table) const = 0;
 
     // True when a forward-only result may be read in parts while other statements
-    // run on the same connection; otherwise a result kept open is fetched whole.
+    // run on the same connection. Otherwise a list read in parts is a cursor on
+    // a connection of its own (declareCursor), as the driver reads a result whole.
     virtual bool streamsBesideOtherStatements() const = 0;
+    // Declares the cursor name over sql, whose parameters are marked $1, $2, ...
+    // and bound to values, in the transaction open on db. Throws KogError with
+    // the engine's text.
+    virtual void declareCursor(QSqlDatabase& db, const QString& name, const QString& sql,
+                               const QVariantList& values) const;
 
     // Values on their way into the engine.
     virtual QVariant toEngine(const QVariant& v) const = 0;

@@ -3,10 +3,13 @@
 
 #include <QDateTime>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimeZone>
 #include <QUuid>
+#include <libpq-fe.h>
+#include <vector>
 
 namespace {
 void setHost(QSqlDatabase& db, const QString& server)
@@ -220,4 +223,97 @@ QDateTime PostgresEngine::serverTime(QSqlDatabase& db) const
     if (!q.exec("SELECT LOCALTIMESTAMP(0)") || !q.next())
         throw KogError(q.lastError().text());
     return q.value(0).toDateTime();
+}
+
+namespace {
+// A parameter's text as the server reads it. Left untyped, the server gives it
+// the type its place in the statement asks for, as the driver's own statements
+// do; an instant is typed so that the session's zone turns it into the wall
+// clock, as the driver sends it.
+struct ServerParam {
+    QByteArray text;
+    Oid type = 0;
+    int format = 0; // 1: bytes as they are
+    bool null = false;
+};
+
+constexpr Oid ByteaOid = 17;
+constexpr Oid TimestampTzOid = 1184;
+
+ServerParam serverParam(const QVariant& v)
+{
+    ServerParam p;
+    if (v.isNull() || !v.isValid()) {
+        p.null = true;
+        return p;
+    }
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+        p.text = v.toBool() ? "true" : "false";
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        p.text = QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+        break;
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        p.null = !dt.isValid();
+        p.text = dt.toUTC().toString("yyyy-MM-ddTHH:mm:ss.zzz").toLatin1() + 'Z';
+        p.type = TimestampTzOid;
+        break;
+    }
+    case QMetaType::QByteArray:
+        p.text = v.toByteArray();
+        p.type = ByteaOid;
+        p.format = 1;
+        break;
+    default:
+        p.text = v.toString().toUtf8();
+    }
+    return p;
+}
+
+// The driver's own connection: the cursor is declared with the parameters
+// travelling apart from the statement's text, which the driver cannot do.
+PGconn* serverConnection(QSqlDatabase& db)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (h.isValid() && (qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0))
+        return *static_cast<PGconn* const*>(h.constData());
+    return nullptr;
+}
+} // namespace
+
+void PostgresEngine::declareCursor(QSqlDatabase& db, const QString& name, const QString& sql,
+                                   const QVariantList& values) const
+{
+    PGconn* conn = serverConnection(db);
+    if (!conn || PQstatus(conn) != CONNECTION_OK)
+        throw KogError(QString("the connection is closed"));
+    std::vector<ServerParam> params;
+    params.reserve(values.size());
+    for (const QVariant& v : values)
+        params.push_back(serverParam(v));
+    std::vector<const char*> texts;
+    std::vector<Oid> types;
+    std::vector<int> lengths, formats;
+    for (const ServerParam& p : params) {
+        texts.push_back(p.null ? nullptr : p.text.constData());
+        types.push_back(p.type);
+        lengths.push_back(int(p.text.size()));
+        formats.push_back(p.format);
+    }
+    const QByteArray statement = ("DECLARE " + name + " NO SCROLL CURSOR FOR " + sql).toUtf8();
+    PGresult* r = PQexecParams(conn, statement.constData(), int(params.size()), types.data(), texts.data(),
+                               lengths.data(), formats.data(), 0);
+    if (PQresultStatus(r) == PGRES_COMMAND_OK) {
+        PQclear(r);
+        return;
+    }
+    // As the driver words its errors: the server's message and its code.
+    QString text = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed();
+    if (const char* code = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr)
+        text += QString("(%1)").arg(QString::fromLatin1(code));
+    PQclear(r);
+    throw KogError(text);
 }

@@ -43,9 +43,11 @@ ParsedSql parseSqlParams(const QString& sql)
         const QChar c = sql[i];
         if (const int end = skipQuotedOrComment(sql, i); end >= 0) {
             out.positional += sql.mid(i, end - i);
+            out.numbered += sql.mid(i, end - i);
             i = end;
         } else if (c == ':' && i + 1 < n && sql[i + 1] == ':') {
             out.positional += "::";
+            out.numbered += "::";
             i += 2;
         } else if (c == ':' && i + 1 < n && isNameStart(sql[i + 1])) {
             int j = i + 1;
@@ -57,9 +59,11 @@ ParsedSql parseSqlParams(const QString& sql)
                 if (k.compare(name, Qt::CaseInsensitive) == 0) known = true;
             if (!known) out.names << name;
             out.positional += '?';
+            out.numbered += '$' + QString::number(out.occurrences.size());
             i = j;
         } else {
             out.positional += c;
+            out.numbered += c;
             ++i;
         }
     }

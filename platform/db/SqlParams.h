@@ -6,6 +6,7 @@
 // identifiers, comments and "::" casts, and rewrites the text with positional "?".
 struct ParsedSql {
     QString positional;        // the statement with every parameter replaced by "?"
+    QString numbered;          // the same with $1, $2, ... (a shared server's own marks)
     QStringList occurrences;   // parameter names in order of occurrence (repeats kept)
     QStringList names;         // distinct names, first occurrence order
 };

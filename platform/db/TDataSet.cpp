@@ -255,6 +255,16 @@ void TDataSet::NotifyRowRemoved(int row)
         emit RowRemoved(row);
 }
 
+void TDataSet::NotifyRowsAppended(int first)
+{
+    if (first >= RecordCount())
+        return;
+    if (ControlsDisabled())
+        m_rowsChangedWhileDisabled = true;
+    else
+        emit RowsAppended(first, RecordCount() - 1);
+}
+
 void TDataSet::NotifyScrolled()
 {
     if (!ControlsDisabled())

@@ -18,9 +18,10 @@ using TBookmark = quint64;
 
 // Rows held in memory with a current record, an edit state and a cache of the
 // changes made since the last CommitUpdates. Data-aware controls listen to its
-// signals, which say exactly what changed: a row inserted or removed, one field
-// of one row, the cursor moved. Only Open, Close, CancelUpdates and a change of
-// rows while controls were disabled say "everything changed" (DataChanged).
+// signals, which say exactly what changed: a row inserted or removed, rows
+// appended (a list read in parts), one field of one row, the cursor moved.
+// Only Open, Close, CancelUpdates and a change of rows while controls were
+// disabled say "everything changed" (DataChanged).
 // Fields keep their settings (formats, OnChange, read-only, visible, labels) by
 // name across Close and Open, and stay the same objects while their column does.
 class TDataSet : public QObject {
@@ -112,6 +113,7 @@ signals:
     void RecordChanged(int row);           // values of a row changed; -1: of any row
     void RowInserted(int row);             // a row now stands at this index
     void RowRemoved(int row);              // the row at this index is gone
+    void RowsAppended(int first, int last); // rows added at the end, at these indexes
     void FieldChanged(int row, int field); // one value of one row, after OnChange
     void Scrolled();                       // the current record moved
     void StateChanged();
@@ -142,6 +144,8 @@ protected:
     void SetState(TDataSetState s);
     void Fire(const Event& e) { if (e) e(*this); }
     void NotifyData();
+    // The rows from first on were added at the end with AddRow.
+    void NotifyRowsAppended(int first);
 
 private:
     friend class TField;

@@ -1,5 +1,6 @@
 #include "platform/db/TDatabase.h"
 #include "platform/KogError.h"
+#include "platform/db/TListConnection.h"
 #include "platform/settings/Settings.h"
 
 #include <QHash>
@@ -141,6 +142,9 @@ void TDatabase::Close()
         }
     }
     m_prepared.clear();
+    for (const auto& list : m_lists)
+        list->Close();
+    m_lists.clear();
     m_db.close();
     m_connected = false;
     m_lost = false;
@@ -175,6 +179,41 @@ KogError TDatabase::StatementError(const QString& engineText, const QString& sta
     if (FoundLost())
         return LostError(text);
     return KogError(statement.isEmpty() ? text : text + "\n" + statement);
+}
+
+KogError TDatabase::ListError(const QString& engineText, bool lost) const
+{
+    const QString text = ScrubError(engineText);
+    if (lost || sessionEnded(engineText))
+        return LostError(text);
+    return KogError(text);
+}
+
+std::shared_ptr<TListConnection> TDatabase::FreeListConnection()
+{
+    EnsureConnected();
+    // One connection waiting for a list is enough; closed ones go.
+    std::shared_ptr<TListConnection> free;
+    std::vector<std::shared_ptr<TListConnection>> kept;
+    for (auto& list : m_lists) {
+        if (list->InUse || (list->IsOpen() && !free)) {
+            if (!list->InUse)
+                free = list;
+            kept.push_back(std::move(list));
+        }
+    }
+    m_lists = std::move(kept);
+    if (!free) {
+        try {
+            free = std::make_shared<TListConnection>(m_db, Engine());
+        } catch (const KogError& e) {
+            qWarning("%s: no connection for a list: %s", qUtf8Printable(AliasName), qUtf8Printable(ScrubError(e.message())));
+            return nullptr;
+        }
+        m_lists.push_back(free);
+    }
+    free->InUse = true;
+    return free;
 }
 
 void TDatabase::EnsureConnected()

@@ -9,6 +9,9 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <vector>
+
+class TListConnection;
 
 // A connection named by an alias that queries use as their database name. Its
 // parameter list ("NAME=VALUE" lines) is usually rebuilt by BeforeConnect; it is
@@ -81,6 +84,13 @@ public:
     KogError StatementError(const QString& engineText, const QString& statement = QString());
     // True when the server ended this connection's session (found by a failed statement).
     bool ConnectionLost() { return FoundLost(); }
+    // A connection of its own for a list read in parts (TListCursor), taken
+    // until the list ends; null when no more can be opened. Kept for the next
+    // list, and closed with this one.
+    std::shared_ptr<TListConnection> FreeListConnection();
+    // The error of a list connection, worded as StatementError words it; lost:
+    // that connection is gone. This connection is left as it is.
+    KogError ListError(const QString& engineText, bool lost) const;
     // Replaces {IDENTITY} and {BLOB}; turns "{RESEED T}" into the engine's statement.
     QString PrepareDdl(const QString& statement) const;
 
@@ -101,4 +111,5 @@ private:
     bool m_readOnlyNested = false; // made read-only inside a transaction
     DbTarget m_target;
     QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
+    std::vector<std::shared_ptr<TListConnection>> m_lists;
 };

@@ -4,7 +4,9 @@
 #include "platform/db/SqlExec.h"
 #include "platform/db/SqlParams.h"
 #include "platform/db/TDatabase.h"
+#include "platform/db/TListCursor.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -107,18 +109,18 @@ void TQuery::bindParams(QSqlQuery& q, const DbEngine& engine)
         q.bindValue(i, engine.toEngine(m_params.ParamByName(m_parsed.occurrences.at(i)).Value));
 }
 
-void TQuery::loadFields(QSqlQuery& q, const DbEngine& engine)
+void TQuery::loadFields(const QSqlRecord& rec, const QSqlQuery* statement, const DbEngine& engine)
 {
     // Each column is copied out of the record once (every copy of a field
     // costs): its name, type and size. The type is the declared one, so text
     // stays text whatever it holds; a date the engine keeps as text is read
     // back as a date. An expression's column without a type of its own takes
     // the kind of its first value that is not null (a number, a text).
-    const QSqlRecord rec = q.record();
     const int count = rec.count();
     m_columns.resize(count);
     m_textDates.assign(count, 0);
-    engine.markTextDates(q, m_textDates);
+    if (statement)
+        engine.markTextDates(*statement, m_textDates);
     for (int i = 0; i < count; ++i) {
         const QSqlField column = rec.field(i);
         Column& c = m_columns[i];
@@ -143,14 +145,40 @@ void TQuery::loadFields(QSqlQuery& q, const DbEngine& engine)
     }
 }
 
-int TQuery::fetchRows(QSqlQuery& q, int count)
+namespace {
+// A statement already run, as a source of rows read to its end.
+struct StatementRows {
+    QSqlQuery& q;
+    bool next(int) { return q.next(); }
+    QVariant value(int column) const { return q.value(column); }
+};
+// A list's cursor as a source of rows.
+struct CursorRows {
+    TListCursor& c;
+    bool next(int expected) { return c.Next(expected); }
+    QVariant value(int column) const { return c.Value(column); }
+};
+} // namespace
+
+template <class Source>
+int TQuery::fetchRows(Source& source, int count, int withinMs, const DbEngine& engine, bool& ended)
 {
     const int columns = FieldCount();
+    QElapsedTimer clock;
+    if (withinMs >= 0)
+        clock.start();
     int added = 0;
-    while ((count < 0 || added < count) && q.next()) {
+    ended = false;
+    while (count < 0 || added < count) {
+        if (added > 0 && withinMs >= 0 && clock.elapsed() >= withinMs)
+            return added;
+        if (!source.next(count < 0 ? -1 : count - added)) {
+            ended = true;
+            return added;
+        }
         std::vector<QVariant> values(columns);
         for (int i = 0; i < columns; ++i) {
-            values[i] = q.value(i);
+            values[i] = source.value(i);
             if (m_textDates[i]) {
                 QDateTime dt;
                 if (values[i].metaType().id() == QMetaType::QString
@@ -179,16 +207,15 @@ void TQuery::OpenRows()
     TDatabase& db = Database();
     const DbEngine& engine = db.Engine();
     if (PacketRecords > 0) {
-        auto cursor = std::make_unique<QSqlQuery>(db.Sql());
-        cursor->setForwardOnly(engine.streamsBesideOtherStatements());
-        cursor->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-        if (!cursor->prepare(m_parsed.positional))
-            throw db.StatementError(cursor->lastError().text());
-        bindParams(*cursor, engine);
-        if (!cursor->exec())
-            throw db.StatementError(cursor->lastError().text());
-        loadFields(*cursor, engine);
-        if (fetchRows(*cursor, PacketRecords) == PacketRecords)
+        QVariantList values;
+        for (const QString& name : m_parsed.occurrences)
+            values << engine.toEngine(m_params.ParamByName(name).Value);
+        std::unique_ptr<TListCursor> cursor = TListCursor::Open(db, m_parsed, values, PacketRecords);
+        loadFields(cursor->Record(), cursor->Statement(), engine);
+        CursorRows rows{*cursor};
+        bool ended = false;
+        fetchRows(rows, PacketRecords, PacketMs, engine, ended);
+        if (!ended)
             m_cursor = std::move(cursor);
         return;
     }
@@ -222,27 +249,32 @@ void TQuery::OpenRows()
         found = &run();
     }
     QSqlQuery& q = *found;
-    loadFields(q, engine);
-    fetchRows(q, -1);
+    loadFields(q.record(), &q, engine);
+    StatementRows rows{q};
+    bool ended = false;
+    fetchRows(rows, -1, -1, engine, ended);
     // The kept statement must not hold the engine's read cursor between opens.
     q.finish();
 }
 
-int TQuery::FetchMore(int count)
+int TQuery::FetchMore(int count, int withinMs)
 {
     if (!m_cursor || !Active())
         return 0;
-    const int added = fetchRows(*m_cursor, count);
-    if (count < 0 || added < count) {
-        const QSqlError error = m_cursor->lastError();
+    const int first = RecordCount();
+    CursorRows rows{*m_cursor};
+    bool ended = false;
+    int added = 0;
+    try {
+        added = Named([&] { return fetchRows(rows, count, withinMs, Database().Engine(), ended); });
+    } catch (const KogError&) {
         m_cursor.reset();
-        if (error.isValid()) {
-            const KogError e = Database().StatementError(error.text());
-            throw e.withMessage(QString("%1: %2").arg(Name, e.message()));
-        }
+        NotifyRowsAppended(first);
+        throw;
     }
-    if (added > 0)
-        NotifyData();
+    if (ended)
+        m_cursor.reset();
+    NotifyRowsAppended(first);
     return added;
 }
 

@@ -9,7 +9,9 @@
 
 class DbEngine;
 class QSqlQuery;
+class QSqlRecord;
 class TDatabase;
+class TListCursor;
 
 // A statement kept as a list of lines (callers may replace a line by its index
 // before opening), run on the connection named by DatabaseName, with parameters
@@ -45,12 +47,17 @@ public:
     TDatabase& Database() const;
 
     // Rows that Open fetches; -1 fetches them all. With a positive count Open
-    // stops there and FetchMore brings the following rows, so a long list shows
-    // its first rows at once. The statement stays open until its last row is in
-    // or the query closes; navigation and counts cover the rows fetched so far.
+    // stops there, or once PacketMs milliseconds have passed after its first
+    // row (-1: no limit), and FetchMore brings the following rows, so a long
+    // list shows its first rows at once, also when few rows meet its criteria.
+    // The statement stays open (TListCursor) until its last row is in or the
+    // query closes; navigation and counts cover the rows fetched so far.
     int PacketRecords = -1;
-    // Fetches up to count further rows (-1: all that remain); the number added.
-    int FetchMore(int count);
+    int PacketMs = -1;
+    // Fetches up to count further rows (-1: all that remain), stopping once
+    // withinMs milliseconds have passed, after one row at least (-1: no
+    // limit); the number added. They are announced as appended (RowsAppended).
+    int FetchMore(int count, int withinMs = -1);
     bool FetchComplete() const { return !m_cursor; }
     // Keeps the rows fetched so far and lets the statement go: the list ends there.
     void StopFetching();
@@ -67,8 +74,12 @@ private:
     auto Named(Fn&& fn) const;
     void SyncParams();
     void bindParams(QSqlQuery& q, const DbEngine& engine);
-    void loadFields(QSqlQuery& q, const DbEngine& engine);
-    int fetchRows(QSqlQuery& q, int count);
+    // statement: the one whose columns' declarations the engine may read, if any.
+    void loadFields(const QSqlRecord& rec, const QSqlQuery* statement, const DbEngine& engine);
+    // Adds up to count rows (-1: all) from source (next(expected), value(column)),
+    // stopping once withinMs have passed, after one row at least; ended: the source has no more.
+    template <class Source>
+    int fetchRows(Source& source, int count, int withinMs, const DbEngine& engine, bool& ended);
     // True when an inserted row's identity came with the statement.
     bool ApplyRow(const Row& r, TUpdateStatus status, bool readInsertId = true);
     QString m_parsedText;
@@ -78,7 +89,7 @@ private:
     TParams m_params;
     int m_rowsAffected = 0;
     qint64 m_lastInsertId = 0;
-    std::unique_ptr<QSqlQuery> m_cursor; // the statement of a list fetched in packets
+    std::unique_ptr<TListCursor> m_cursor; // the statement of a list fetched in packets
     // The connection's kept statement of this text, found without hashing the text again.
     std::weak_ptr<QSqlQuery> m_kept;
     const TDatabase* m_keptOn = nullptr;

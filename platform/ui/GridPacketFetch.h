@@ -7,18 +7,20 @@ class TDBGrid;
 class TQuery;
 
 // Brings the rest of a grid's query in, packet by packet, on idle turns of the
-// event loop, once Open has shown the first rows (TQuery::PacketRecords). Each
-// packet keeps what the user did meanwhile: the marked rows, the current row and
-// the scroll position. A failing fetch goes to the application's error handler.
-// When the grid's window hides, the rows fetched so far stay and the statement
-// is let go, so a closed list holds no cursor on the connection.
+// event loop, once Open has shown the first rows (TQuery::PacketRecords). The
+// rows of a packet are appended to the grid, so what the user did meanwhile
+// (the marked rows, the current row, the scroll position) stays as it is. A
+// failing fetch goes to the application's error handler. When the grid's
+// window hides, the rows fetched so far stay and the statement is let go, so a
+// closed list holds no cursor on the connection.
 class TGridPacketFetch : public QObject {
     Q_OBJECT
 public:
     TGridPacketFetch(TQuery* query, TDBGrid* grid, int packet);
 
-    // The rows Open shows at once and at most those each idle turn adds; a turn
-    // also ends once it has taken TurnMs (a frame), so the window keeps answering.
+    // The rows Open shows at once and at most those each idle turn adds; Open
+    // and each turn also end once they have taken TurnMs (a frame), so the
+    // window keeps answering, also while few rows meet the criteria.
     static constexpr int FirstRows = 200;
     static constexpr int PacketRows = 5000;
     static constexpr int TurnMs = 16;
@@ -31,9 +33,6 @@ public:
     // Fetches every remaining row now.
     void FetchAll();
     bool Fetching() const { return m_timer.isActive(); }
-    // True while a packet is being taken in: the grid's selection changes
-    // meanwhile are not the user's, and end as they began.
-    bool TakingPacket() const { return m_takingPacket; }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -41,9 +40,7 @@ protected:
 private:
     void Schedule();
     void FetchPacket(int count);
-    void FetchTurn(int count);
     QPointer<TQuery> m_query;
     QPointer<TDBGrid> m_grid;
     QTimer m_timer;
-    bool m_takingPacket = false;
 };

@@ -16,6 +16,7 @@ void TDataSetModel::SetDataSet(TDataSet* ds)
         m_conns << connect(ds, &TDataSet::DataChanged, this, &TDataSetModel::Reset)
                 << connect(ds, &TDataSet::RowInserted, this, &TDataSetModel::RowWasInserted)
                 << connect(ds, &TDataSet::RowRemoved, this, &TDataSetModel::RowWasRemoved)
+                << connect(ds, &TDataSet::RowsAppended, this, &TDataSetModel::RowsWereAppended)
                 << connect(ds, &TDataSet::FieldChanged, this, &TDataSetModel::FieldWasChanged)
                 << connect(ds, &TDataSet::RecordChanged, this, &TDataSetModel::RecordWasChanged)
                 << connect(ds, &TDataSet::Scrolled, this, &TDataSetModel::CursorMoved);
@@ -56,6 +57,19 @@ void TDataSetModel::RowWasRemoved(int row)
     beginRemoveRows(QModelIndex(), row, row);
     --m_rows;
     endRemoveRows();
+    --m_changing;
+}
+
+void TDataSetModel::RowsWereAppended(int first, int last)
+{
+    if (first != m_rows || last < first || !m_ds || m_ds->RecordCount() != last + 1) {
+        Reset();
+        return;
+    }
+    ++m_changing;
+    beginInsertRows(QModelIndex(), first, last);
+    m_rows = last + 1;
+    endInsertRows();
     --m_changing;
 }
 

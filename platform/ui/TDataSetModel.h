@@ -20,9 +20,11 @@ struct TGridColumn {
 
 // Table model over a data set: rows are its records, columns the given column
 // list (or every visible field when the list is empty). It maps the data set's
-// signals one to one: a row inserted or removed becomes beginInsertRows/
-// beginRemoveRows, a field change a dataChanged of that one cell; it resets only
-// when the data set says everything changed (open, close, ...).
+// signals one to one: a row inserted or removed, or rows appended, becomes
+// beginInsertRows/beginRemoveRows, a field change a dataChanged of that one
+// cell; it resets only when the data set says everything changed (open,
+// close, ...). So a list arriving in parts keeps the view's marks, current row
+// and scroll position as they are.
 class TDataSetModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -55,6 +57,7 @@ signals:
 private:
     void RowWasInserted(int row);
     void RowWasRemoved(int row);
+    void RowsWereAppended(int first, int last);
     void FieldWasChanged(int row, int field);
     void RecordWasChanged(int row);
     const QList<TGridColumn>& m_columns;

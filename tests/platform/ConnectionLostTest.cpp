@@ -104,4 +104,40 @@ TEST_F(ConnectionLost, ATransactionOpenAtTheTimeFailsToItsEnd)
     EXPECT_EQ(ids(), QList<int>{1});
 }
 
+TEST_F(ConnectionLost, AListBeingReadFailsAsLostAndTheNextListIsReadAnew)
+{
+    for (int id = 2; id <= 30; ++id)
+        db->ExecSQL(QString("INSERT INTO T (Id) VALUES (%1)").arg(id));
+    TQuery list("LOSTDB", {"SELECT Id FROM T ORDER BY Id"});
+    list.Name = "QList";
+    list.PacketRecords = 5;
+    list.Open();
+    ASSERT_FALSE(list.FetchComplete());
+    ASSERT_GT(server.endOtherSessions(), 0);
+    try {
+        list.FetchMore(-1);
+        ADD_FAILURE() << "no error";
+    } catch (const KogError& e) {
+        EXPECT_EQ(e.kind(), KogError::ConnectionLost);
+        EXPECT_TRUE(e.message().startsWith("QList: Connection to the database")) << e.message().toStdString();
+    }
+    EXPECT_TRUE(list.FetchComplete());
+    EXPECT_EQ(list.RecordCount(), 5);
+
+    // The next list takes a connection anew, also where the one kept from the
+    // last list lost its session while it waited.
+    const auto readAll = [&] {
+        list.Close();
+        list.Open();
+        list.FetchMore(-1);
+        return list.RecordCount();
+    };
+    EXPECT_EQ(readAll(), 30);
+    ASSERT_GT(server.endOtherSessions(), 0);
+    EXPECT_EQ(readAll(), 30);
+    // The database's own connection finds out for itself, as before.
+    EXPECT_EQ(kindOf([&] { ids(); }), KogError::ConnectionLost);
+    EXPECT_EQ(ids().size(), 30);
+}
+
 } // namespace

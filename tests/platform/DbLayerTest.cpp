@@ -45,6 +45,8 @@ TEST(SqlParamsParse, SkipsLiteralsCommentsAndCastsAndKeepsRepeats)
     EXPECT_TRUE(p.positional.contains("':no'"));
     EXPECT_TRUE(p.positional.contains("C::text = ?"));
     EXPECT_TRUE(p.positional.contains("'it''s :x'"));
+    EXPECT_TRUE(p.numbered.contains("WHERE A = $1 AND B = $2 /* :c2 */ AND C::text = $3 AND D = 'it''s :x'"));
+    EXPECT_TRUE(p.numbered.contains("SELECT ':no', \"x:y\" FROM T -- :comment\n"));
 }
 
 // Statements of outside origin may only read: one SELECT, or WITH ... SELECT.
@@ -392,8 +394,10 @@ TEST_F(DbLayer, PacketsOfAListKeepComingWhileOtherStatementsRun)
     TQuery list("DMDATA", {"SELECT Code, Price, Stamp FROM Item WHERE Code LIKE :P ORDER BY Code"});
     list.PacketRecords = 3;
     list.ParamByName("P").setAsString("C%");
-    int changes = 0;
-    QObject::connect(&list, &TDataSet::DataChanged, [&] { ++changes; });
+    int reloads = 0;
+    QList<QPair<int, int>> appended;
+    QObject::connect(&list, &TDataSet::DataChanged, [&] { ++reloads; });
+    QObject::connect(&list, &TDataSet::RowsAppended, [&](int first, int last) { appended.append({first, last}); });
     list.Open();
     EXPECT_EQ(list.RecordCount(), 3);
     EXPECT_FALSE(list.FetchComplete());
@@ -408,7 +412,8 @@ TEST_F(DbLayer, PacketsOfAListKeepComingWhileOtherStatementsRun)
     EXPECT_EQ(list.FetchMore(-1), 2);
     EXPECT_TRUE(list.FetchComplete());
     EXPECT_EQ(list.FetchMore(5), 0);
-    EXPECT_EQ(changes, 3); // open and two packets with rows
+    EXPECT_EQ(reloads, 1); // the open; each packet with rows is appended
+    EXPECT_EQ(appended, (QList<QPair<int, int>>{{3, 4}, {5, 6}}));
     QStringList codes;
     for (list.First(); !list.Eof(); list.Next())
         codes << list.FieldByName("Code").AsString();

@@ -1,0 +1,161 @@
+#include "platform/db/TListCursor.h"
+#include "platform/KogError.h"
+#include "platform/db/SqlParams.h"
+#include "platform/db/TDatabase.h"
+#include "platform/db/TListConnection.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace {
+
+// A result of the database's own connection, read row by row.
+class StatementCursor : public TListCursor {
+public:
+    StatementCursor(TDatabase& db, const QString& sql, const QVariantList& values) : m_db(&db), m_q(db.Sql())
+    {
+        m_q.setForwardOnly(db.Engine().streamsBesideOtherStatements());
+        m_q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+        if (!m_q.prepare(sql))
+            throw db.StatementError(m_q.lastError().text());
+        for (int i = 0; i < values.size(); ++i)
+            m_q.bindValue(i, values.at(i));
+        if (!m_q.exec())
+            throw db.StatementError(m_q.lastError().text());
+    }
+
+    QSqlRecord Record() const override { return m_q.record(); }
+    bool Next(int) override
+    {
+        if (m_q.next())
+            return true;
+        if (m_q.lastError().isValid() && m_db)
+            throw m_db->StatementError(m_q.lastError().text());
+        return false;
+    }
+    QVariant Value(int column) const override { return m_q.value(column); }
+    const QSqlQuery* Statement() const override { return &m_q; }
+
+private:
+    QPointer<TDatabase> m_db;
+    QSqlQuery m_q;
+};
+
+// A server-side cursor on a list connection, read a batch at a time. A batch
+// is one round trip; its size follows how fast the rows come, so that a batch
+// of a list whose rows are few and far between does not hold the window up.
+class ServerCursor : public TListCursor {
+public:
+    static constexpr int FirstBatch = 8;
+    static constexpr int MaxBatch = 4000; // larger ones save little
+    static constexpr int QuickMs = 4;
+    static constexpr int SlowMs = 8;
+
+    ServerCursor(TDatabase& db, std::shared_ptr<TListConnection> conn, int firstRows)
+        : m_db(&db), m_conn(std::move(conn))
+    {
+        try {
+            Fetch(firstRows);
+        } catch (...) {
+            Release();
+            throw;
+        }
+        m_record = m_batch->record();
+    }
+    ~ServerCursor() override { Release(); }
+
+    QSqlRecord Record() const override { return m_record; }
+    bool Next(int expected) override
+    {
+        while (m_conn) {
+            if (m_batch->next())
+                return true;
+            // A batch shorter than asked for was the last; a database that closed its connections ends the list.
+            if (m_batchRows < m_asked || !m_conn->IsOpen()) {
+                Release();
+                return false;
+            }
+            try {
+                Fetch(expected);
+            } catch (...) {
+                Release();
+                throw;
+            }
+        }
+        return false;
+    }
+    QVariant Value(int column) const override { return m_batch->value(column); }
+
+private:
+    void Fetch(int expected)
+    {
+        m_asked = expected < 0 ? m_size : std::clamp(expected, 1, m_size);
+        QElapsedTimer took;
+        took.start();
+        try {
+            m_batch = &m_conn->Fetch(m_asked);
+        } catch (const KogError& e) {
+            const bool lost = !m_conn->IsOpen();
+            if (!m_db)
+                throw;
+            throw m_db->ListError(e.message(), lost);
+        }
+        m_batchRows = m_batch->size();
+        if (took.elapsed() < QuickMs && m_batchRows == m_asked)
+            m_size = std::min(m_size * 2, MaxBatch);
+        else if (took.elapsed() > SlowMs)
+            m_size = std::max(m_size / 2, 1);
+    }
+    void Release()
+    {
+        if (!m_conn)
+            return;
+        m_batch = nullptr;
+        m_conn->End();
+        m_conn->InUse = false;
+        m_conn.reset();
+    }
+
+    QPointer<TDatabase> m_db;
+    std::shared_ptr<TListConnection> m_conn;
+    QSqlQuery* m_batch = nullptr;
+    QSqlRecord m_record;
+    int m_size = FirstBatch;
+    int m_asked = 0;
+    int m_batchRows = 0;
+};
+
+} // namespace
+
+std::unique_ptr<TListCursor> TListCursor::Open(TDatabase& db, const ParsedSql& sql, const QVariantList& values,
+                                               int firstRows)
+{
+    // Inside a transaction the list must see what the transaction wrote: only
+    // the database's own connection does.
+    if (!db.Engine().streamsBesideOtherStatements() && !db.InTransaction()) {
+        // A connection kept from an earlier list may have lost its session
+        // since: the list then takes a new one.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            std::shared_ptr<TListConnection> conn = db.FreeListConnection();
+            if (!conn)
+                break;
+            try {
+                conn->Declare(sql.numbered, values);
+            } catch (const KogError& e) {
+                const KogError error = db.ListError(e.message(), !conn->IsOpen());
+                conn->InUse = false;
+                if (error.kind() != KogError::ConnectionLost)
+                    throw error;
+                conn->Close();
+                continue;
+            }
+            return std::make_unique<ServerCursor>(db, std::move(conn), firstRows);
+        }
+        // No connection of its own to be had (the server's limit, say): the
+        // list is read whole on the database's connection.
+    }
+    return std::make_unique<StatementCursor>(db, sql.positional, values);
+}
