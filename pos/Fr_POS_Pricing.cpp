@@ -8,6 +8,7 @@
 #include "core/U_DM.h"
 #include "core/U_Utility.h"
 #include "platform/db/FieldValue.h"
+#include "platform/db/TControlsHeld.h"
 #include "platform/ui/Modal.h"
 #include "pos/Fr_POS.h"
 #include "pos/U_PosCalc.h"
@@ -468,7 +469,7 @@ void TFrPos::CalculateAll()
     const FractionSettings settings;
     QHash<int, int> stockFractions;
     prefetchStockFractions(QDt, stockFractions);
-    QDt->DisableControls();
+    TControlsHeld held(*QDt);
     const TBookmark current = QDt->GetBookmark();
     // However the walk ends, the cashier's line is current again and the grid shows it.
     const auto restore = [&] {
@@ -477,7 +478,6 @@ void TFrPos::CalculateAll()
         // The walk posted the cashier's line; it is left in edit as it was found.
         if (editing && !QDt->IsEmpty())
             QDt->Edit();
-        QDt->EnableControls();
     };
     try {
         // The lines are read where they stand; the cursor goes only to a line
@@ -507,6 +507,7 @@ void TFrPos::CalculateAll()
         throw;
     }
     restore();
+    held.Release();
 
     const PosBillOut out = CalcBill(bill);
     if (out.ShowMixedMessage)

@@ -1,4 +1,5 @@
 #include "platform/ui/GridPacketFetch.h"
+#include "platform/db/TControlsHeld.h"
 #include "platform/db/TQuery.h"
 #include "platform/ui/ExceptionGuard.h"
 #include "platform/ui/TDBGrid.h"
@@ -65,17 +66,12 @@ void TGridPacketFetch::FetchTurn(int count)
     // Rows come in slices until the turn's time is spent; the grid takes them in one go.
     constexpr int Slice = 256;
     TQuery* q = m_query;
-    q->DisableControls();
-    try {
-        QElapsedTimer turn;
-        turn.start();
-        for (int left = count; left > 0 && !q->FetchComplete() && turn.elapsed() < TurnMs;)
-            left -= std::max(1, q->FetchMore(std::min(left, Slice)));
-    } catch (...) {
-        q->EnableControls();
-        throw;
-    }
-    q->EnableControls();
+    TControlsHeld held(*q);
+    QElapsedTimer turn;
+    turn.start();
+    for (int left = count; left > 0 && !q->FetchComplete() && turn.elapsed() < TurnMs;)
+        left -= std::max(1, q->FetchMore(std::min(left, Slice)));
+    held.Release();
 }
 
 void TGridPacketFetch::FetchPacket(int count)

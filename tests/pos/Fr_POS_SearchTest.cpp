@@ -4,6 +4,7 @@
 #include "lookups/Fr_SearchProductServiceMulSelect.h"
 #include "lookups/Fr_SearchUnit.h"
 #include "lookups/U_SearchWareHouse.h"
+#include "platform/ui/ExceptionGuard.h"
 #include "pos/Fr_MemoLine.h"
 
 #include <QItemSelectionModel>
@@ -23,6 +24,7 @@ struct GridSearch : ::testing::Test {
     QStringList opened, messages;
     // Answers the searches in turn; without one a search is cancelled.
     std::deque<std::function<int(QDialog*)>> searches;
+    std::function<void(const QString&)> onMessage; // runs as a message is shown
 
     GridSearch()
     {
@@ -31,6 +33,8 @@ struct GridSearch : ::testing::Test {
         Modal::setResponder([this](ModalRequest& r) {
             if (r.kind != ModalRequest::Dialog) {
                 messages << r.text;
+                if (onMessage)
+                    onMessage(r.text);
                 return Modal::DefaultAnswer(r);
             }
             const QString cls = r.dialog->metaObject()->className();
@@ -78,6 +82,24 @@ struct GridSearch : ::testing::Test {
         return f;
     }
     static void f5() { LineFixture::key(Qt::Key_F5); }
+    // Answers the next product search with these rows marked.
+    void pick(const QStringList& codes)
+    {
+        searches.push_back([codes](QDialog* d) {
+            auto* s = static_cast<TFrSearchProductServiceMulSelect*>(d);
+            s->show();
+            s->BtSearch->click();
+            (void)QTest::qWaitFor([s] { return s->QSearch->FetchComplete(); });
+            s->DgSearch->selectionModel()->clearSelection();
+            for (const QString& code : codes)
+                for (int r = 0; r < s->QSearch->RecordCount(); ++r)
+                    if (s->DgSearch->RowValue(r, s->KeyField).toString() == code)
+                        s->DgSearch->selectionModel()->select(s->DgSearch->model()->index(r, 0),
+                                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            s->BtOk->click();
+            return s->result();
+        });
+    }
 };
 
 } // namespace
@@ -237,6 +259,76 @@ TEST_F(GridSearch, APickRefusedLeavesNoTraceOnTheLineThePickingStartedOn)
         EXPECT_DOUBLE_EQ(f->QHd->FieldByName("Total").AsFloat(),
                          at(*f, 1, "Total").toDouble() + at(*f, 2, "Total").toDouble());
     }
+}
+
+// A pick that fails for another reason than the program's own refusals (the
+// engine refuses a statement, the connection is lost) stops the picking and
+// reaches the application's error handler. The picks accepted before it stay,
+// totalled; the pick it stopped leaves no half-filled line; the code cell
+// shows the line it is on, and the cashier goes on from there.
+TEST_F(GridSearch, APickThatFailsStopsThePickingAndReachesTheErrorHandler)
+{
+    ExceptionGuard::setHandler([](QObject* sender, const std::exception& e) { DM->ApplicationEvents1Exception(sender, e); });
+    const auto errorLogRows = [] {
+        TQuery log("DmCfg", {"SELECT COUNT(*) FROM ErrorLog"});
+        log.Open();
+        return log.Fields(0).AsInteger();
+    };
+    const struct {
+        const char* what;
+        bool serverOnly;
+    } cases[] = {{"the engine refuses the price's statement", false}, {"the connection lost", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.serverOnly && !fx.dbs.server.isPostgres())
+            continue; // the embedded engine has no session a server could end
+        auto f = billWith("P", "P013");
+        LineFixture::goTo(*f, 1, "ProductCode");
+        LineFixture::key(Qt::Key_Down); // a new empty line 2
+        ASSERT_EQ(f->QDt->RecNo(), 2);
+        // P010 accepted; P0105 refused by the stock check, and as it is told
+        // the next pick's statements fail.
+        pick({"P010", "P0105", "P011"});
+        onMessage = [&](const QString& text) {
+            if (!text.startsWith(th("จำนวนสินค้าไม่พอขาย ")))
+                return;
+            if (c.serverOnly)
+                fx.dbs.server.endOtherSessions();
+            else
+                fx.exec("ALTER TABLE ProductPrice RENAME TO ProductPriceAway");
+        };
+        const int logged = errorLogRows();
+        EXPECT_FALSE(ExceptionGuard::Run(f.get(), [&] { f->ProductCodeCustomDlg(f->ProductCode); }));
+        onMessage = nullptr;
+        if (!c.serverOnly)
+            fx.exec("ALTER TABLE ProductPriceAway RENAME TO ProductPrice");
+
+        EXPECT_EQ(opened, (QStringList{"TFrSearchProductServiceMulSelect", "TFrShowError"}));
+        EXPECT_EQ(errorLogRows(), logged + 1);
+        EXPECT_FALSE(messages.contains(th("สินค้าต่อไปนี้ไม่ได้เพิ่มในบิล: P0105")))
+            << "the picks after the error were not tried";
+        EXPECT_FALSE(f->QDt->ControlsDisabled());
+        ASSERT_EQ(f->QDt->RecordCount(), 2);
+        EXPECT_EQ(f->QDt->RecNo(), 2);
+        EXPECT_EQ(at(*f, 1, "ProductCode").toString(), "P013");
+        EXPECT_EQ(at(*f, 2, "ProductCode").toString(), "P010");
+        EXPECT_EQ(at(*f, 2, "Product").toInt(), 10);
+        EXPECT_EQ(f->ProductCode->text(), "P010");
+        EXPECT_DOUBLE_EQ(f->QHd->FieldByName("Total").AsFloat(),
+                         at(*f, 1, "Total").toDouble() + at(*f, 2, "Total").toDouble());
+
+        // The cashier goes on with the accepted pick's line.
+        messages.clear();
+        LineFixture::goTo(*f, 2, "Quantity");
+        LineFixture::type("2");
+        EXPECT_EQ(at(*f, 2, "Product").toInt(), 10);
+        EXPECT_EQ(at(*f, 2, "Quantity").toDouble(), 2.0);
+        EXPECT_EQ(f->QDt->RecordCount(), 2);
+        EXPECT_EQ(messages, QStringList());
+        EXPECT_DOUBLE_EQ(f->QHd->FieldByName("Total").AsFloat(),
+                         at(*f, 1, "Total").toDouble() + at(*f, 2, "Total").toDouble());
+    }
+    ExceptionGuard::clearHandler();
 }
 
 TEST_F(GridSearch, ChosenValuesGoIntoTheLineAndCancelChangesNothing)
