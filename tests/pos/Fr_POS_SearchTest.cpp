@@ -269,15 +269,20 @@ TEST_F(GridSearch, APickRefusedLeavesNoTraceOnTheLineThePickingStartedOn)
 TEST_F(GridSearch, APickThatFailsStopsThePickingAndReachesTheErrorHandler)
 {
     ExceptionGuard::setHandler([](QObject* sender, const std::exception& e) { DM->ApplicationEvents1Exception(sender, e); });
-    const auto errorLogRows = [] {
-        TQuery log("DmCfg", {"SELECT COUNT(*) FROM ErrorLog"});
+    const auto errorLog = [] {
+        TQuery log("DmCfg", {"SELECT ErrorMsg FROM ErrorLog ORDER BY Id"});
         log.Open();
-        return log.Fields(0).AsInteger();
+        QStringList out;
+        for (log.First(); !log.Eof(); log.Next())
+            out << log.Fields(0).AsString();
+        return out;
     };
     const struct {
         const char* what;
         bool serverOnly;
-    } cases[] = {{"the engine refuses the price's statement", false}, {"the connection lost", true}};
+        const char* logged; // a part of the error logged
+    } cases[] = {{"the engine refuses the price's statement", false, "QProductPrice: "},
+                 {"the connection lost", true, "Connection to the database"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.serverOnly && !fx.dbs.server.isPostgres())
@@ -295,16 +300,18 @@ TEST_F(GridSearch, APickThatFailsStopsThePickingAndReachesTheErrorHandler)
             if (c.serverOnly)
                 fx.dbs.server.endOtherSessions();
             else
-                fx.exec("ALTER TABLE ProductPrice RENAME TO ProductPriceAway");
+                DM->DMdata->ExecSQL("ALTER TABLE ProductPrice RENAME TO ProductPriceAway");
         };
-        const int logged = errorLogRows();
+        const int logged = errorLog().size();
         EXPECT_FALSE(ExceptionGuard::Run(f.get(), [&] { f->ProductCodeCustomDlg(f->ProductCode); }));
         onMessage = nullptr;
         if (!c.serverOnly)
-            fx.exec("ALTER TABLE ProductPriceAway RENAME TO ProductPrice");
+            DM->DMdata->ExecSQL("ALTER TABLE ProductPriceAway RENAME TO ProductPrice");
 
         EXPECT_EQ(opened, (QStringList{"TFrSearchProductServiceMulSelect", "TFrShowError"}));
-        EXPECT_EQ(errorLogRows(), logged + 1);
+        const QStringList log = errorLog();
+        ASSERT_EQ(log.size(), logged + 1);
+        EXPECT_TRUE(log.last().contains(c.logged)) << log.last().toStdString();
         EXPECT_FALSE(messages.contains(th("สินค้าต่อไปนี้ไม่ได้เพิ่มในบิล: P0105")))
             << "the picks after the error were not tried";
         EXPECT_FALSE(f->QDt->ControlsDisabled());
