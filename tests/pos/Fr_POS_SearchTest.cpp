@@ -82,10 +82,35 @@ struct GridSearch : ::testing::Test {
         return f;
     }
     static void f5() { LineFixture::key(Qt::Key_F5); }
-    // Answers the next product search with these rows marked.
-    void pick(const QStringList& codes)
+    // Line 1 holds P013 as before the picking, line 2 the accepted pick P010,
+    // current, its code in the cell; the quantity typed next is that pick's,
+    // and the total counts both lines.
+    void expectP010PickedIntoLine2(TFrPos& f)
     {
-        searches.push_back([codes](QDialog* d) {
+        ASSERT_EQ(f.QDt->RecordCount(), 2);
+        EXPECT_EQ(f.QDt->RecNo(), 2);
+        EXPECT_EQ(at(f, 1, "ProductCode").toString(), "P013");
+        EXPECT_EQ(at(f, 2, "ProductCode").toString(), "P010");
+        EXPECT_EQ(at(f, 2, "Product").toInt(), 10);
+        EXPECT_EQ(f.ProductCode->text(), "P010");
+        EXPECT_DOUBLE_EQ(f.QHd->FieldByName("Total").AsFloat(),
+                         at(f, 1, "Total").toDouble() + at(f, 2, "Total").toDouble());
+
+        messages.clear();
+        LineFixture::goTo(f, 2, "Quantity");
+        LineFixture::type("2");
+        EXPECT_EQ(at(f, 2, "Product").toInt(), 10);
+        EXPECT_EQ(at(f, 2, "ProductCode").toString(), "P010");
+        EXPECT_EQ(at(f, 2, "Quantity").toDouble(), 2.0);
+        EXPECT_EQ(f.QDt->RecordCount(), 2);
+        EXPECT_EQ(messages, QStringList());
+        EXPECT_DOUBLE_EQ(f.QHd->FieldByName("Total").AsFloat(),
+                         at(f, 1, "Total").toDouble() + at(f, 2, "Total").toDouble());
+    }
+    // Answers the next product search with these rows marked; beforeOk sees the search before its OK.
+    void pick(const QStringList& codes, std::function<void(TFrSearchProductServiceMulSelect*)> beforeOk = {})
+    {
+        searches.push_back([codes, beforeOk](QDialog* d) {
             auto* s = static_cast<TFrSearchProductServiceMulSelect*>(d);
             s->show();
             s->BtSearch->click();
@@ -96,6 +121,8 @@ struct GridSearch : ::testing::Test {
                     if (s->DgSearch->RowValue(r, s->KeyField).toString() == code)
                         s->DgSearch->selectionModel()->select(s->DgSearch->model()->index(r, 0),
                                                               QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            if (beforeOk)
+                beforeOk(s);
             s->BtOk->click();
             return s->result();
         });
@@ -150,21 +177,9 @@ TEST_F(GridSearch, MarkedProductsEachGetALineAsIfTypedAndARefusedOneGetsNone)
     auto f = billWith("P", "P013"); // the current line already holds a product
     LineFixture::goTo(*f, 1, "ProductCode");
     QStringList shownFilter;
-    searches.push_back([&](QDialog* d) {
-        auto* s = static_cast<TFrSearchProductServiceMulSelect*>(d);
+    // Marked against the list's order: the lines follow the marks.
+    pick({"P011", "P0105", "P010"}, [&](TFrSearchProductServiceMulSelect* s) {
         shownFilter = {s->ProductTypeFilter, s->MasterCode, s->IncludeBlocked ? "blocked" : "unblocked"};
-        s->show();
-        s->BtSearch->click();
-        (void)QTest::qWaitFor([s] { return s->QSearch->FetchComplete(); });
-        s->DgSearch->selectionModel()->clearSelection();
-        // Marked against the list's order: the lines follow the marks.
-        for (const char* code : {"P011", "P0105", "P010"})
-            for (int r = 0; r < s->QSearch->RecordCount(); ++r)
-                if (s->DgSearch->RowValue(r, s->KeyField).toString() == code)
-                    s->DgSearch->selectionModel()->select(s->DgSearch->model()->index(r, 0),
-                                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        s->BtOk->click();
-        return s->result();
     });
     f5();
     EXPECT_EQ(shownFilter, (QStringList{"P", "N", "unblocked"}));
@@ -222,42 +237,14 @@ TEST_F(GridSearch, APickRefusedLeavesNoTraceOnTheLineThePickingStartedOn)
         LineFixture::key(Qt::Key_Down); // a new empty line 2
         ASSERT_EQ(f->QDt->RecNo(), 2);
         TypeText(f->ProductCode, c.typedFirst);
-        searches.push_back([&](QDialog* d) {
-            auto* s = static_cast<TFrSearchProductServiceMulSelect*>(d);
-            s->show();
-            s->BtSearch->click();
-            (void)QTest::qWaitFor([s] { return s->QSearch->FetchComplete(); });
-            s->DgSearch->selectionModel()->clearSelection();
-            for (const QString& code : c.marks)
-                for (int r = 0; r < s->QSearch->RecordCount(); ++r)
-                    if (s->DgSearch->RowValue(r, s->KeyField).toString() == code)
-                        s->DgSearch->selectionModel()->select(s->DgSearch->model()->index(r, 0),
-                                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        pick(c.marks, [&](TFrSearchProductServiceMulSelect*) {
             if (*c.blockedAfterListing)
                 fx.exec("UPDATE Product SET Blocked = 'Y' WHERE Code = :P1", {c.blockedAfterListing});
-            s->BtOk->click();
-            return s->result();
         });
         f5();
-        ASSERT_EQ(f->QDt->RecordCount(), 2);
-        EXPECT_EQ(f->QDt->RecNo(), 2);
-        EXPECT_EQ(at(*f, 1, "ProductCode").toString(), "P013");
-        EXPECT_EQ(at(*f, 2, "ProductCode").toString(), "P010");
-        EXPECT_EQ(at(*f, 2, "Product").toInt(), 10);
-        EXPECT_EQ(f->ProductCode->text(), "P010");
+        ASSERT_FALSE(messages.isEmpty());
         EXPECT_EQ(messages.last(), th("สินค้าต่อไปนี้ไม่ได้เพิ่มในบิล: ") + c.refused);
-
-        // The quantity typed next is the accepted pick's.
-        messages.clear();
-        LineFixture::goTo(*f, 2, "Quantity");
-        LineFixture::type("2");
-        EXPECT_EQ(at(*f, 2, "Product").toInt(), 10);
-        EXPECT_EQ(at(*f, 2, "ProductCode").toString(), "P010");
-        EXPECT_EQ(at(*f, 2, "Quantity").toDouble(), 2.0);
-        EXPECT_EQ(f->QDt->RecordCount(), 2);
-        EXPECT_EQ(messages, QStringList());
-        EXPECT_DOUBLE_EQ(f->QHd->FieldByName("Total").AsFloat(),
-                         at(*f, 1, "Total").toDouble() + at(*f, 2, "Total").toDouble());
+        expectP010PickedIntoLine2(*f);
     }
 }
 
@@ -268,7 +255,8 @@ TEST_F(GridSearch, APickRefusedLeavesNoTraceOnTheLineThePickingStartedOn)
 // shows the line it is on, and the cashier goes on from there.
 TEST_F(GridSearch, APickThatFailsStopsThePickingAndReachesTheErrorHandler)
 {
-    ExceptionGuard::setHandler([](QObject* sender, const std::exception& e) { DM->ApplicationEvents1Exception(sender, e); });
+    ExceptionGuard::setHandler(
+        [](QObject* sender, const std::exception& e) { DM->ApplicationEvents1Exception(sender, e); });
     const auto errorLog = [] {
         TQuery log("DmCfg", {"SELECT ErrorMsg FROM ErrorLog ORDER BY Id"});
         log.Open();
@@ -315,25 +303,7 @@ TEST_F(GridSearch, APickThatFailsStopsThePickingAndReachesTheErrorHandler)
         EXPECT_FALSE(messages.contains(th("สินค้าต่อไปนี้ไม่ได้เพิ่มในบิล: P0105")))
             << "the picks after the error were not tried";
         EXPECT_FALSE(f->QDt->ControlsDisabled());
-        ASSERT_EQ(f->QDt->RecordCount(), 2);
-        EXPECT_EQ(f->QDt->RecNo(), 2);
-        EXPECT_EQ(at(*f, 1, "ProductCode").toString(), "P013");
-        EXPECT_EQ(at(*f, 2, "ProductCode").toString(), "P010");
-        EXPECT_EQ(at(*f, 2, "Product").toInt(), 10);
-        EXPECT_EQ(f->ProductCode->text(), "P010");
-        EXPECT_DOUBLE_EQ(f->QHd->FieldByName("Total").AsFloat(),
-                         at(*f, 1, "Total").toDouble() + at(*f, 2, "Total").toDouble());
-
-        // The cashier goes on with the accepted pick's line.
-        messages.clear();
-        LineFixture::goTo(*f, 2, "Quantity");
-        LineFixture::type("2");
-        EXPECT_EQ(at(*f, 2, "Product").toInt(), 10);
-        EXPECT_EQ(at(*f, 2, "Quantity").toDouble(), 2.0);
-        EXPECT_EQ(f->QDt->RecordCount(), 2);
-        EXPECT_EQ(messages, QStringList());
-        EXPECT_DOUBLE_EQ(f->QHd->FieldByName("Total").AsFloat(),
-                         at(*f, 1, "Total").toDouble() + at(*f, 2, "Total").toDouble());
+        expectP010PickedIntoLine2(*f);
     }
     ExceptionGuard::clearHandler();
 }
