@@ -8,7 +8,6 @@
 #include "core/U_DM.h"
 #include "core/U_Utility.h"
 #include "platform/db/FieldValue.h"
-#include "platform/db/TControlsHeld.h"
 #include "platform/ui/Modal.h"
 #include "pos/Fr_POS.h"
 #include "pos/U_PosCalc.h"

@@ -4,7 +4,6 @@
 #include "core/U_Utility.h"
 #include "platform/Clock.h"
 #include "platform/KogError.h"
-#include "platform/db/TControlsHeld.h"
 #include "platform/db/TDbTransaction.h"
 #include "platform/ui/ExceptionGuard.h"
 #include "platform/ui/Modal.h"
@@ -145,45 +144,47 @@ bool TFrPos::CheckComplete()
         int counted = 0;
         QSet<int> serials;
         QSet<int> warehouses; // found already: most lines share one
-        TControlsHeld held(*QDt);
-        // The empty line appended for entry is dropped before posting it.
-        if (QDt->State() != TDataSetState::dsBrowse && !QDt->IsEmpty() && line("Product").AsInteger() <= 0)
-            QDt->Delete();
-        QDt->First();
-        while (!QDt->Eof() && ok) {
-            if (line("Product").AsInteger() <= 0) {
+        {
+            TControlsHeld held(*QDt);
+            // The empty line appended for entry is dropped before posting it.
+            if (QDt->State() != TDataSetState::dsBrowse && !QDt->IsEmpty() && line("Product").AsInteger() <= 0)
                 QDt->Delete();
-                continue;
+            QDt->First();
+            while (!QDt->Eof() && ok) {
+                if (line("Product").AsInteger() <= 0) {
+                    QDt->Delete();
+                    continue;
+                }
+                if (line("LotControl").AsString() == "Y" && line("LotNoCode").AsString().trimmed().isEmpty())
+                    ShowLineError(th("ไม่ได้ระบุ Lot No."));
+                if (line("UseSerial").AsString() == "Y") {
+                    if (line("Serial").AsString().trimmed().isEmpty())
+                        ShowLineError(th("ไม่ได้ระบุ Serial No."));
+                    else if (const QString p = SerialProblem(line("Product").AsInteger(), line("SerialNo").Value(),
+                                                             line("Serial").AsString(),
+                                                             line("SerialNo").OldValue(), serials);
+                             !p.isEmpty())
+                        ShowLineError(p);
+                }
+                if (line("ProductUnits").AsInteger() <= 0)
+                    ShowLineError(th("ไม่ได้ระบุ หน่วยนับ"));
+                if (PosType == "P" && !warehouses.contains(line("Warehouse").AsInteger())) {
+                    if (const QString p = WarehouseProblem(line("Warehouse").Value()); !p.isEmpty())
+                        ShowLineError(p);
+                    else
+                        warehouses.insert(line("Warehouse").AsInteger());
+                }
+                if (StoredQuantity(fieldAmount(*QDt, "Quantity")) <= 0)
+                    ShowLineError(th("ไม่ได้ระบุ จำนวน"));
+                if (!AllowZeroPrice && fieldAmount(*QDt, "Price") < 0.001)
+                    ShowLineError(th("ไม่อนุญาติให้ขายราคา 0"));
+                if (!ok)
+                    break;
+                ++counted;
+                QDt->Next();
             }
-            if (line("LotControl").AsString() == "Y" && line("LotNoCode").AsString().trimmed().isEmpty())
-                ShowLineError(th("ไม่ได้ระบุ Lot No."));
-            if (line("UseSerial").AsString() == "Y") {
-                if (line("Serial").AsString().trimmed().isEmpty())
-                    ShowLineError(th("ไม่ได้ระบุ Serial No."));
-                else if (const QString p = SerialProblem(line("Product").AsInteger(), line("SerialNo").Value(),
-                                                         line("Serial").AsString(),
-                                                         line("SerialNo").OldValue(), serials);
-                         !p.isEmpty())
-                    ShowLineError(p);
-            }
-            if (line("ProductUnits").AsInteger() <= 0)
-                ShowLineError(th("ไม่ได้ระบุ หน่วยนับ"));
-            if (PosType == "P" && !warehouses.contains(line("Warehouse").AsInteger())) {
-                if (const QString p = WarehouseProblem(line("Warehouse").Value()); !p.isEmpty())
-                    ShowLineError(p);
-                else
-                    warehouses.insert(line("Warehouse").AsInteger());
-            }
-            if (StoredQuantity(fieldAmount(*QDt, "Quantity")) <= 0)
-                ShowLineError(th("ไม่ได้ระบุ จำนวน"));
-            if (!AllowZeroPrice && fieldAmount(*QDt, "Price") < 0.001)
-                ShowLineError(th("ไม่อนุญาติให้ขายราคา 0"));
-            if (!ok)
-                break;
-            ++counted;
-            QDt->Next();
+            held.Release();
         }
-        held.Release();
         if (ok && counted == 0)
             fail(th("ท่านยังไม่ได้ป้อนรายการสินค้า"));
     }

@@ -11,7 +11,6 @@
 #include "lookups/U_SearchProductUnits.h"
 #include "lookups/U_SearchWareHouse.h"
 #include "lookups/U_SearchWareHouseOnHand.h"
-#include "platform/db/TControlsHeld.h"
 #include "platform/ui/Modal.h"
 #include "pos/Fr_MemoLine.h"
 #include "pos/Fr_POS.h"
