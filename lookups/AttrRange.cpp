@@ -1,5 +1,6 @@
 #include "lookups/AttrRange.h"
 #include "platform/KogError.h"
+#include "platform/db/TControlsHeld.h"
 #include "platform/db/TQuery.h"
 
 #include <QRegularExpression>
@@ -63,17 +64,12 @@ QList<TAttrRange> AttrRangesOf(TDataSet& groups)
         return out;
     groups.CheckBrowseMode();
     const int current = groups.RecNo();
-    groups.DisableControls();
-    try {
-        for (groups.First(); !groups.Eof(); groups.Next())
-            out.append({groups.FieldByName("Code").AsString(), groups.FieldByName("BeginAttrCode").AsString(),
-                        groups.FieldByName("EndAttrCode").AsString()});
-        if (current > 0)
-            groups.setRecNo(current);
-    } catch (...) {
-        groups.EnableControls();
-        throw;
-    }
-    groups.EnableControls();
+    TControlsHeld held(groups);
+    for (groups.First(); !groups.Eof(); groups.Next())
+        out.append({groups.FieldByName("Code").AsString(), groups.FieldByName("BeginAttrCode").AsString(),
+                    groups.FieldByName("EndAttrCode").AsString()});
+    if (current > 0)
+        groups.setRecNo(current);
+    held.Release();
     return out;
 }

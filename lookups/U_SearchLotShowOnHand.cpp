@@ -2,6 +2,7 @@
 #include "core/U_DM.h"
 #include "lookups/ListKeys.h"
 #include "lookups/SearchList.h"
+#include "platform/db/TControlsHeld.h"
 #include "platform/ui/Modal.h"
 
 #include <QHBoxLayout>
@@ -98,7 +99,7 @@ void TF_SearchLotShowOnHand::WriteQuantityTexts()
     // Rows arrive in packets: only the new ones get their text, and the row the
     // user stands on stays current.
     const int current = QSearch->RecNo();
-    QSearch->DisableControls();
+    TControlsHeld held(*QSearch);
     for (; m_texted < rows; ++m_texted) {
         QSearch->setRecNo(m_texted + 1);
         const QString text = DM ? DM->StockQuantityText(ProductId, QSearch->FieldByName("Qnty").AsFloat()) : QString();
@@ -107,7 +108,7 @@ void TF_SearchLotShowOnHand::WriteQuantityTexts()
         QSearch->Post();
     }
     QSearch->setRecNo(current);
-    QSearch->EnableControls();
+    held.Release();
 }
 
 void TF_SearchLotShowOnHand::DisplayDataKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)

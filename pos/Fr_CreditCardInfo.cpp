@@ -1,5 +1,6 @@
 #include "pos/Fr_CreditCardInfo.h"
 #include "platform/KogError.h"
+#include "platform/db/TControlsHeld.h"
 #include "platform/text/FormatFloat.h"
 #include "platform/ui/CharCase.h"
 #include "platform/ui/Modal.h"
@@ -48,18 +49,6 @@ struct SlipRow {
     }
     SlipFill fill() const { return ClassifySlip(code, cardNo, slipNo, rcpt, amount); }
     bool negative() const { return rcpt < 0 || rate < 0 || charge < 0 || amount < 0; }
-};
-
-// Freezes a data set's controls for a walk over its rows.
-class FrozenControls {
-public:
-    explicit FrozenControls(TDataSet& ds) : m_ds(ds) { m_ds.DisableControls(); }
-    ~FrozenControls() { m_ds.EnableControls(); }
-    FrozenControls(const FrozenControls&) = delete;
-    FrozenControls& operator=(const FrozenControls&) = delete;
-
-private:
-    TDataSet& m_ds;
 };
 
 QLineEdit* amountEditor(QWidget* parent, const char* name)
@@ -241,7 +230,7 @@ void TFrCreditCardInfo::OpenCardSlips()
     {
         // Numbers stored in full before they were masked are shown masked, and
         // the next save of the bill stores them so.
-        FrozenControls frozen(*QCreditCard);
+        TControlsHeld held(*QCreditCard);
         for (int r = 1; r <= QCreditCard->RecordCount(); ++r) {
             QCreditCard->setRecNo(r);
             TField& no = QCreditCard->FieldByName("CardNo");
@@ -253,6 +242,7 @@ void TFrCreditCardInfo::OpenCardSlips()
             }
         }
         QCreditCard->First();
+        held.Release();
     }
     QCreditCard->Edit();
     UpdateSlipEditors();
@@ -315,10 +305,11 @@ void TFrCreditCardInfo::GetRcptExit(QObject* Sender, bool& Accept)
 void TFrCreditCardInfo::BClearClick(QObject*)
 {
     if (QCreditCard->Active()) {
-        FrozenControls frozen(*QCreditCard);
+        TControlsHeld held(*QCreditCard);
         QCreditCard->First();
         while (!QCreditCard->IsEmpty())
             QCreditCard->Delete();
+        held.Release();
     }
     focusCardCode();
     CalcCardTotals();
@@ -339,7 +330,7 @@ void TFrCreditCardInfo::BOkClick(QObject*)
         return;
     QString problem;
     {
-        FrozenControls frozen(*QCreditCard);
+        TControlsHeld held(*QCreditCard);
         const TBookmark current = QCreditCard->GetBookmark();
         int row = 1;
         while (row <= QCreditCard->RecordCount()) {
@@ -362,6 +353,7 @@ void TFrCreditCardInfo::BOkClick(QObject*)
         }
         if (current && QCreditCard->BookmarkValid(current))
             QCreditCard->GotoBookmark(current);
+        held.Release();
     }
     if (!problem.isEmpty()) {
         Modal::MessageDlg(problem, MsgIcon::Warning, mbOK);
@@ -408,7 +400,7 @@ void TFrCreditCardInfo::SaveCardSlips()
     if (!QCreditCard->Active())
         return;
     {
-        FrozenControls frozen(*QCreditCard);
+        TControlsHeld held(*QCreditCard);
         int n = 0;
         int row = 1;
         while (row <= QCreditCard->RecordCount()) {
@@ -438,6 +430,7 @@ void TFrCreditCardInfo::SaveCardSlips()
             QCreditCard->Post();
             ++row;
         }
+        held.Release();
     }
     QCreditCard->ApplyUpdates();
 }

@@ -7,6 +7,7 @@
 #include "lookups/Fa_GetSalesman.h"
 #include "lookups/Fa_GetTaxCode.h"
 #include "lookups/Fa_GetWarehouse.h"
+#include "platform/db/TControlsHeld.h"
 #include "platform/db/TQuery.h"
 #include "platform/serial/TSerialPort.h"
 #include "platform/ui/TCalcEdit.h"
@@ -334,12 +335,9 @@ private:
     // and shows the bill as stored, or starts over when it is cancelled.
     void ShowStoredBill();
     int m_printBillId = 0; // the bill PrintDocument marks when it was printed
-    // From the write until the form starts over, the bill's controls show it as
-    // the cashier finished it (the save changes only fields they do not show):
-    // refreshing them on the way would cost as much as writing the lines.
-    void HoldBillControls();
-    void ReleaseBillControls();
-    bool m_billControlsHeld = false;
+    // The saved bill's controls, held by the save until the next bill has
+    // closed its data sets (AcNewExecute).
+    TControlsHeld m_savedBillControls;
 
     // Line entry and its checks
     void BindLineGrid();

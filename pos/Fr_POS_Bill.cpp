@@ -66,6 +66,8 @@ void TFrPos::AcNewExecute(QObject*)
     // the header's fields are not left by the cashier, and their leave checks
     // (opening a bill by number, a required code) must not run.
     TLeaveChecksHeld held;
+    // A saved bill's controls show it as the cashier finished it until its data sets are closed.
+    TControlsHeld savedBill = std::move(m_savedBillControls);
     // A save attempt left unheard belongs to the bill that leaves the form.
     m_pendingToken.clear();
     TFrForm::AcNewExecute(this);
@@ -104,8 +106,7 @@ void TFrPos::AcNewExecute(QObject*)
         l->setText("0.00");
     QHd->Close();
     QDt->Close();
-    // A saved bill's controls follow its data sets again, closed now.
-    ReleaseBillControls();
+    savedBill.Release();
     FaGetRemark1->Remark->setFocus();
 
     if (!DM->QConfig->Active())
@@ -232,13 +233,13 @@ void TFrPos::PosNoExit(QObject*)
         QHd->Edit();
         if (DmProduct->UseBarCode) {
             // The grid shows the scanned codes; the stored product stays.
-            QDt->DisableControls();
+            TControlsHeld held(*QDt);
             for (QDt->First(); !QDt->Eof(); QDt->Next()) {
                 QDt->Edit();
                 QDt->FieldByName("ProductCode").setValue(QDt->FieldByName("BarCode").Value());
             }
             QDt->First();
-            QDt->EnableControls();
+            held.Release();
         }
         CalculateAll();
         if (!DmConfig->CanModifyCusSale)

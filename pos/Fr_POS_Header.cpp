@@ -24,17 +24,12 @@ void forEachLine(TDataSet& lines, const std::function<void()>& fn)
     if (lines.IsEmpty())
         return;
     const TBookmark current = lines.GetBookmark();
-    lines.DisableControls();
-    try {
-        for (lines.First(); !lines.Eof(); lines.Next())
-            fn();
-        if (lines.BookmarkValid(current))
-            lines.GotoBookmark(current);
-    } catch (...) {
-        lines.EnableControls();
-        throw;
-    }
-    lines.EnableControls();
+    TControlsHeld held(lines);
+    for (lines.First(); !lines.Eof(); lines.Next())
+        fn();
+    if (lines.BookmarkValid(current))
+        lines.GotoBookmark(current);
+    held.Release();
 }
 
 } // namespace

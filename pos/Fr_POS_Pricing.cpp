@@ -468,7 +468,7 @@ void TFrPos::CalculateAll()
     const FractionSettings settings;
     QHash<int, int> stockFractions;
     prefetchStockFractions(QDt, stockFractions);
-    QDt->DisableControls();
+    TControlsHeld held(*QDt);
     const TBookmark current = QDt->GetBookmark();
     // However the walk ends, the cashier's line is current again and the grid shows it.
     const auto restore = [&] {
@@ -477,7 +477,6 @@ void TFrPos::CalculateAll()
         // The walk posted the cashier's line; it is left in edit as it was found.
         if (editing && !QDt->IsEmpty())
             QDt->Edit();
-        QDt->EnableControls();
     };
     try {
         // The lines are read where they stand; the cursor goes only to a line
@@ -507,6 +506,7 @@ void TFrPos::CalculateAll()
         throw;
     }
     restore();
+    held.Release();
 
     const PosBillOut out = CalcBill(bill);
     if (out.ShowMixedMessage)

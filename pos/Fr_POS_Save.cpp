@@ -144,8 +144,8 @@ bool TFrPos::CheckComplete()
         int counted = 0;
         QSet<int> serials;
         QSet<int> warehouses; // found already: most lines share one
-        QDt->DisableControls();
-        try {
+        {
+            TControlsHeld held(*QDt);
             // The empty line appended for entry is dropped before posting it.
             if (QDt->State() != TDataSetState::dsBrowse && !QDt->IsEmpty() && line("Product").AsInteger() <= 0)
                 QDt->Delete();
@@ -183,11 +183,8 @@ bool TFrPos::CheckComplete()
                 ++counted;
                 QDt->Next();
             }
-        } catch (...) {
-            QDt->EnableControls();
-            throw;
+            held.Release();
         }
-        QDt->EnableControls();
         if (ok && counted == 0)
             fail(th("ท่านยังไม่ได้ป้อนรายการสินค้า"));
     }
@@ -295,18 +292,23 @@ void TFrPos::SaveBill()
     }
     if (!DM->CheckPeriodOpen(QHd->FieldByName("PosDate").AsDateTime()))
         return;
-    const auto paymentRefused = [this] {
+    // From the write until the form starts over, the bill's controls show it as
+    // the cashier finished it (the save changes only fields they do not show):
+    // refreshing them on the way would cost as much as writing the lines. A
+    // save that stops short gives them back, before any message it shows.
+    TControlsHeld held;
+    const auto paymentRefused = [this, &held] {
         if (PaymentAllowsSave())
             return false;
-        ReleaseBillControls();
+        held.Release();
         Modal::ShowMessage(th("ยอดรับชำระไม่พอกับยอดบิล หรือเงินทอนเกินเงินสดที่รับ"));
         return true;
     };
-    const auto amountRefused = [this] {
+    const auto amountRefused = [this, &held] {
         const QString problem = AmountProblem(*QHd, *QDt);
         if (problem.isEmpty())
             return false;
-        ReleaseBillControls();
+        held.Release();
         Modal::ShowMessage(problem);
         return true;
     };
@@ -330,25 +332,7 @@ void TFrPos::SaveBill()
     FaGetRemark1->Remark->setFocus();
     // The change is stored as it follows from the recalculated total.
     InputsChanged();
-    HoldBillControls();
-    // Released where the form starts over (AcNewExecute), or here when the
-    // save stops short; a stop with a message releases before showing it.
-    struct TReleaseAtEnd {
-        TFrPos* form;
-        int uncaught = std::uncaught_exceptions();
-        ~TReleaseAtEnd() noexcept(false)
-        {
-            if (std::uncaught_exceptions() == uncaught) {
-                form->ReleaseBillControls();
-                return;
-            }
-            try {
-                form->ReleaseBillControls();
-            } catch (...) {
-                // the error on its way out is the one to report
-            }
-        }
-    } releaseAtEnd{this};
+    held = TControlsHeld({QHd, QDt});
     QDt->First();
     // Again on the recalculated total, just before anything is written.
     if (amountRefused() || paymentRefused())
@@ -358,19 +342,19 @@ void TFrPos::SaveBill()
     try {
         bill = WriteBill();
     } catch (const TRowChanged&) {
-        ReleaseBillControls();
+        held.Release();
         ShowStoredBill();
         return;
     } catch (const PosStoredBill::TNumberTaken& e) {
-        ReleaseBillControls();
+        held.Release();
         Modal::MessageDlg(e.message(), MsgIcon::Warning, mbOK);
         return;
     } catch (const KogError& e) {
-        ReleaseBillControls();
         // The unheard attempt's commit landed after the look: its token, reused
         // by this write, is taken now.
         if (m_saveStage == TSaveStage::Writing && !m_pendingToken.isEmpty()
             && e.kind() != KogError::ConnectionLost) {
+            held.Release();
             m_saveStage = TSaveStage::Committing;
             if (TookStoredAttempt())
                 return;
@@ -380,7 +364,8 @@ void TFrPos::SaveBill()
         const QString no = QHd->FieldByName("PosNo").AsString();
         if (m_saveStage != TSaveStage::Writing || e.kind() == KogError::ConnectionLost || !IsNewBill
             || DM->DocAutoRun || !PosStoredBill::NumberTaken(PosType, no, 0))
-            throw;
+            throw; // given back on the way out
+        held.Release();
         Modal::MessageDlg(PosStoredBill::NumberTakenMessage(no, DmConfig->ThaiLanguage), MsgIcon::Warning, mbOK);
         return;
     }
@@ -398,30 +383,9 @@ void TFrPos::SaveBill()
     } catch (const std::exception& e) {
         ReportAfterSaveError(bill, e);
     }
+    // The next bill ends the hold, once the saved bill's data sets are closed.
+    m_savedBillControls = std::move(held);
     AcNewExecute(this);
-}
-
-void TFrPos::HoldBillControls()
-{
-    if (m_billControlsHeld)
-        return;
-    QHd->DisableControls();
-    QDt->DisableControls();
-    m_billControlsHeld = true;
-}
-
-void TFrPos::ReleaseBillControls()
-{
-    if (!m_billControlsHeld)
-        return;
-    m_billControlsHeld = false;
-    try {
-        QDt->EnableControls();
-    } catch (...) {
-        QHd->EnableControls();
-        throw;
-    }
-    QHd->EnableControls();
 }
 
 // Runs with the bill's controls held (AcSaveExecute): the fields it sets on the

@@ -19,7 +19,6 @@
 #include <QItemSelectionModel>
 #include <QPainter>
 #include <QPixmap>
-#include <exception>
 
 namespace {
 QString say(const char* thai, const char* english)
@@ -159,15 +158,17 @@ void TFrPos::AddPickedProducts(const QStringList& Codes)
         if (ProductCode->text() != code)
             ProductCode->setText(code);
     };
-    QDt->DisableControls();
+    TBookmark back = 0;
+    bool picking = false; // a pick's line is being filled
     try {
+        TControlsHeld held(*QDt);
         DgDt->setFocus();
         // What the cashier changed on that line stays when a pick is taken
         // back; a code typed into its cell gives way to the picks.
         showLineCode();
         if (!untouchedNewLine())
             QDt->CheckBrowseMode();
-        TBookmark back = QDt->GetBookmark();
+        back = QDt->GetBookmark();
         bool accepted = false;
         for (const QString& code : Codes) {
             DgDt->SetActiveField("ProductCode");
@@ -175,6 +176,7 @@ void TFrPos::AddPickedProducts(const QStringList& Codes)
                 QDt->Edit();
             else if (!untouchedNewLine())
                 QDt->Append();
+            picking = true;
             const TBookmark filled = QDt->GetBookmark();
             QDt->FieldByName("ProductCode").setValue(code);
             showLineCode();
@@ -189,6 +191,7 @@ void TFrPos::AddPickedProducts(const QStringList& Codes)
                 accepted = true;
                 back = filled;
             }
+            picking = false;
             DgDtRowChanged(this);
             DgDt->setFocus();
             DgDt->SetActiveField("ProductCode");
@@ -198,10 +201,26 @@ void TFrPos::AddPickedProducts(const QStringList& Codes)
         InputsChanged();
         if (QDt->BookmarkValid(back))
             QDt->GotoBookmark(back);
-    } catch (const std::exception&) {
-        // The lines added so far stay; the rest of the picks are dropped.
+        held.Release();
+    } catch (...) {
+        // No refusal of the program's own (a lost connection, an engine error):
+        // the rest of the picks are dropped and the error goes on to the
+        // handler. The pick it stopped leaves no half-filled line; the picks
+        // accepted before it stay, totalled.
+        try {
+            if (picking) {
+                QDt->Cancel();
+                InputsChanged();
+                if (QDt->BookmarkValid(back))
+                    QDt->GotoBookmark(back);
+            }
+            showLineCode();
+            HoldProductCode();
+        } catch (...) {
+            // the first error is the one to report
+        }
+        throw;
     }
-    QDt->EnableControls();
     // Leaving the cell enters nothing again.
     showLineCode();
     HoldProductCode();

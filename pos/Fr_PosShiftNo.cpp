@@ -4,6 +4,7 @@
 #include "core/U_Utility.h"
 #include "lookups/Fa_Lookup.h"
 #include "platform/db/FieldValue.h"
+#include "platform/db/TControlsHeld.h"
 #include "platform/db/TDbTransaction.h"
 #include "platform/ui/CharCase.h"
 #include "platform/ui/Modal.h"
@@ -401,7 +402,7 @@ void TFrPosShiftNo::ShiftMoney()
     if (QPosShiftMoney->IsEmpty()) {
         QCoin->Close();
         QCoin->Open();
-        QPosShiftMoney->DisableControls();
+        TControlsHeld held(*QPosShiftMoney);
         for (QCoin->First(); !QCoin->Eof(); QCoin->Next()) {
             QPosShiftMoney->Append();
             QPosShiftMoney->FieldByName("PosShiftNo").setValue(shiftId);
@@ -413,7 +414,7 @@ void TFrPosShiftNo::ShiftMoney()
             QPosShiftMoney->FieldByName("Fraction").setValue(QCoin->FieldByName("Fraction").Value());
             QPosShiftMoney->Post();
         }
-        QPosShiftMoney->EnableControls();
+        held.Release();
     }
     QPosShiftMoney->First();
     DgShiftMoney->SetActiveField("Quantity");
@@ -427,7 +428,7 @@ void TFrPosShiftNo::CalculateRecord()
     ShiftMoneyTotal = 0;
     if (QPosShiftMoney->Active() && !QPosShiftMoney->IsEmpty()) {
         const TBookmark here = QPosShiftMoney->GetBookmark();
-        QPosShiftMoney->DisableControls();
+        TControlsHeld held(*QPosShiftMoney);
         for (QPosShiftMoney->First(); !QPosShiftMoney->Eof(); QPosShiftMoney->Next()) {
             const double amount = std::trunc(QPosShiftMoney->FieldByName("Quantity").AsFloat())
                                   * QPosShiftMoney->FieldByName("Fraction").AsFloat();
@@ -440,7 +441,7 @@ void TFrPosShiftNo::CalculateRecord()
             ShiftMoneyTotal += QPosShiftMoney->FieldByName("Amount").AsFloat();
         }
         QPosShiftMoney->GotoBookmark(here);
-        QPosShiftMoney->EnableControls();
+        held.Release();
     }
     Total->setText(FormatFloat("###,###,##0.00", ShiftMoneyTotal));
 }
@@ -502,7 +503,7 @@ void TFrPosShiftNo::BtOkClick(QObject*)
             if (!WriteOpenShift())
                 throw StaleShift(); // rolled back before the cashier is told
         }
-        QPosShiftMoney->DisableControls();
+        TControlsHeld held(*QPosShiftMoney);
         for (QPosShiftMoney->First(); !QPosShiftMoney->Eof(); QPosShiftMoney->Next()) {
             QPosShiftMoney->Edit();
             QPosShiftMoney->FieldByName("PosShiftNo").setAsInteger(id);
@@ -511,7 +512,7 @@ void TFrPosShiftNo::BtOkClick(QObject*)
                 * QPosShiftMoney->FieldByName("Fraction").AsFloat());
             QPosShiftMoney->Post();
         }
-        QPosShiftMoney->EnableControls();
+        held.Release();
         QPosShiftMoney->ApplyUpdates();
         tr.Commit();
     } catch (const StaleShift&) {
@@ -521,8 +522,6 @@ void TFrPosShiftNo::BtOkClick(QObject*)
                               "the money and press OK once more.");
     } catch (...) {
         // Rolled back: both caches stay as typed, so OK may be pressed again.
-        if (QPosShiftMoney->ControlsDisabled())
-            QPosShiftMoney->EnableControls();
         QPosShiftNo->Edit();
         // Another terminal stored the same new shift first: show that shift instead.
         if (isNew && ShiftExists(date, machine, shift))
@@ -559,8 +558,6 @@ bool TFrPosShiftNo::WriteOpenShift()
 void TFrPosShiftNo::ShowShiftAgain(const QString& thai, const QString& english)
 {
     // Rolled back: the shift as stored now is loaded again, counts and all.
-    if (QPosShiftMoney->ControlsDisabled())
-        QPosShiftMoney->EnableControls();
     Modal::MessageDlg(DmConfig && !DmConfig->ThaiLanguage ? english : thai, MsgIcon::Warning, mbOK);
     m_checked.clear();
     ShiftFieldExit(this);

@@ -117,6 +117,39 @@ TEST_F(StockSearchTest, LotsWithBalanceOfTheYearInTheProductsUnits)
     EXPECT_EQ(dlg.QSearch->RecNo(), 1);
 }
 
+// The balance texts are written into the lots as they are read, with the
+// list's controls held. A failure on the way (a statement the engine refuses,
+// the connection lost) ends the search with its error; the list is live after
+// it and shows the next search.
+TEST_F(StockSearchTest, ALotBalanceThatCannotBeReadLeavesTheListLive)
+{
+    const struct {
+        const char* what;
+        bool serverOnly;
+    } cases[] = {{"an engine error", false}, {"the connection lost", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.serverOnly && !fx.server.isPostgres())
+            continue; // the embedded engine has no session a server could end
+        TF_SearchLotShowOnHand dlg;
+        dlg.ProductId = 1;
+        dlg.BalanceYear = 2024;
+        if (c.serverOnly)
+            dlg.QSearch->AfterOpen = [this](TDataSet&) { fx.server.endOtherSessions(); }; // the lots read, no text yet
+        else
+            fx.exec("ALTER TABLE ProductUnits RENAME TO ProductUnitsAway");
+        EXPECT_THROW(dlg.FormShow(&dlg), KogError);
+        EXPECT_FALSE(dlg.QSearch->ControlsDisabled());
+        dlg.QSearch->AfterOpen = nullptr;
+        if (!c.serverOnly)
+            fx.exec("ALTER TABLE ProductUnitsAway RENAME TO ProductUnits");
+
+        ShowActive(&dlg);
+        EXPECT_EQ(GridColumn(dlg.DisplayData, 0), (QStringList{"L01", "L02", "L05"}));
+        EXPECT_EQ(GridColumn(dlg.DisplayData, 2), (QStringList{"2 BOX 6 PCS", "0 BOX", "-  2 PCS"}));
+    }
+}
+
 TEST_F(StockSearchTest, WarehousesWithStockByLocationModeBoxAndTheUsersWarehouses)
 {
     auto codes = [&](int mode, bool onHand, int product = 1) {

@@ -4,6 +4,7 @@
 #include "lookups/Fr_SearchProductServiceMulSelect.h"
 #include "lookups/Fr_SearchUnit.h"
 #include "lookups/U_SearchWareHouse.h"
+#include "platform/ui/ExceptionGuard.h"
 #include "pos/Fr_MemoLine.h"
 
 #include <QItemSelectionModel>
@@ -23,6 +24,7 @@ struct GridSearch : ::testing::Test {
     QStringList opened, messages;
     // Answers the searches in turn; without one a search is cancelled.
     std::deque<std::function<int(QDialog*)>> searches;
+    std::function<void(const QString&)> onMessage; // runs as a message is shown
 
     GridSearch()
     {
@@ -31,6 +33,8 @@ struct GridSearch : ::testing::Test {
         Modal::setResponder([this](ModalRequest& r) {
             if (r.kind != ModalRequest::Dialog) {
                 messages << r.text;
+                if (onMessage)
+                    onMessage(r.text);
                 return Modal::DefaultAnswer(r);
             }
             const QString cls = r.dialog->metaObject()->className();
@@ -78,6 +82,51 @@ struct GridSearch : ::testing::Test {
         return f;
     }
     static void f5() { LineFixture::key(Qt::Key_F5); }
+    // Line 1 holds P013 as before the picking, line 2 the accepted pick P010,
+    // current, its code in the cell; the quantity typed next is that pick's,
+    // and the total counts both lines.
+    void expectP010PickedIntoLine2(TFrPos& f)
+    {
+        ASSERT_EQ(f.QDt->RecordCount(), 2);
+        EXPECT_EQ(f.QDt->RecNo(), 2);
+        EXPECT_EQ(at(f, 1, "ProductCode").toString(), "P013");
+        EXPECT_EQ(at(f, 2, "ProductCode").toString(), "P010");
+        EXPECT_EQ(at(f, 2, "Product").toInt(), 10);
+        EXPECT_EQ(f.ProductCode->text(), "P010");
+        EXPECT_DOUBLE_EQ(f.QHd->FieldByName("Total").AsFloat(),
+                         at(f, 1, "Total").toDouble() + at(f, 2, "Total").toDouble());
+
+        messages.clear();
+        LineFixture::goTo(f, 2, "Quantity");
+        LineFixture::type("2");
+        EXPECT_EQ(at(f, 2, "Product").toInt(), 10);
+        EXPECT_EQ(at(f, 2, "ProductCode").toString(), "P010");
+        EXPECT_EQ(at(f, 2, "Quantity").toDouble(), 2.0);
+        EXPECT_EQ(f.QDt->RecordCount(), 2);
+        EXPECT_EQ(messages, QStringList());
+        EXPECT_DOUBLE_EQ(f.QHd->FieldByName("Total").AsFloat(),
+                         at(f, 1, "Total").toDouble() + at(f, 2, "Total").toDouble());
+    }
+    // Answers the next product search with these rows marked; beforeOk sees the search before its OK.
+    void pick(const QStringList& codes, std::function<void(TFrSearchProductServiceMulSelect*)> beforeOk = {})
+    {
+        searches.push_back([codes, beforeOk](QDialog* d) {
+            auto* s = static_cast<TFrSearchProductServiceMulSelect*>(d);
+            s->show();
+            s->BtSearch->click();
+            (void)QTest::qWaitFor([s] { return s->QSearch->FetchComplete(); });
+            s->DgSearch->selectionModel()->clearSelection();
+            for (const QString& code : codes)
+                for (int r = 0; r < s->QSearch->RecordCount(); ++r)
+                    if (s->DgSearch->RowValue(r, s->KeyField).toString() == code)
+                        s->DgSearch->selectionModel()->select(s->DgSearch->model()->index(r, 0),
+                                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            if (beforeOk)
+                beforeOk(s);
+            s->BtOk->click();
+            return s->result();
+        });
+    }
 };
 
 } // namespace
@@ -128,21 +177,9 @@ TEST_F(GridSearch, MarkedProductsEachGetALineAsIfTypedAndARefusedOneGetsNone)
     auto f = billWith("P", "P013"); // the current line already holds a product
     LineFixture::goTo(*f, 1, "ProductCode");
     QStringList shownFilter;
-    searches.push_back([&](QDialog* d) {
-        auto* s = static_cast<TFrSearchProductServiceMulSelect*>(d);
+    // Marked against the list's order: the lines follow the marks.
+    pick({"P011", "P0105", "P010"}, [&](TFrSearchProductServiceMulSelect* s) {
         shownFilter = {s->ProductTypeFilter, s->MasterCode, s->IncludeBlocked ? "blocked" : "unblocked"};
-        s->show();
-        s->BtSearch->click();
-        (void)QTest::qWaitFor([s] { return s->QSearch->FetchComplete(); });
-        s->DgSearch->selectionModel()->clearSelection();
-        // Marked against the list's order: the lines follow the marks.
-        for (const char* code : {"P011", "P0105", "P010"})
-            for (int r = 0; r < s->QSearch->RecordCount(); ++r)
-                if (s->DgSearch->RowValue(r, s->KeyField).toString() == code)
-                    s->DgSearch->selectionModel()->select(s->DgSearch->model()->index(r, 0),
-                                                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        s->BtOk->click();
-        return s->result();
     });
     f5();
     EXPECT_EQ(shownFilter, (QStringList{"P", "N", "unblocked"}));
@@ -200,43 +237,75 @@ TEST_F(GridSearch, APickRefusedLeavesNoTraceOnTheLineThePickingStartedOn)
         LineFixture::key(Qt::Key_Down); // a new empty line 2
         ASSERT_EQ(f->QDt->RecNo(), 2);
         TypeText(f->ProductCode, c.typedFirst);
-        searches.push_back([&](QDialog* d) {
-            auto* s = static_cast<TFrSearchProductServiceMulSelect*>(d);
-            s->show();
-            s->BtSearch->click();
-            (void)QTest::qWaitFor([s] { return s->QSearch->FetchComplete(); });
-            s->DgSearch->selectionModel()->clearSelection();
-            for (const QString& code : c.marks)
-                for (int r = 0; r < s->QSearch->RecordCount(); ++r)
-                    if (s->DgSearch->RowValue(r, s->KeyField).toString() == code)
-                        s->DgSearch->selectionModel()->select(s->DgSearch->model()->index(r, 0),
-                                                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        pick(c.marks, [&](TFrSearchProductServiceMulSelect*) {
             if (*c.blockedAfterListing)
                 fx.exec("UPDATE Product SET Blocked = 'Y' WHERE Code = :P1", {c.blockedAfterListing});
-            s->BtOk->click();
-            return s->result();
         });
         f5();
-        ASSERT_EQ(f->QDt->RecordCount(), 2);
-        EXPECT_EQ(f->QDt->RecNo(), 2);
-        EXPECT_EQ(at(*f, 1, "ProductCode").toString(), "P013");
-        EXPECT_EQ(at(*f, 2, "ProductCode").toString(), "P010");
-        EXPECT_EQ(at(*f, 2, "Product").toInt(), 10);
-        EXPECT_EQ(f->ProductCode->text(), "P010");
+        ASSERT_FALSE(messages.isEmpty());
         EXPECT_EQ(messages.last(), th("สินค้าต่อไปนี้ไม่ได้เพิ่มในบิล: ") + c.refused);
-
-        // The quantity typed next is the accepted pick's.
-        messages.clear();
-        LineFixture::goTo(*f, 2, "Quantity");
-        LineFixture::type("2");
-        EXPECT_EQ(at(*f, 2, "Product").toInt(), 10);
-        EXPECT_EQ(at(*f, 2, "ProductCode").toString(), "P010");
-        EXPECT_EQ(at(*f, 2, "Quantity").toDouble(), 2.0);
-        EXPECT_EQ(f->QDt->RecordCount(), 2);
-        EXPECT_EQ(messages, QStringList());
-        EXPECT_DOUBLE_EQ(f->QHd->FieldByName("Total").AsFloat(),
-                         at(*f, 1, "Total").toDouble() + at(*f, 2, "Total").toDouble());
+        expectP010PickedIntoLine2(*f);
     }
+}
+
+// A pick that fails for another reason than the program's own refusals (the
+// engine refuses a statement, the connection is lost) stops the picking and
+// reaches the application's error handler. The picks accepted before it stay,
+// totalled; the pick it stopped leaves no half-filled line; the code cell
+// shows the line it is on, and the cashier goes on from there.
+TEST_F(GridSearch, APickThatFailsStopsThePickingAndReachesTheErrorHandler)
+{
+    ExceptionGuard::setHandler(
+        [](QObject* sender, const std::exception& e) { DM->ApplicationEvents1Exception(sender, e); });
+    const auto errorLog = [] {
+        TQuery log("DmCfg", {"SELECT ErrorMsg FROM ErrorLog ORDER BY Id"});
+        log.Open();
+        QStringList out;
+        for (log.First(); !log.Eof(); log.Next())
+            out << log.Fields(0).AsString();
+        return out;
+    };
+    const struct {
+        const char* what;
+        bool serverOnly;
+        const char* logged; // a part of the error logged
+    } cases[] = {{"the engine refuses the price's statement", false, "QProductPrice: "},
+                 {"the connection lost", true, "Connection to the database"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.serverOnly && !fx.dbs.server.isPostgres())
+            continue; // the embedded engine has no session a server could end
+        auto f = billWith("P", "P013");
+        LineFixture::goTo(*f, 1, "ProductCode");
+        LineFixture::key(Qt::Key_Down); // a new empty line 2
+        ASSERT_EQ(f->QDt->RecNo(), 2);
+        // P010 accepted; P0105 refused by the stock check, and as it is told
+        // the next pick's statements fail.
+        pick({"P010", "P0105", "P011"});
+        onMessage = [&](const QString& text) {
+            if (!text.startsWith(th("จำนวนสินค้าไม่พอขาย ")))
+                return;
+            if (c.serverOnly)
+                fx.dbs.server.endOtherSessions();
+            else
+                DM->DMdata->ExecSQL("ALTER TABLE ProductPrice RENAME TO ProductPriceAway");
+        };
+        const int logged = errorLog().size();
+        EXPECT_FALSE(ExceptionGuard::Run(f.get(), [&] { f->ProductCodeCustomDlg(f->ProductCode); }));
+        onMessage = nullptr;
+        if (!c.serverOnly)
+            DM->DMdata->ExecSQL("ALTER TABLE ProductPriceAway RENAME TO ProductPrice");
+
+        EXPECT_EQ(opened, (QStringList{"TFrSearchProductServiceMulSelect", "TFrShowError"}));
+        const QStringList log = errorLog();
+        ASSERT_EQ(log.size(), logged + 1);
+        EXPECT_TRUE(log.last().contains(c.logged)) << log.last().toStdString();
+        EXPECT_FALSE(messages.contains(th("สินค้าต่อไปนี้ไม่ได้เพิ่มในบิล: P0105")))
+            << "the picks after the error were not tried";
+        EXPECT_FALSE(f->QDt->ControlsDisabled());
+        expectP010PickedIntoLine2(*f);
+    }
+    ExceptionGuard::clearHandler();
 }
 
 TEST_F(GridSearch, ChosenValuesGoIntoTheLineAndCancelChangesNothing)
