@@ -111,6 +111,6 @@ void TFrPosFullTran::ClaimFullTaxNo(const QString& number)
     claim.Name = "QClaimFullTaxNo";
     claim.ParamByName("FullTaxNo").setAsString(number);
     claim.ParamByName("Id").setAsInteger(QHd->FieldByName("Id").AsInteger());
-    // The bill's second write in this transaction, after its buyer's.
-    claim.ExecRow(*QHd);
+    // Right after the buyer's write of this transaction, which holds the row.
+    claim.ExecRow(PosStoredBill::Version);
 }

@@ -323,16 +323,12 @@ void TQuery::ExecRow(TQuery& Row)
     const QString version = Row.UpdateObject ? Row.UpdateObject->VersionField : QString();
     if (version.isEmpty() || Row.CurrentRow() < 0)
         throw KogError(QString("%1: %2 holds no row with a version to write under").arg(Name, Row.Name));
-    const int field = Row.FieldByName(version).Index();
-    const QVariant held = Row.Fields(field).Value();
-    ExecVersioned(version, &held);
+    const TField& field = Row.FieldByName(version);
+    const QVariant read = field.OldValue();
+    ExecVersioned(version, &read);
     if (m_rowsAffected != 1)
         throw RowChanged(Name);
-    // Where the row's own changes were applied and wait for CommitUpdates, the
-    // version as read stays for a retry after a rollback, as with ApplyUpdates.
-    const ::TDataSet::Row& r = Row.Rows().at(Row.CurrentRow());
-    const bool pending = r.old.at(field).isNull() || r.values.at(field).toLongLong() != r.old.at(field).toLongLong();
-    Row.TakeStoredValue(field, held.toLongLong() + 1, !pending);
+    Row.TakeStoredValue(field.Index(), read.toLongLong() + 1);
 }
 
 void TQuery::ExecVersioned(const QString& VersionField, const QVariant* Expected)

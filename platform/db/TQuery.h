@@ -40,11 +40,11 @@ public:
     // Throws TRowChanged, naming the query, when it touched no row. With
     // VersionField named, an UPDATE also raises that column by one.
     void ExecRow(const QString& VersionField = QString());
-    // The same for a write of Row's current row outside Row's cached changes (a
-    // flag set in a transaction of its own, a number given after the row was
-    // applied): under the version column Row's update object names, the stored
-    // row must hold the version Row holds, and Row then holds the raised one,
-    // as read too unless a write of Row's own waits for its CommitUpdates.
+    // The same for a write of Row's current row that commits apart from Row's
+    // cached changes (a flag set in a transaction of its own): under the version
+    // column Row's update object names, the stored row must hold the version Row
+    // read, and Row then holds the raised one, as read too, so Row's own changes
+    // still apply over it.
     void ExecRow(TQuery& Row);
 
     // Writes the cached rows with UpdateObject on the query's connection, inside

@@ -399,8 +399,7 @@ TEST_F(RowVersions, AnUpdateObjectsVersionIsCheckedRaisedAndFollowedByTheRow)
 
 // A statement of its own under a row's version: alone it raises the version
 // and refuses a row its condition does not find; for a data set's row it also
-// finds the row only at the version the data set holds, which then follows
-// (as read too, unless the row's own applied write waits for CommitUpdates).
+// finds the row only at the version the data set read, which then follows.
 TEST_F(RowVersions, AStatementOfItsOwnWritesUnderARowsVersion)
 {
     TQuery flag("DMDATA", {"UPDATE Item SET Price = :Price WHERE Code = 'B2' AND COALESCE(Price, 0) <> :Price"});
@@ -414,24 +413,30 @@ TEST_F(RowVersions, AStatementOfItsOwnWritesUnderARowsVersion)
     const auto held = item("B2");
     TQuery& q = *held;
     flag.ParamByName("Price").setAsFloat(10);
+    q.Edit(); // cancelled after the write: the raised version stays
     flag.ExecRow(q);
+    q.Cancel();
     EXPECT_EQ(rowVersion("B2"), 2);
     EXPECT_EQ(q.FieldByName("RowVersion").AsInteger(), 2);
     EXPECT_EQ(q.FieldByName("RowVersion").OldValue().toInt(), 2);
 
-    // After the row's own write in the same transaction: the second write.
+    // The row's own write rolled back: the flag finds the version as read,
+    // and the row's changes still apply over the flag's raise.
     q.Edit();
     q.FieldByName("Name").setAsString("Mine");
     q.Post();
     db->StartTransaction();
     q.ApplyUpdates();
+    db->Rollback();
     flag.ParamByName("Price").setAsFloat(11);
     flag.ExecRow(q);
-    EXPECT_EQ(q.FieldByName("RowVersion").AsInteger(), 4);
-    EXPECT_EQ(q.FieldByName("RowVersion").OldValue().toInt(), 2);
+    EXPECT_EQ(rowVersion("B2"), 3);
+    db->StartTransaction();
+    q.ApplyUpdates();
     db->Commit();
     q.CommitUpdates();
     EXPECT_EQ(rowVersion("B2"), 4);
+    EXPECT_EQ(count("Code = 'B2' AND Name = 'Mine' AND Price = 11"), 1);
 
     auto second = server.connect("SECOND", dbName);
     second->ExecSQL("UPDATE Item SET RowVersion = RowVersion + 1 WHERE Code = 'B2'");
