@@ -30,7 +30,9 @@ const QStringList billSelect = {
 
 QStringList billsWhere(const QString& condition)
 {
-    return billSelect + QStringList{"WHERE " + condition + " AND H.DelFlag = 'N' AND H.Posted = 'N'"};
+    return billSelect
+           + QStringList{"WHERE " + condition + " AND "
+                         + PosStoredBill::Writable(PosStoredBill::TPosted::Refused, "H")};
 }
 
 // Bills of different kinds may share a number: the user chooses which one.
@@ -122,13 +124,12 @@ TFrCancelPos::TFrCancelPos(QWidget* parent) : TFrForm(parent)
     QNull->CachedUpdates = true;
     QPosHd = new TQuery("DMDATA", billsWhere("H.Id = :GetId"), this);
     QPosHd->Name = "QPosHd";
-    // One conditional statement: a bill cancelled, posted or changed elsewhere
-    // since it was shown is left alone, and the row count tells.
-    QCancel = new TQuery("DMDATA",
-                         {QString("UPDATE PosHd SET DelFlag = 'Y', DelRemark = :DelRemark, ") + PosStoredBill::Bump,
-                          "WHERE Id = :Id AND DelFlag = 'N' AND Posted = 'N' AND ChangeNo = :ChangeNo"},
-                         this);
-    QCancel->Name = "QCancel";
+    QPosHd->CachedUpdates = true;
+    QPosHd->UpdateObject = &UPosHd;
+    // A bill cancelled, posted or changed elsewhere since it was shown is left alone.
+    UPosHd.ModifySQL = {"UPDATE PosHd SET DelFlag = :DelFlag, DelRemark = :DelRemark",
+                        "WHERE Id = :OLD_Id AND " + PosStoredBill::Writable(PosStoredBill::TPosted::Refused)};
+    UPosHd.VersionField = PosStoredBill::Version;
 
     OnShow = [this](QObject* s) { FormShow(s); };
     AcNew->OnExecute = [this](QObject* s) { AcNewExecute(s); };
@@ -292,17 +293,23 @@ void TFrCancelPos::AcDelExecute(QObject*)
 
     const QString number = QPosHd->FieldByName("PosNo").AsString();
     bool cancelled = false;
-    {
+    try {
+        QPosHd->Edit();
+        QPosHd->FieldByName("DelFlag").setAsString("Y");
+        QPosHd->FieldByName("DelRemark").setAsString(reason);
+        QPosHd->Post();
         TDbTransaction tr(*DM->DMdata);
-        QCancel->ParamByName("DelRemark").setAsString(reason);
-        QCancel->ParamByName("Id").setAsInteger(id);
-        QCancel->ParamByName("ChangeNo").setAsInteger(QPosHd->FieldByName("ChangeNo").AsInteger());
-        QCancel->ExecSQL();
-        cancelled = QCancel->RowsAffected() == 1;
-        if (cancelled) {
-            DM->AddUserLog(3, id, number);
-            tr.Commit();
-        }
+        QPosHd->ApplyUpdates();
+        DM->AddUserLog(3, id, number);
+        tr.Commit();
+        QPosHd->CommitUpdates();
+        cancelled = true;
+    } catch (const TRowChanged&) {
+        QPosHd->CancelUpdates();
+    } catch (...) {
+        // Rolled back: the bill stays on the form as it was loaded.
+        QPosHd->CancelUpdates();
+        throw;
     }
     if (!cancelled && PosStoredBill::StateOf("PosHd", id) == PosStoredBill::TState::Valid) {
         // Changed, not cancelled: the supervisor sees the bill as it now stands.

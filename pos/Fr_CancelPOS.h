@@ -17,7 +17,7 @@ public:
     TDBEdit* PosNo; // the number as typed, right-justified to the document length
     TQuery* QNull;  // one holder row: PosId, the bill the number stands for (0: none)
     TQuery* QPosHd; // the loaded bill with its salesman, shift, terminal and customer
-    TQuery* QCancel;
+    TUpdateSQL UPosHd; // QPosHd's update: the cancellation, under the bill's version
 
     TDBEdit* DBEdit1; // read-only copy of the number; entering it returns to PosNo
     QLineEdit *DBPosDate, *DBCustomerName, *DBSalesName, *DBMachineCode, *DBLocation, *DBShiftNo, *DBTotal;

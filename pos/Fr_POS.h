@@ -124,8 +124,8 @@ public:
     TQuery* QCreditcard;
     TDataSet* DCreditCard;
     TQuery* QMachineNo;
-    TQuery* QPrint; // the saved bill's printed flag, by its Id (update object UPrint)
-    TUpdateSQL UPrint;
+    TQuery* QPrint;       // the saved bill's printed flag, by its Id
+    TQuery* QMarkPrinted; // writes it
     TSerialPort ComPort; // the cash drawer
     TQuery* QSerial;    // a serial number of the line's product
     TQuery* QChkOrder;  // sales-order back orders of a product up to a date

@@ -109,19 +109,21 @@ void TFrPos::BuildSaveQueries()
     UHd = updateSql("PosHd", kHdColumns);
     // A bill printed while it was on the form stays printed.
     UHd.ModifySQL.replaceInStrings("Printed = :Printed", "Printed = CASE WHEN Printed = 'Y' THEN 'Y' ELSE :Printed END");
-    // A stored bill is written back only as this form read it: the count it
-    // holds (raised when it prints the bill itself), valid, not posted.
-    UHd.ModifySQL = {UHd.ModifySQL.at(0) + ", " + PosStoredBill::Bump,
-                     "WHERE Id = :OLD_Id AND ChangeNo = :ChangeNo AND DelFlag = 'N' AND COALESCE(Posted, 'N') <> 'Y'",
-                     "  AND COALESCE(FullTaxNo, '') = COALESCE(:OLD_FullTaxNo, '')"};
-    UHd.ExpectOneRow = true;
+    // A stored bill is written back only as this form read it: its version
+    // (which the form's own print mark raises for it), valid, not posted, and
+    // numbered for a full tax invoice as it was.
+    UHd.ModifySQL.last() += " AND " + PosStoredBill::Writable(PosStoredBill::TPosted::Refused);
+    UHd.ModifySQL << "  AND COALESCE(FullTaxNo, '') = COALESCE(:OLD_FullTaxNo, '')";
+    UHd.VersionField = PosStoredBill::Version;
     UDt = updateSql("PosDt", kDtColumns);
     UDt.ModifySQL.last() += " AND PosHd = :OLD_PosHd";
     UDt.DeleteSQL.last() += " AND PosHd = :OLD_PosHd";
     UDt.ExpectOneRow = true;
     QPrint = new TQuery("DMDATA", {}, this);
     QPrint->Name = "QPrint";
-    SetupPrintQuery(*QPrint, UPrint);
+    QMarkPrinted = new TQuery("DMDATA", {}, this);
+    QMarkPrinted->Name = "QMarkPrinted";
+    SetupPrintQuery(*QPrint, *QMarkPrinted);
 }
 
 bool TFrPos::CheckComplete()
@@ -526,15 +528,10 @@ void TFrPos::PrintSavedBill(const TSavedBill& Bill)
 
 void TFrPos::MarkPrinted(int BillId, const QString& BillNo)
 {
-    const TMarkPrinted marked = MarkBillPrinted(*QPrint, BillId);
-    if (marked == TMarkPrinted::NotFound)
+    // The form's own mark on the stored bill it shows is no change by another terminal.
+    const bool shown = !IsNewBill && QHd->Active() && !QHd->IsEmpty() && QHd->FieldByName("Id").AsInteger() == BillId;
+    if (MarkBillPrinted(*QPrint, *QMarkPrinted, BillId, shown ? QHd : nullptr) == TMarkPrinted::NotFound)
         Modal::ShowMessage("Impossible Error Not Found " + BillNo);
-    // The form's own mark on the stored bill it shows is no change by another
-    // terminal: its count follows, unless someone else wrote the bill before.
-    if (marked == TMarkPrinted::Marked && !IsNewBill && QHd->Active() && !QHd->IsEmpty()
-        && QHd->FieldByName("Id").AsInteger() == BillId
-        && QHd->FieldByName("ChangeNo").AsInteger() == QPrint->FieldByName("ChangeNo").AsInteger())
-        QHd->FieldByName("ChangeNo").setAsInteger(QHd->FieldByName("ChangeNo").AsInteger() + 1);
 }
 
 void TFrPos::ShowStoredBill()

@@ -286,14 +286,15 @@ void TFrPosFullTran::UseTables(const TFullTaxTables& Tables)
     UHd.DeleteSQL.clear();
     // The buyer is written only while the bill stands as it was loaded: not
     // cancelled, numbered as it was, changed by no other terminal.
-    UHd.ModifySQL = {"UPDATE " + hd + " SET " + sets.join(", ") + ", " + PosStoredBill::Bump,
-                     "WHERE Id = :OLD_Id AND ChangeNo = :OLD_ChangeNo AND COALESCE(DelFlag, 'N') <> 'Y'",
+    // A posted bill still gets its full tax invoice.
+    const QString writable = PosStoredBill::Writable(PosStoredBill::TPosted::Allowed);
+    UHd.ModifySQL = {"UPDATE " + hd + " SET " + sets.join(", "), "WHERE Id = :OLD_Id AND " + writable,
                      "  AND COALESCE(FullTaxNo, '') = COALESCE(:OLD_FullTaxNo, '')"};
-    UHd.ExpectOneRow = true;
+    UHd.VersionField = PosStoredBill::Version;
     // Written only while the bill has no number and is not cancelled, so two
     // clerks printing the same bill at once cannot both number it.
-    m_claimSql = {"UPDATE " + hd + " SET FullTaxNo = :FullTaxNo, " + PosStoredBill::Bump,
-                  "WHERE Id = :Id AND COALESCE(TRIM(FullTaxNo), '') = '' AND COALESCE(DelFlag, 'N') <> 'Y'"};
+    m_claimSql = {"UPDATE " + hd + " SET FullTaxNo = :FullTaxNo",
+                  "WHERE Id = :Id AND COALESCE(TRIM(FullTaxNo), '') = '' AND " + writable};
     QDt->Close();
     QDt->SQL = {
         "SELECT P.ThaiName, U.UnitName, D.Price, D.Quantity, D.Total",

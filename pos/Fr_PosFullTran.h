@@ -114,7 +114,8 @@ private:
     // False when another terminal changed the bill since it was loaded: nothing
     // is stored, the clerk is told and sees the bill as stored (or a new form).
     bool StoreInvoice(const QString& series);
-    bool ClaimFullTaxNo(const QString& number);
+    // Throws TRowChanged when the bill was numbered or cancelled meanwhile.
+    void ClaimFullTaxNo(const QString& number);
     void ShowStoredBill();
     void ShowCancelled(const QString& reason);
     void SetBillControls(bool loaded);

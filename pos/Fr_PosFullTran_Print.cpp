@@ -63,8 +63,8 @@ bool TFrPosFullTran::StoreInvoice(const QString& series)
         TDbTransaction tr(*DM->DMdata);
         // The buyer first: a bill changed meanwhile draws no number.
         QHd->ApplyUpdates();
-        if (IsNewFullTax && !ClaimFullTaxNo(DM->NewDocumentNo(series, billDate)))
-            throw TRowChanged("QClaimFullTaxNo: the bill was numbered or cancelled meanwhile");
+        if (IsNewFullTax)
+            ClaimFullTaxNo(DM->NewDocumentNo(series, billDate));
         tr.Commit();
     } catch (const TRowChanged&) {
         ShowStoredBill();
@@ -105,12 +105,12 @@ void TFrPosFullTran::ShowStoredBill()
     LoadBill(number);
 }
 
-bool TFrPosFullTran::ClaimFullTaxNo(const QString& number)
+void TFrPosFullTran::ClaimFullTaxNo(const QString& number)
 {
     TQuery claim("DMDATA", m_claimSql);
     claim.Name = "QClaimFullTaxNo";
     claim.ParamByName("FullTaxNo").setAsString(number);
     claim.ParamByName("Id").setAsInteger(QHd->FieldByName("Id").AsInteger());
-    claim.ExecSQL();
-    return claim.RowsAffected() == 1;
+    // Right after the buyer's write of this transaction, which holds the row.
+    claim.ExecRow(PosStoredBill::Version);
 }

@@ -38,9 +38,6 @@ QString T(const char* utf8)
 
 const int FnShift = 4; // user-activity log: shift
 
-// The open shift being confirmed is no longer what the dialog read.
-struct StaleShift {};
-
 QDateTime dayOf(const QDate& d)
 {
     return QDateTime(d, QTime(0, 0));
@@ -500,8 +497,7 @@ void TFrPosShiftNo::BtOkClick(QObject*)
             DM->AddUserLog(FnShift, id, QString());
         } else {
             id = QPosShiftNo->FieldByName("Id").AsInteger();
-            if (!WriteOpenShift())
-                throw StaleShift(); // rolled back before the cashier is told
+            WriteOpenShift(); // refused, it is rolled back before the cashier is told
         }
         TControlsHeld held(*QPosShiftMoney);
         for (QPosShiftMoney->First(); !QPosShiftMoney->Eof(); QPosShiftMoney->Next()) {
@@ -515,7 +511,7 @@ void TFrPosShiftNo::BtOkClick(QObject*)
         held.Release();
         QPosShiftMoney->ApplyUpdates();
         tr.Commit();
-    } catch (const StaleShift&) {
+    } catch (const TRowChanged&) {
         return ShowShiftAgain(T("กะนี้ถูกแก้ไขจากเครื่องอื่นแล้ว ระบบแสดงกะนี้ให้ใหม่ "
                                 "กรุณาตรวจนับเงินแล้วกด OK อีกครั้ง"),
                               "This shift has just been changed on another terminal; it is shown again. Count "
@@ -538,7 +534,7 @@ void TFrPosShiftNo::BtOkClick(QObject*)
     done(mrOk);
 }
 
-bool TFrPosShiftNo::WriteOpenShift()
+void TFrPosShiftNo::WriteOpenShift()
 {
     // The key as read, whatever the bound edits hold now.
     const auto read = [this](const char* field) { return QPosShiftNo->FieldByName(field).OldValue(); };
@@ -551,8 +547,7 @@ bool TFrPosShiftNo::WriteOpenShift()
     QUpdShift->ParamByName("PosMachineNo").setValue(read("PosMachineNo"));
     QUpdShift->ParamByName("ShiftNo").setValue(read("ShiftNo"));
     QUpdShift->ParamByName("ReadSatang").setAsInteger(std::llround(FieldValue::asFloat(read("OpenMoney")) * 100));
-    QUpdShift->ExecSQL();
-    return QUpdShift->RowsAffected() == 1;
+    QUpdShift->ExecRow();
 }
 
 void TFrPosShiftNo::ShowShiftAgain(const QString& thai, const QString& english)

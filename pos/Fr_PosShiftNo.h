@@ -68,8 +68,8 @@ private:
     // The date, terminal code and shift number as they stand in the edits.
     QString TypedShift() const;
     void ShowChecked(const QDate& date, const QString& code, const QString& shiftText);
-    // Writes the count of the open shift loaded; false when the stored row is no longer what was read.
-    bool WriteOpenShift();
+    // Writes the count of the open shift loaded; TRowChanged when the stored row is no longer what was read.
+    void WriteOpenShift();
     // After a rolled-back confirm: tells the cashier and loads the shift as stored now.
     void ShowShiftAgain(const QString& thai, const QString& english);
     bool InGrid(QWidget* w) const;

@@ -60,60 +60,50 @@ void PrintTextReceipt(const TTextReceipt& Receipt)
     }
 }
 
-void SetupPrintQuery(TQuery& QPrint, TUpdateSQL& UPrint)
+void SetupPrintQuery(TQuery& QPrint, TQuery& QMarkPrinted)
 {
-    QPrint.SQL = QStringList{"SELECT Id, Printed, ChangeNo FROM PosHd WHERE Id = :GetId"};
-    UPrint.ModifySQL = QStringList{QString("UPDATE PosHd SET Printed = :Printed, ") + PosStoredBill::Bump,
-                                   "WHERE Id = :OLD_Id AND ChangeNo = :OLD_ChangeNo"};
-    UPrint.ExpectOneRow = true;
-    QPrint.UpdateObject = &UPrint;
-    QPrint.CachedUpdates = true;
+    QPrint.SQL = QStringList{"SELECT Id, Printed FROM PosHd WHERE Id = :GetId"};
+    // Printed only goes from "N" to "Y": the mark holds whatever else another
+    // terminal wrote meanwhile, so all it expects is a bill not marked yet.
+    QMarkPrinted.SQL = QStringList{"UPDATE PosHd SET Printed = 'Y'",
+                                   "WHERE Id = :Id AND COALESCE(Printed, 'N') <> 'Y'"};
 }
 
-namespace {
-void openBill(TQuery& QPrint, int BillId)
+bool BillPrinted(TQuery& QPrint, int BillId)
 {
     QPrint.Close();
     QPrint.ParamByName("GetId").setAsInteger(BillId);
     QPrint.Open();
-}
-} // namespace
-
-bool BillPrinted(TQuery& QPrint, int BillId)
-{
-    openBill(QPrint, BillId);
     return !QPrint.IsEmpty() && QPrint.FieldByName("Printed").AsString() == QLatin1String("Y");
 }
 
-TMarkPrinted MarkBillPrinted(TQuery& QPrint, int BillId)
+TMarkPrinted MarkBillPrinted(TQuery& QPrint, TQuery& QMarkPrinted, int BillId, TQuery* Shown)
 {
-    // Another terminal writing the bill between the read and the mark: read again.
-    for (int attempt = 1;; ++attempt) {
-        openBill(QPrint, BillId);
-        if (QPrint.IsEmpty())
-            return TMarkPrinted::NotFound;
-        if (QPrint.FieldByName("Printed").AsString() == QLatin1String("Y"))
-            return TMarkPrinted::WasPrinted;
-        try {
-            QPrint.Edit();
-            QPrint.FieldByName("Printed").setAsString("Y");
-            QPrint.Post();
-            TDbTransaction tr(QPrint.Database());
-            QPrint.ApplyUpdates();
-            tr.Commit();
-            QPrint.CommitUpdates();
-            return TMarkPrinted::Marked;
-        } catch (const TRowChanged&) {
-            QPrint.CancelUpdates();
-            if (attempt < 3)
-                continue;
-            qWarning() << "QPrint: the bill kept changing";
-            return TMarkPrinted::NotWritten;
-        } catch (const std::exception& e) {
-            // The bill is stored; a flag that cannot be written only allows one more print.
-            qWarning() << "QPrint:" << e.what();
-            QPrint.CancelUpdates();
-            return TMarkPrinted::NotWritten;
+    QMarkPrinted.ParamByName("Id").setAsInteger(BillId);
+    try {
+        TDbTransaction tr(QMarkPrinted.Database());
+        bool marked = false;
+        if (Shown) {
+            try {
+                QMarkPrinted.ExecRow(*Shown);
+                marked = true;
+            } catch (const TRowChanged&) {
+                // Changed since the form read it: marked all the same, and the
+                // form's version stays behind, as its save must find.
+            }
         }
+        if (!marked)
+            QMarkPrinted.ExecRow(PosStoredBill::Version);
+        tr.Commit();
+        return TMarkPrinted::Marked;
+    } catch (const TRowChanged&) {
+        // Nothing to mark: printed already (here or on another terminal), or gone.
+    } catch (const std::exception& e) {
+        // The bill is stored; a flag that cannot be written only allows one more print.
+        qWarning() << "QPrint:" << e.what();
+        return TMarkPrinted::NotWritten;
     }
+    if (BillPrinted(QPrint, BillId))
+        return TMarkPrinted::WasPrinted;
+    return QPrint.IsEmpty() ? TMarkPrinted::NotFound : TMarkPrinted::NotWritten;
 }

@@ -5,7 +5,6 @@
 class TDataSet;
 class TQuery;
 class TSerialPort;
-class TUpdateSQL;
 
 // What follows the commit of a bill: the cash drawer, the text receipt and the
 // bill's printed flag. The sale form's save runs them in this order.
@@ -33,10 +32,10 @@ struct TTextReceipt {
 };
 void PrintTextReceipt(const TTextReceipt& Receipt);
 
-// QPrint of the sale form: Id, Printed and ChangeNo of the bill with the Id
-// GetId, and UPrint writing Printed back by the old Id and count. The saved bill is addressed by its
-// Id: its number and kind can also name a cancelled bill.
-void SetupPrintQuery(TQuery& QPrint, TUpdateSQL& UPrint);
+// QPrint of the sale form: Id and Printed of the bill with the Id GetId. The
+// saved bill is addressed by its Id: its number and kind can also name a
+// cancelled bill. QMarkPrinted sets Printed of the bill with the Id Id to "Y".
+void SetupPrintQuery(TQuery& QPrint, TQuery& QMarkPrinted);
 
 // The bill's Printed is "Y" in the database (read through QPrint).
 bool BillPrinted(TQuery& QPrint, int BillId);
@@ -47,5 +46,9 @@ enum class TMarkPrinted {
     NotFound,    // no bill has this Id
     NotWritten,  // writing the flag failed; rolled back, not reported
 };
-// Sets the bill's Printed to "Y" in a transaction of its own on QPrint's connection.
-TMarkPrinted MarkBillPrinted(TQuery& QPrint, int BillId);
+// Sets the bill's Printed to "Y" in a transaction of its own on QMarkPrinted's
+// connection, raising the bill's version. Shown, when given, holds the bill as
+// a form read it: while the bill stands so, the mark is that form's own write
+// (its version follows, so the form still saves the bill); otherwise it is
+// marked all the same.
+TMarkPrinted MarkBillPrinted(TQuery& QPrint, TQuery& QMarkPrinted, int BillId, TQuery* Shown = nullptr);

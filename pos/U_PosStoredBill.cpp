@@ -11,6 +11,15 @@ QString th(const char* s)
 }
 } // namespace
 
+QString Writable(TPosted Posted, const QString& Alias)
+{
+    const QString a = Alias.isEmpty() ? QString() : Alias + ".";
+    QString condition = QString("COALESCE(%1DelFlag, 'N') <> 'Y'").arg(a);
+    if (Posted == TPosted::Refused)
+        condition += QString(" AND COALESCE(%1Posted, 'N') <> 'Y'").arg(a);
+    return condition;
+}
+
 TState StateOf(const QString& Table, int Id)
 {
     // Only the two bill tables: the name never comes from outside.

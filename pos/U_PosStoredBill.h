@@ -12,8 +12,16 @@
 // of other programs that know nothing of the count.
 namespace PosStoredBill {
 
-// The SET item that every write of a bill header carries.
-inline constexpr const char* Bump = "ChangeNo = ChangeNo + 1";
+// The version column that every writer of a bill header names to the data
+// layer (TUpdateSQL::VersionField, TQuery::ExecRow), which checks and raises it.
+inline constexpr const char* Version = "ChangeNo";
+
+// Whether a writer may write a posted bill: the full tax invoice may.
+enum class TPosted { Refused, Allowed };
+// The condition on a bill's row that a writer may write it: not cancelled and,
+// unless Posted allows it, not posted. A flag counts only when it is "Y": NULL
+// counts as "N". Alias qualifies the columns ("H" gives "H.DelFlag").
+QString Writable(TPosted Posted, const QString& Alias = QString());
 
 // What became of a bill whose write found the row changed.
 enum class TState {

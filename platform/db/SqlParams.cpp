@@ -1,4 +1,7 @@
 #include "platform/db/SqlParams.h"
+#include "platform/KogError.h"
+
+#include <algorithm>
 
 namespace {
 bool isNameStart(QChar c) { return c.isLetter() || c == '_'; }
@@ -108,4 +111,53 @@ bool isSingleSelect(const QString& sql)
         }
     }
     return first == "SELECT" || (first == "WITH" && main == "SELECT");
+}
+
+QString withRowVersion(const QString& sql, const QString& field, bool checked)
+{
+    const bool plain = !field.isEmpty() && isNameStart(field[0])
+                       && std::all_of(field.begin(), field.end(), [](QChar c) { return isNameChar(c); });
+    if (!plain)
+        throw KogError(QString("'%1' is no column name for a row version").arg(field));
+    // The words outside brackets, literals and comments: the verb, and where
+    // the SET list ends (FROM or WHERE) and the condition begins.
+    const int n = sql.size();
+    QString verb;
+    int setEnd = -1, where = -1, depth = 0;
+    for (int i = 0; i < n && where < 0;) {
+        if (const int end = skipQuotedOrComment(sql, i); end >= 0) {
+            i = end;
+        } else if (isNameStart(sql[i]) && (i == 0 || !isNameChar(sql[i - 1]))) {
+            int j = i + 1;
+            while (j < n && isNameChar(sql[j])) ++j;
+            const QString word = sql.mid(i, j - i).toUpper();
+            if (verb.isEmpty())
+                verb = word;
+            else if (depth == 0 && word == "WHERE")
+                where = i;
+            if (depth == 0 && setEnd < 0 && (word == "FROM" || word == "WHERE") && verb == "UPDATE")
+                setEnd = i;
+            i = j;
+        } else {
+            if (sql[i] == '(')
+                ++depth;
+            else if (sql[i] == ')')
+                --depth;
+            ++i;
+        }
+    }
+    if (verb != "UPDATE" && verb != "DELETE")
+        throw KogError("A row version is kept by UPDATE and DELETE statements only: " + sql);
+    if (where < 0)
+        throw KogError("A write of one row states its row in a WHERE condition: " + sql);
+    QString out = sql;
+    // The condition is closed on a line of its own: it may end in a comment.
+    if (checked)
+        out.insert(n, QString("\n) AND %1 = :OLD_%1").arg(field));
+    else
+        out.insert(n, "\n)");
+    out.insert(where + 5, " (");
+    if (verb == "UPDATE")
+        out.insert(setEnd, QString(", %1 = %1 + 1 ").arg(field));
+    return out;
 }

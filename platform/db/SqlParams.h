@@ -17,3 +17,10 @@ ParsedSql parseSqlParams(const QString& sql);
 // For statements of outside origin (a layout's datasets); anything else, or
 // a second statement after ";", is false.
 bool isSingleSelect(const QString& sql);
+
+// The statement as a write under the row's version column Field: an UPDATE
+// also sets "Field = Field + 1"; with Checked, its WHERE condition (an
+// UPDATE's or a DELETE's) also requires the version as read, ":OLD_Field".
+// Throws KogError for another kind of statement, one without a WHERE, or a
+// Field that is no plain name.
+QString withRowVersion(const QString& sql, const QString& field, bool checked);

@@ -479,6 +479,15 @@ void TDataSet::RestoreEditBackup()
     r.status = m_editStatus;
 }
 
+void TDataSet::TakeStoredValue(int field, const QVariant& value)
+{
+    Row& r = m_rows.at(m_cur);
+    r.values.at(field) = value;
+    r.old.at(field) = value;
+    if (m_state == TDataSetState::dsEdit)
+        m_editValues.at(field) = value;
+}
+
 void TDataSet::InsertAt(int pos)
 {
     Row r;

@@ -142,6 +142,10 @@ protected:
     std::vector<Row>& Rows() { return m_rows; }
     std::vector<Row>& DeletedRows() { return m_deleted; }
     void SetState(TDataSetState s);
+    // A value the stored current row took by a write that is no change of this
+    // data set (a version raised by a statement of its own): held and taken as
+    // read, also by an edit in progress that is cancelled.
+    void TakeStoredValue(int field, const QVariant& value);
     void Fire(const Event& e) { if (e) e(*this); }
     void NotifyData();
     // The rows from first on were added at the end with AddRow.

@@ -333,6 +333,61 @@ void TQuery::ExecSQL()
     });
 }
 
+namespace {
+TRowChanged RowChanged(const QString& name)
+{
+    return TRowChanged(QString("%1: the row was changed or removed by another user since it was read").arg(name));
+}
+} // namespace
+
+void TQuery::ExecRow(const QString& VersionField)
+{
+    if (VersionField.isEmpty())
+        ExecSQL();
+    else
+        ExecVersioned(VersionField, nullptr);
+    if (m_rowsAffected != 1)
+        throw RowChanged(Name);
+}
+
+void TQuery::ExecRow(TQuery& Row)
+{
+    const QString version = Row.UpdateObject ? Row.UpdateObject->VersionField : QString();
+    if (version.isEmpty() || Row.CurrentRow() < 0)
+        throw KogError(QString("%1: %2 holds no row with a version to write under").arg(Name, Row.Name));
+    const TField& field = Row.FieldByName(version);
+    const QVariant read = field.OldValue();
+    ExecVersioned(version, &read);
+    if (m_rowsAffected != 1)
+        throw RowChanged(Name);
+    Row.TakeStoredValue(field.Index(), read.toLongLong() + 1);
+}
+
+void TQuery::ExecVersioned(const QString& VersionField, const QVariant* Expected)
+{
+    SyncParams();
+    Named([&] {
+        const QString text = withRowVersion(m_parsedText, VersionField, Expected != nullptr);
+        const ParsedSql parsed = parseSqlParams(text);
+        const QString expectedName = "OLD_" + VersionField;
+        TDatabase& db = Database();
+        const DbEngine& engine = db.Engine();
+        std::shared_ptr<QSqlQuery> held = db.PreparedStatement(parsed.positional);
+        for (int i = 0; i < parsed.occurrences.size(); ++i) {
+            const QString& name = parsed.occurrences.at(i);
+            const bool expected = Expected && name.compare(expectedName, Qt::CaseInsensitive) == 0;
+            held->bindValue(i, engine.toEngine(expected ? *Expected : m_params.ParamByName(name).Value));
+        }
+        if (!held->exec()) {
+            const KogError err = db.StatementError(held->lastError().text());
+            db.ForgetPrepared(parsed.positional);
+            throw err;
+        }
+        m_rowsAffected = held->numRowsAffected();
+        held->finish();
+    });
+}
+
 TQuery::RowStatement& TQuery::RowStatementFor(TUpdateStatus status)
 {
     const QStringList& lines = status == TUpdateStatus::usInserted ? UpdateObject->InsertSQL
@@ -341,14 +396,19 @@ TQuery::RowStatement& TQuery::RowStatementFor(TUpdateStatus status)
     RowStatement& st = m_rowStatements[status == TUpdateStatus::usInserted  ? 0
                                        : status == TUpdateStatus::usDeleted ? 1
                                                                             : 2];
+    const QString& version = UpdateObject->VersionField;
     // The same lines as last time (shared, or equal) keep their parse.
-    if (st.valid && (lines.constData() == st.sql.constData() ? lines.size() == st.sql.size() : lines == st.sql))
+    if (st.valid && st.version == version
+        && (lines.constData() == st.sql.constData() ? lines.size() == st.sql.size() : lines == st.sql))
         return st;
     st = RowStatement();
     st.sql = lines;
+    st.version = version;
     const QString text = lines.join('\n');
     if (!text.trimmed().isEmpty())
-        st.parsed = parseSqlParams(text);
+        st.parsed = parseSqlParams(version.isEmpty() || status == TUpdateStatus::usInserted
+                                       ? text
+                                       : withRowVersion(text, version, true));
     for (const QString& name : st.parsed.occurrences) {
         const bool old = name.startsWith("OLD_", Qt::CaseInsensitive);
         st.old.push_back(old);
@@ -359,7 +419,7 @@ TQuery::RowStatement& TQuery::RowStatementFor(TUpdateStatus status)
     return st;
 }
 
-bool TQuery::ApplyRow(const Row& r, TUpdateStatus status, bool readInsertId)
+bool TQuery::ApplyRow(Row& r, TUpdateStatus status, bool readInsertId)
 {
     if (!UpdateObject)
         throw KogError(QString("%1: no update object to write the changes").arg(Name));
@@ -379,6 +439,9 @@ bool TQuery::ApplyRow(const Row& r, TUpdateStatus status, bool readInsertId)
                 throw KogError(QString("%1: Field '%2' not found for the update statement").arg(Name, st.fieldNames[i]));
             st.fields[i] = f->Index();
         }
+        for (size_t i = 0; st.fieldsFoundIn != m_write && i < st.fields.size(); ++i)
+            if (!st.version.isEmpty() && st.fieldNames[i].compare(st.version, Qt::CaseInsensitive) == 0)
+                st.versionIndex = st.fields[i];
         st.fieldsFoundIn = m_write;
         std::shared_ptr<QSqlQuery> held = st.keptOn == &db ? st.kept.lock() : nullptr;
         if (!held) {
@@ -401,8 +464,11 @@ bool TQuery::ApplyRow(const Row& r, TUpdateStatus status, bool readInsertId)
             insertedId = engine.insertedId(*held);
         held->finish();
     });
-    if (UpdateObject->ExpectOneRow && status != TUpdateStatus::usInserted && touched != 1)
-        throw TRowChanged(QString("%1: the row was changed or removed by another user since it was read").arg(Name));
+    if (UpdateObject->ExpectsOneRow() && status != TUpdateStatus::usInserted && touched != 1)
+        throw RowChanged(Name);
+    // The row holds the version its write left; as read it stays until CommitUpdates.
+    if (status == TUpdateStatus::usModified && st.versionIndex >= 0)
+        r.values.at(st.versionIndex) = r.old.at(st.versionIndex).toLongLong() + 1;
     if (status != TUpdateStatus::usInserted)
         return true;
     if (insertedId.isValid())
@@ -416,10 +482,10 @@ void TQuery::ApplyUpdates()
 {
     CheckBrowseMode();
     ++m_write;
-    for (const Row& r : DeletedRows())
+    for (Row& r : DeletedRows())
         ApplyRow(r, TUpdateStatus::usDeleted, false);
     bool idUnread = false;
-    for (const Row& r : Rows())
+    for (Row& r : Rows())
         if (r.status != TUpdateStatus::usUnmodified) {
             const bool known = ApplyRow(r, r.status, false);
             if (r.status == TUpdateStatus::usInserted)

@@ -37,6 +37,17 @@ public:
     TParam& ParamByName(const QString& name) { return Params().ParamByName(name); }
     void ExecSQL();
     int RowsAffected() const { return m_rowsAffected; }
+    // Runs the statement as the conditional write of one row: an UPDATE or a
+    // DELETE whose WHERE addresses the row and states what it expects to find.
+    // Throws TRowChanged, naming the query, when it touched no row. With
+    // VersionField named, an UPDATE also raises that column by one.
+    void ExecRow(const QString& VersionField = QString());
+    // The same for a write of Row's current row that commits apart from Row's
+    // cached changes (a flag set in a transaction of its own): under the version
+    // column Row's update object names, the stored row must hold the version Row
+    // read, and Row then holds the raised one, as read too, so Row's own changes
+    // still apply over it.
+    void ExecRow(TQuery& Row);
 
     // Writes the cached rows with UpdateObject on the query's connection, inside
     // whatever transaction the caller has open. On failure the cache is intact.
@@ -81,7 +92,10 @@ private:
     template <class Source>
     int fetchRows(Source& source, int count, int withinMs, const DbEngine& engine, bool& ended);
     // True when an inserted row's identity came with the statement.
-    bool ApplyRow(const Row& r, TUpdateStatus status, bool readInsertId = true);
+    bool ApplyRow(Row& r, TUpdateStatus status, bool readInsertId = true);
+    // Runs the statement under VersionField; Expected, when given, is the
+    // version the row must hold.
+    void ExecVersioned(const QString& VersionField, const QVariant* Expected);
     QString m_parsedText;
     QStringList m_parsedSql;
     bool m_parsedValid = false;
@@ -110,6 +124,8 @@ private:
         std::vector<QString> fieldNames; // per occurrence, without OLD_
         std::vector<bool> old;
         std::vector<int> fields; // per occurrence, the field index last found
+        QString version;         // the update object's version column it was built for
+        int versionIndex = -1;   // that column's field, found with the others
         quint64 fieldsFoundIn = 0; // the write that last checked them
         std::weak_ptr<QSqlQuery> kept;
         const TDatabase* keptOn = nullptr;

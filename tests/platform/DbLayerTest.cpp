@@ -5,6 +5,7 @@
 #include "platform/db/TMemTable.h"
 #include "platform/db/TQuery.h"
 #include "platform/db/TStoredProc.h"
+#include "platform/db/TUpdateSQL.h"
 
 #include <gtest/gtest.h>
 
@@ -47,6 +48,34 @@ TEST(SqlParamsParse, SkipsLiteralsCommentsAndCastsAndKeepsRepeats)
     EXPECT_TRUE(p.positional.contains("'it''s :x'"));
     EXPECT_TRUE(p.numbered.contains("WHERE A = $1 AND B = $2 /* :c2 */ AND C::text = $3 AND D = 'it''s :x'"));
     EXPECT_TRUE(p.numbered.contains("SELECT ':no', \"x:y\" FROM T -- :comment\n"));
+}
+
+// The version goes into the SET list and around the whole condition, whatever
+// the condition holds (an OR, a sub-select with its own WHERE, a literal, a
+// closing comment); a statement that states no row is refused.
+TEST(SqlParamsParse, ARowVersionIsAddedToTheSetListAndTheWholeCondition)
+{
+    const struct {
+        const char* sql;
+        bool checked;
+        const char* expected; // empty: refused
+    } cases[] = {
+        {"UPDATE T SET A = :A WHERE Id = :OLD_Id OR B = 'x'", true,
+         "UPDATE T SET A = :A , V = V + 1 WHERE ( Id = :OLD_Id OR B = 'x'\n) AND V = :OLD_V"},
+        {"UPDATE T SET A = (SELECT X FROM U WHERE U.Id = 1), B = 'WHERE'\nWHERE Id = :Id -- last", false,
+         "UPDATE T SET A = (SELECT X FROM U WHERE U.Id = 1), B = 'WHERE'\n, V = V + 1 WHERE ( Id = :Id -- last\n)"},
+        {"DELETE FROM T WHERE Id = :OLD_Id", true, "DELETE FROM T WHERE ( Id = :OLD_Id\n) AND V = :OLD_V"},
+        {"UPDATE T SET A = 1", true, ""},
+        {"SELECT V FROM T WHERE Id = 1", true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        if (*c.expected)
+            EXPECT_EQ(withRowVersion(c.sql, "V", c.checked), QString(c.expected));
+        else
+            EXPECT_THROW(withRowVersion(c.sql, "V", c.checked), KogError);
+    }
+    EXPECT_THROW(withRowVersion("UPDATE T SET A = 1 WHERE Id = 1", "V = 0 --", true), KogError);
 }
 
 // Statements of outside origin may only read: one SELECT, or WITH ... SELECT.
@@ -283,6 +312,141 @@ TEST_F(DbLayer, AnExpectingUpdateObjectRefusesARowChangedElsewhere)
     q.Post();
     q.ApplyUpdates();
     EXPECT_EQ(count("Code = 'A1' AND Name = 'Mine'"), 1);
+}
+
+// Items that carry a version column, written through an update object naming it.
+class RowVersions : public DbLayer {
+protected:
+    void SetUp() override
+    {
+        DbLayer::SetUp();
+        db->ExecSQL("ALTER TABLE Item ADD COLUMN RowVersion INTEGER DEFAULT 0 NOT NULL");
+        upd.ModifySQL = {"UPDATE Item SET Name = :Name WHERE Code = :OLD_Code"};
+        upd.DeleteSQL = {"DELETE FROM Item WHERE Code = :OLD_Code"};
+        upd.VersionField = "RowVersion";
+    }
+    // The item read for cached changes.
+    std::unique_ptr<TQuery> item(const QString& code)
+    {
+        auto q = std::make_unique<TQuery>("DMDATA", QStringList{"SELECT Code, Name, RowVersion FROM Item WHERE Code = :Code"});
+        q->CachedUpdates = true;
+        q->UpdateObject = &upd;
+        q->ParamByName("Code").setAsString(code);
+        q->Open();
+        return q;
+    }
+    int rowVersion(const QString& code)
+    {
+        TQuery q("DMDATA", {"SELECT RowVersion FROM Item WHERE Code = :Code"});
+        q.ParamByName("Code").setAsString(code);
+        q.Open();
+        return q.Fields(0).AsInteger();
+    }
+
+    TUpdateSQL upd;
+};
+
+// A version column named to the update object: each write checks the version
+// the row was read with and raises it, and the row follows, so the same data
+// set writes it again; a rolled-back write is tried again as read; a row
+// written elsewhere meanwhile is refused.
+TEST_F(RowVersions, AnUpdateObjectsVersionIsCheckedRaisedAndFollowedByTheRow)
+{
+    const auto held = item("A1");
+    TQuery& q = *held;
+    const auto rename = [&](const char* name, bool commit) {
+        q.Edit();
+        q.FieldByName("Name").setAsString(name);
+        q.Post();
+        db->StartTransaction();
+        q.ApplyUpdates();
+        if (!commit) {
+            db->Rollback();
+            return;
+        }
+        db->Commit();
+        q.CommitUpdates();
+    };
+
+    rename("First", false);
+    EXPECT_EQ(q.FieldByName("RowVersion").AsInteger(), 1) << "the row holds what its write left";
+    EXPECT_EQ(q.FieldByName("RowVersion").OldValue().toInt(), 0) << "as read until CommitUpdates";
+    EXPECT_EQ(rowVersion("A1"), 0) << "rolled back";
+    rename("First", true);
+    EXPECT_EQ(rowVersion("A1"), 1);
+    rename("Second", true);
+    EXPECT_EQ(rowVersion("A1"), 2);
+    EXPECT_EQ(count("Code = 'A1' AND Name = 'Second'"), 1);
+    EXPECT_EQ(q.FieldByName("RowVersion").AsInteger(), 2);
+
+    auto second = server.connect("SECOND", dbName);
+    second->ExecSQL("UPDATE Item SET RowVersion = RowVersion + 1 WHERE Code = 'A1'");
+    for (const bool deleting : {false, true}) {
+        SCOPED_TRACE(deleting ? "delete" : "modify");
+        if (deleting) {
+            q.Delete();
+        } else {
+            q.Edit();
+            q.FieldByName("Name").setAsString("Mine");
+            q.Post();
+        }
+        db->StartTransaction();
+        EXPECT_THROW(q.ApplyUpdates(), TRowChanged);
+        db->Rollback();
+        EXPECT_TRUE(q.UpdatesPending());
+        EXPECT_EQ(count("Code = 'A1' AND Name = 'Second'"), 1);
+        q.CancelUpdates();
+    }
+}
+
+// A statement of its own under a row's version: alone it raises the version
+// and refuses a row its condition does not find; for a data set's row it also
+// finds the row only at the version the data set read, which then follows.
+TEST_F(RowVersions, AStatementOfItsOwnWritesUnderARowsVersion)
+{
+    TQuery flag("DMDATA", {"UPDATE Item SET Price = :Price WHERE Code = 'B2' AND COALESCE(Price, 0) <> :Price"});
+    flag.Name = "QFlag";
+    flag.ParamByName("Price").setAsFloat(9);
+    flag.ExecRow("RowVersion");
+    EXPECT_EQ(rowVersion("B2"), 1);
+    EXPECT_THROW(flag.ExecRow("RowVersion"), TRowChanged) << "its condition finds no row";
+    EXPECT_EQ(rowVersion("B2"), 1);
+
+    const auto held = item("B2");
+    TQuery& q = *held;
+    flag.ParamByName("Price").setAsFloat(10);
+    q.Edit(); // cancelled after the write: the raised version stays
+    flag.ExecRow(q);
+    q.Cancel();
+    EXPECT_EQ(rowVersion("B2"), 2);
+    EXPECT_EQ(q.FieldByName("RowVersion").AsInteger(), 2);
+    EXPECT_EQ(q.FieldByName("RowVersion").OldValue().toInt(), 2);
+
+    // The row's own write rolled back: the flag finds the version as read,
+    // and the row's changes still apply over the flag's raise.
+    q.Edit();
+    q.FieldByName("Name").setAsString("Mine");
+    q.Post();
+    db->StartTransaction();
+    q.ApplyUpdates();
+    db->Rollback();
+    flag.ParamByName("Price").setAsFloat(11);
+    flag.ExecRow(q);
+    EXPECT_EQ(rowVersion("B2"), 3);
+    db->StartTransaction();
+    q.ApplyUpdates();
+    db->Commit();
+    q.CommitUpdates();
+    EXPECT_EQ(rowVersion("B2"), 4);
+    EXPECT_EQ(count("Code = 'B2' AND Name = 'Mine' AND Price = 11"), 1);
+
+    auto second = server.connect("SECOND", dbName);
+    second->ExecSQL("UPDATE Item SET RowVersion = RowVersion + 1 WHERE Code = 'B2'");
+    flag.ParamByName("Price").setAsFloat(12);
+    EXPECT_THROW(flag.ExecRow(q), TRowChanged);
+    EXPECT_EQ(rowVersion("B2"), 5);
+    EXPECT_EQ(q.FieldByName("RowVersion").AsInteger(), 4);
+    EXPECT_EQ(count("Code = 'B2' AND Price = 11"), 1);
 }
 
 TEST_F(DbLayer, StoredProcedureDispatchWithOutParameters)

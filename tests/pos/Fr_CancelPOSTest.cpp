@@ -308,6 +308,28 @@ TEST_F(CancelPos, ABillChangedElsewhereBeforeTheCancellationIsRefused)
     }
 }
 
+// A flag left empty (NULL) counts as "N": the bill is valid and not posted,
+// so it is loaded and cancelled like any other.
+TEST_F(CancelPos, ABillWhoseFlagIsNullIsCancelled)
+{
+    const int id = idOf("    2001", "S");
+    for (const char* column : {"Posted", "DelFlag"}) {
+        SCOPED_TRACE(column);
+        f.exec("UPDATE PosHd SET DelFlag = 'N', DelRemark = NULL, Posted = 'N' WHERE Id = :P1", {id});
+        f.exec(QString("UPDATE PosHd SET %1 = NULL WHERE Id = :P1").arg(column), {id});
+        enterNumber("2001");
+        ASSERT_TRUE(form->AcDel->isEnabled());
+        ModalRecorder rec;
+        rec.answer(mrYes);
+        rec.answerInput("empty flag");
+        QTest::keyClick(form->PosNo, Qt::Key_F8);
+        EXPECT_EQ(rec.texts(), (QStringList{cancelQuestion, QString::fromUtf8("เหตุผล")}));
+        EXPECT_EQ(flags("    2001", "S"), "Yempty flag");
+        EXPECT_FALSE(form->AcDel->isEnabled());
+    }
+    EXPECT_EQ(f.value("SELECT COUNT(*) FROM UserLog WHERE FunctionListId = 3").toInt(), 2);
+}
+
 TEST_F(CancelPos, AFailingCancellationIsRolledBackAndRaised)
 {
     enterNumber("2001");

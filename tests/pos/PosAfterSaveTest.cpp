@@ -56,35 +56,66 @@ protected:
     QString printed(int id) { return value(QString("SELECT Printed FROM PosHd WHERE Id = %1").arg(id)).toString(); }
 
     TQuery QPrint{"DMDATA", {}};
-    TUpdateSQL UPrint;
+    TQuery QMarkPrinted{"DMDATA", {}};
 };
 
 // The saved bill is found by its Id: a cancelled bill of the same number and
 // kind keeps its flag.
 TEST_F(MarkPrinted, AddressesTheBillByItsId)
 {
-    SetupPrintQuery(QPrint, UPrint);
+    SetupPrintQuery(QPrint, QMarkPrinted);
     const int cancelled = bill("  R001", "Y", "N");
     const int saved = bill("  R001", "N", "N");
     const int reprinted = bill("  R002", "N", "Y");
 
-    EXPECT_EQ(MarkBillPrinted(QPrint, saved), TMarkPrinted::Marked);
+    EXPECT_EQ(MarkBillPrinted(QPrint, QMarkPrinted, saved), TMarkPrinted::Marked);
     EXPECT_EQ(printed(saved), "Y");
     EXPECT_EQ(printed(cancelled), "N");
-    EXPECT_EQ(MarkBillPrinted(QPrint, reprinted), TMarkPrinted::WasPrinted);
-    EXPECT_EQ(MarkBillPrinted(QPrint, saved + 100), TMarkPrinted::NotFound);
+    EXPECT_EQ(MarkBillPrinted(QPrint, QMarkPrinted, reprinted), TMarkPrinted::WasPrinted);
+    EXPECT_EQ(MarkBillPrinted(QPrint, QMarkPrinted, saved + 100), TMarkPrinted::NotFound);
     EXPECT_FALSE(DM->DMdata->InTransaction());
 }
 
 // A flag that cannot be written is rolled back and reported to nobody.
 TEST_F(MarkPrinted, FailureIsRolledBackQuietly)
 {
-    SetupPrintQuery(QPrint, UPrint);
+    SetupPrintQuery(QPrint, QMarkPrinted);
     const int saved = bill("R003", "N", "N");
-    UPrint.ModifySQL = QStringList{"UPDATE PosHd SET NoSuchColumn = :Printed WHERE Id = :OLD_Id"};
-    EXPECT_EQ(MarkBillPrinted(QPrint, saved), TMarkPrinted::NotWritten);
+    QMarkPrinted.SQL = QStringList{"UPDATE PosHd SET NoSuchColumn = 'Y' WHERE Id = :Id"};
+    EXPECT_EQ(MarkBillPrinted(QPrint, QMarkPrinted, saved), TMarkPrinted::NotWritten);
     EXPECT_EQ(printed(saved), "N");
     EXPECT_FALSE(DM->DMdata->InTransaction());
+}
+
+// The bill a form shows, marked from that form, is that form's own write: the
+// form's version follows, so its later save finds the bill as it holds it. A
+// bill another terminal wrote since the form read it is marked all the same,
+// and the form's version stays behind for its save to find.
+TEST_F(MarkPrinted, TheShowingFormsVersionFollowsOnlyWhileTheBillStandsAsItWasRead)
+{
+    SetupPrintQuery(QPrint, QMarkPrinted);
+    TUpdateSQL UHd;
+    UHd.VersionField = "ChangeNo";
+    for (const bool changedElsewhere : {false, true}) {
+        SCOPED_TRACE(changedElsewhere ? "changed elsewhere" : "as read");
+        const int id = bill(changedElsewhere ? "R005" : "R004", "N", "N");
+        TQuery shown("DMDATA", {"SELECT Id, ChangeNo FROM PosHd WHERE Id = :Id"});
+        shown.CachedUpdates = true;
+        shown.UpdateObject = &UHd;
+        shown.ParamByName("Id").setAsInteger(id);
+        shown.Open();
+        if (changedElsewhere)
+            exec("UPDATE PosHd SET ChangeNo = ChangeNo + 1 WHERE Id = :P1", {id});
+
+        EXPECT_EQ(MarkBillPrinted(QPrint, QMarkPrinted, id, &shown), TMarkPrinted::Marked);
+        EXPECT_EQ(printed(id), "Y");
+        const int stored = value(QString("SELECT ChangeNo FROM PosHd WHERE Id = %1").arg(id)).toInt();
+        EXPECT_EQ(stored, changedElsewhere ? 2 : 1) << "the mark raises the version";
+        EXPECT_EQ(shown.FieldByName("ChangeNo").AsInteger(), changedElsewhere ? 0 : 1);
+        EXPECT_EQ(shown.FieldByName("ChangeNo").OldValue().toInt(), changedElsewhere ? 0 : 1);
+        EXPECT_EQ(MarkBillPrinted(QPrint, QMarkPrinted, id, &shown), TMarkPrinted::WasPrinted);
+        EXPECT_FALSE(DM->DMdata->InTransaction());
+    }
 }
 
 class TextReceipt : public ::testing::Test {
