@@ -1,6 +1,7 @@
 #include "core/Dm_Config.h"
 #include "core/ProgramExit.h"
 #include "core/U_Utility.h"
+#include "core/UserText.h"
 #include "platform/settings/ServerFile.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Modal.h"
@@ -21,7 +22,8 @@ const char* const TDMConfig::SQLUpdate =
 
 TDMConfig::TDMConfig(QObject* parent) : QObject(parent)
 {
-    // The platform's own texts (refusals of the edits) follow the user's language.
+    // The one answer to the user's language: the platform's own texts (refusals
+    // of the edits) and the program's (UserText) both follow it.
     UiLanguage::SetThaiFunction([] { return !DmConfig || DmConfig->ThaiLanguage; });
     DBMaster = std::make_unique<TDatabase>("DBMaster");
     DmCfg = std::make_unique<TDatabase>("DmCfg");
@@ -139,15 +141,10 @@ void TDMConfig::CheckRight(int menuId, int userId)
     CanModifyCusSale = QUser->FieldByName("CanModifyCusSale").AsString() == "Y";
     QUser->Close();
 
-    if (ThaiLanguage) {
-        MsgSave = QString::fromUtf8("จัดเก็บข้อมูล ?");
-        MsgDelete = QString::fromUtf8("ลบข้อมูล ?");
-        MsgExit = QString::fromUtf8("ออกจากโปรแกรม ?");
-    } else {
-        MsgSave = "Save Data ?";
-        MsgDelete = "Delete Data ?";
-        MsgExit = "Exit Program ?";
-    }
+    // The prompts take the language of the user just read, whoever DmConfig is.
+    MsgSave = UserText("จัดเก็บข้อมูล ?", "Save Data ?", ThaiLanguage);
+    MsgDelete = UserText("ลบข้อมูล ?", "Delete Data ?", ThaiLanguage);
+    MsgExit = UserText("ออกจากโปรแกรม ?", "Exit Program ?", ThaiLanguage);
 }
 
 void TDMConfig::GetCompanyConfig(const QString& databaseName)
@@ -185,7 +182,7 @@ bool TDMConfig::CheckVersion(int Version)
     if (stored.IsEmpty() || stored.FieldByName("Version").IsNull()
         || stored.FieldByName("Version").AsInteger() <= Version)
         return true;
-    Modal::ShowMessage(QString::fromUtf8("กรุณา อัพเดท โปรแกรม Version ใหม่ด้วยค่ะ !!"));
+    Modal::ShowMessage(ThaiText("กรุณา อัพเดท โปรแกรม Version ใหม่ด้วยค่ะ !!"));
     return false;
 }
 

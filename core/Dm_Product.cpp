@@ -1,6 +1,7 @@
 #include "core/Dm_Product.h"
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
+#include "core/UserText.h"
 #include "platform/ui/Modal.h"
 
 TDmProduct* DmProduct = nullptr;
@@ -287,7 +288,7 @@ bool TDmProduct::ExistsLotNo(const QString& LotCode, const QDateTime& AtDate)
     // A lot without an expiry date counts as expired long ago.
     if (!expired.IsNull() && expired.AsDateTime() >= AtDate)
         return true;
-    Modal::MessageDlg(QString::fromUtf8("LotNo หมดอายุแล้ว"), MsgIcon::Information, mbOK);
+    Modal::MessageDlg(ThaiText("LotNo หมดอายุแล้ว"), MsgIcon::Information, mbOK);
     return false;
 }
 

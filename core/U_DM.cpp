@@ -3,6 +3,7 @@
 #include "core/U_Logo.h"
 #include "core/U_Params.h"
 #include "core/U_Utility.h"
+#include "core/UserText.h"
 #include "platform/ui/Modal.h"
 
 TDM* DM = nullptr;
@@ -163,7 +164,7 @@ bool TDM::CheckPeriodOpen(const QDateTime& ADate)
 {
     if (!PeriodLocked(ADate))
         return true;
-    Modal::ShowMessage(QString::fromUtf8("รอบบัญชีนี้ถูกผ่านรายการบัญชีไปแล้ว ไม่สามารถเพิ่มเติม หรือ แก้ไขได้"));
+    Modal::ShowMessage(ThaiText("รอบบัญชีนี้ถูกผ่านรายการบัญชีไปแล้ว ไม่สามารถเพิ่มเติม หรือ แก้ไขได้"));
     return false;
 }
 

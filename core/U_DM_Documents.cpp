@@ -1,5 +1,6 @@
 #include "core/U_DM.h"
 #include "core/U_Utility.h"
+#include "core/UserText.h"
 #include "platform/KogError.h"
 #include "platform/ui/Modal.h"
 
@@ -36,7 +37,7 @@ int TDM::GetDocumentLength(const QString& DocCode)
         return QDocumentNo->FieldByName("DocumentLength").AsInteger();
     }
 
-    Modal::ShowMessage(QString::fromUtf8("ไม่พบรหัสเอกสาร ") + DocCode + QChar('\r') + QString::fromUtf8("ปี ") +
+    Modal::ShowMessage(ThaiText("ไม่พบรหัสเอกสาร ") + DocCode + QChar('\r') + ThaiText("ปี ") +
                        QString::number(year));
     DocAutoRun = false;
     return 0;

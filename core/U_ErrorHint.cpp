@@ -1,6 +1,6 @@
 #include "core/U_ErrorHint.h"
+#include "core/UserText.h"
 #include "platform/KogError.h"
-#include "platform/ui/UiLanguage.h"
 
 #include <QRegularExpression>
 #include <vector>
@@ -82,7 +82,7 @@ QString ErrorHint(const QString& Message)
     const QString upper = Message.toUpper();
     for (const HintRow& row : rows())
         if (matches(row, upper, Message))
-            return QString::fromUtf8(row.hint);
+            return ThaiText(row.hint);
     return QString();
 }
 
@@ -91,9 +91,8 @@ QString ErrorKindText(const std::exception& E)
     const auto* k = dynamic_cast<const KogError*>(&E);
     if (!k || k->kind() != KogError::ConnectionLost)
         return QString();
-    return TBilingual{QString::fromUtf8("การเชื่อมต่อกับเครื่องแม่ข่ายฐานข้อมูลขาดหาย (เครื่องแม่ข่ายปิดการเชื่อมต่อ) "
-                                        "ขั้นตอนล่าสุดทำไม่สำเร็จ กรุณาทำอีกครั้ง โปรแกรมจะเชื่อมต่อใหม่ให้เอง"),
-                      QStringLiteral("The connection to the database server was lost (the server ended it). "
-                                     "The last step did not finish: do it again and the program connects anew.")}
-        .text();
+    return UserText("การเชื่อมต่อกับเครื่องแม่ข่ายฐานข้อมูลขาดหาย (เครื่องแม่ข่ายปิดการเชื่อมต่อ) "
+                    "ขั้นตอนล่าสุดทำไม่สำเร็จ กรุณาทำอีกครั้ง โปรแกรมจะเชื่อมต่อใหม่ให้เอง",
+                    "The connection to the database server was lost (the server ended it). "
+                    "The last step did not finish: do it again and the program connects anew.");
 }

@@ -1,4 +1,5 @@
 #include "lookups/AttrCodePicker.h"
+#include "core/UserText.h"
 #include "lookups/ListKeys.h"
 #include "lookups/SearchList.h"
 #include "platform/ui/Modal.h"
@@ -11,10 +12,10 @@
 TAttrCodePicker::TAttrCodePicker(QWidget* parent, const Kind& kind) : QDialog(parent), m_kind(kind)
 {
     setWindowTitle(kind.caption);
-    Label1 = new QLabel(QString::fromUtf8("รายละเอียด"), this);
+    Label1 = new QLabel(ThaiText("รายละเอียด"), this);
     Description = new QLineEdit(this);
     Description->setObjectName("Description");
-    FullWord = new QCheckBox(QString::fromUtf8("หาเต็มคำ"), this);
+    FullWord = new QCheckBox(ThaiText("หาเต็มคำ"), this);
     FullWord->setObjectName("FullWord");
     FullWord->setFocusPolicy(Qt::ClickFocus);
     QHBoxLayout* bottom = ChooseButtonsRow(this, BtOk, BtCancel);
@@ -22,7 +23,7 @@ TAttrCodePicker::TAttrCodePicker(QWidget* parent, const Kind& kind) : QDialog(pa
     Query1->DatabaseName = "DMDATA";
     Query1->Name = "Query1";
     ListData = NewSearchList(this, Query1, "ListData",
-                             {{"DESCRIPTION", 260, QString::fromUtf8("รายละเอียด")}, {"CODE", 100, QString::fromUtf8("รหัส")}});
+                             {{"DESCRIPTION", 260, ThaiText("รายละเอียด")}, {"CODE", 100, ThaiText("รหัส")}});
 
     auto* top = new QHBoxLayout;
     top->addWidget(Label1);

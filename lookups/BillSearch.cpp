@@ -1,4 +1,5 @@
 #include "lookups/BillSearch.h"
+#include "core/UserText.h"
 #include "lookups/Fr_SearchIvNo.h"
 
 QStringList BillSearchStatement(const QString& table, const QString& filter)
@@ -17,14 +18,14 @@ void AddBillSearchColumns(TFrSearchIvNo& dlg)
 {
     TDBGrid* g = dlg.DgSearch;
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    g->AddColumn("PosNo", 110, QString::fromUtf8("เลขที่"), right);
-    g->AddColumn("PosDate", 85, QString::fromUtf8("วันที่")); // a whole date in our font
-    g->AddColumn("Printed", 40, QString::fromUtf8("พิมพ์?"));
-    g->AddColumn("Code", 100, QString::fromUtf8("รหัสลูกค้า"));
-    g->AddColumn("Name", 160, QString::fromUtf8("ชื่อลูกค้า"));
-    g->AddColumn("Total", 80, QString::fromUtf8("รวมเงิน"), right);
-    g->AddColumn("SalesCode", 100, QString::fromUtf8("รหัสพนง.ขาย"));
-    g->AddColumn("SalesName", 140, QString::fromUtf8("ชื่อพนง.ขาย"));
+    g->AddColumn("PosNo", 110, ThaiText("เลขที่"), right);
+    g->AddColumn("PosDate", 85, ThaiText("วันที่")); // a whole date in our font
+    g->AddColumn("Printed", 40, ThaiText("พิมพ์?"));
+    g->AddColumn("Code", 100, ThaiText("รหัสลูกค้า"));
+    g->AddColumn("Name", 160, ThaiText("ชื่อลูกค้า"));
+    g->AddColumn("Total", 80, ThaiText("รวมเงิน"), right);
+    g->AddColumn("SalesCode", 100, ThaiText("รหัสพนง.ขาย"));
+    g->AddColumn("SalesName", 140, ThaiText("ชื่อพนง.ขาย"));
     dlg.EnglishTitles = {"Bill No", "Date", "Print?", "Cust. Code", "Customer Name", "Total", "Sales Code",
                          "Salesperson"};
 }

@@ -1,6 +1,6 @@
 #include "lookups/CustomerSearch.h"
-#include "core/Dm_Config.h"
 #include "core/U_DM.h"
+#include "core/UserText.h"
 #include "lookups/AttrRange.h"
 #include "lookups/ListKeys.h"
 #include "lookups/SearchList.h"
@@ -34,12 +34,12 @@ QLineEdit* newEdit(QWidget* parent, const char* name)
 
 TCustomerSearch::TCustomerSearch(QWidget* parent, int& sortIndex) : QDialog(parent), m_sortIndex(sortIndex)
 {
-    setWindowTitle(QString::fromUtf8("ค้นหาลูกค้า/สมาชิก"));
-    Name = new QLabel(QString::fromUtf8("ชื่อลูกค้า (ไทย)"), this);
-    Label1 = new QLabel(QString::fromUtf8("ชื่อลูกค้า (อังกฤษ)"), this);
-    Label2 = new QLabel(QString::fromUtf8("รหัสลูกค้า"), this);
-    Label3 = new QLabel(QString::fromUtf8("โทรศัพท์"), this);
-    LFax = new QLabel(QString::fromUtf8("แฟกซ์"), this);
+    setWindowTitle(ThaiText("ค้นหาลูกค้า/สมาชิก"));
+    Name = new QLabel(ThaiText("ชื่อลูกค้า (ไทย)"), this);
+    Label1 = new QLabel(ThaiText("ชื่อลูกค้า (อังกฤษ)"), this);
+    Label2 = new QLabel(ThaiText("รหัสลูกค้า"), this);
+    Label3 = new QLabel(ThaiText("โทรศัพท์"), this);
+    LFax = new QLabel(ThaiText("แฟกซ์"), this);
     CustomerName = newEdit(this, "CustomerName");
     CustomerName->setMaxLength(60);
     CustomerNameEng = newEdit(this, "CustomerNameEng");
@@ -59,9 +59,9 @@ TCustomerSearch::TCustomerSearch(QWidget* parent, int& sortIndex) : QDialog(pare
     FaSelectCustomerAttr1->OnGridEnter = [this](QObject* s) { FaSelectCustomerAttr1DgSelectCusAttrEnter(s); };
     FaSelectCustomerAttr1->OnGridExit = [this](QObject* s) { FaSelectCustomerAttr1DgSelectCusAttrExit(s); };
 
-    BtSearch = new QPushButton(QString::fromUtf8("ค้นหา"), this);
-    Btok = new QPushButton(QString::fromUtf8("เลือก"), this);
-    BtCancel = new QPushButton(QString::fromUtf8("ไม่เลือก"), this);
+    BtSearch = new QPushButton(ThaiText("ค้นหา"), this);
+    Btok = new QPushButton(ThaiText("เลือก"), this);
+    BtCancel = new QPushButton(ThaiText("ไม่เลือก"), this);
     for (QPushButton* b : {BtSearch, Btok, BtCancel}) {
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::ClickFocus);
@@ -70,13 +70,13 @@ TCustomerSearch::TCustomerSearch(QWidget* parent, int& sortIndex) : QDialog(pare
     QSearch = new TQuery("DMDATA", {}, this);
     QSearch->Name = "QSearch";
     ListData = NewSearchList(this, QSearch, "ListData",
-                             {{"Code", 90, QString::fromUtf8("รหัส")},
-                              {"Name", 220, QString::fromUtf8("ชื่อลูกค้า (ไทย)")},
-                              {"SalesName", 140, QString::fromUtf8("พนักงานขาย")},
-                              {"Description", 260, QString::fromUtf8("ที่อยู่-จังหวัด")},
-                              {"NameEng", 180, QString::fromUtf8("ชื่อลูกค้า (อังกฤษ)")},
-                              {"PhoneNO", 110, QString::fromUtf8("โทรศัพท์")},
-                              {"FaxNO", 110, QString::fromUtf8("แฟกซ์")}});
+                             {{"Code", 90, ThaiText("รหัส")},
+                              {"Name", 220, ThaiText("ชื่อลูกค้า (ไทย)")},
+                              {"SalesName", 140, ThaiText("พนักงานขาย")},
+                              {"Description", 260, ThaiText("ที่อยู่-จังหวัด")},
+                              {"NameEng", 180, ThaiText("ชื่อลูกค้า (อังกฤษ)")},
+                              {"PhoneNO", 110, ThaiText("โทรศัพท์")},
+                              {"FaxNO", 110, ThaiText("แฟกซ์")}});
 
     auto* edits = new QGridLayout;
     const std::pair<QLabel*, QLineEdit*> rows[] = {
@@ -128,7 +128,7 @@ bool TCustomerSearch::eventFilter(QObject* watched, QEvent* event)
 
 void TCustomerSearch::FormShow(QObject*)
 {
-    if (DmConfig && !DmConfig->ThaiLanguage) {
+    if (!UserReadsThai()) {
         FaSelectCustomerAttr1->DgSelectCusAttr->setHorizontalHeaderLabels({"Customer Attribute", "From Code", "To Code"});
         Label2->setText("Customer");
         Label3->setText("Phone");

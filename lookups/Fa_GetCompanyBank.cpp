@@ -1,4 +1,5 @@
 #include "lookups/Fa_GetCompanyBank.h"
+#include "core/UserText.h"
 #include "lookups/Fa_Lookup.h"
 #include "lookups/Fr_SearchCompanyBank.h"
 #include "platform/ui/Modal.h"
@@ -6,7 +7,7 @@
 TFaGetCompanyBank::TFaGetCompanyBank(QWidget* parent) : QFrame(parent)
 {
     setObjectName("FaGetCompanyBank");
-    Label1 = new QLabel(QString::fromUtf8("รหัสธนาคาร"), this);
+    Label1 = new QLabel(ThaiText("รหัสธนาคาร"), this);
     CompanyBank = new TKIdLookup(this);
     SetUpFrameLookup(CompanyBank, "CompanyBank");
     CompanyBank->K_LookupTableName = "CompanyBank";
@@ -17,10 +18,10 @@ TFaGetCompanyBank::TFaGetCompanyBank(QWidget* parent) : QFrame(parent)
     CompanyBank->K_FilterParams = {{"FilterBlocked", "Y"}};
     CompanyBank->K_AllowNull = false;
     CompanyBank->SetDataField("CompanyBank");
-    BtSearch = NewFrameSearchButton(this, "BtSearch", QString::fromUtf8("ค้นหารหัสธนาคาร"));
+    BtSearch = NewFrameSearchButton(this, "BtSearch", ThaiText("ค้นหารหัสธนาคาร"));
     BankName = NewFrameDescription(this, "BankName");
     CompanyBank->K_DescriptionLabel = BankName;
-    CompanyBank->K_FieldName = {QString::fromUtf8("ธนาคาร"), "Bank"};
+    CompanyBank->K_FieldName = {"ธนาคาร", "Bank"};
     LayOutFrameRow(this, {Label1, CompanyBank, BtSearch, BankName});
 
     CompanyBank->OnEnter = [this](QObject* s) { CompanyBankEnter(s); };

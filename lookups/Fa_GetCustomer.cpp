@@ -1,6 +1,6 @@
 #include "lookups/Fa_GetCustomer.h"
-#include "core/Dm_Config.h"
 #include "core/U_DM.h"
+#include "core/UserText.h"
 #include "lookups/Fa_Lookup.h"
 #include "lookups/U_SearchCustomer.h"
 #include "lookups/U_SearchCustomerPos.h"
@@ -30,7 +30,7 @@ private:
 TFaGetCustomer::TFaGetCustomer(QWidget* parent) : QFrame(parent)
 {
     setObjectName("FaGetCustomer");
-    Label21 = new QLabel(QString::fromUtf8("รหัสลูกค้า"), this);
+    Label21 = new QLabel(ThaiText("รหัสลูกค้า"), this);
     Customer = new TKIdLookup(this);
     SetUpFrameLookup(Customer, "Customer");
     Customer->K_LookupTableName = "Customer";
@@ -40,7 +40,7 @@ TFaGetCustomer::TFaGetCustomer(QWidget* parent) : QFrame(parent)
     Customer->K_Filter = "Blocked = :FilterBlocked";
     Customer->K_FilterParams = {{"FilterBlocked", "N"}};
     Customer->K_AllowNull = false;
-    BtSearchCustomer = NewFrameSearchButton(this, "BtSearchCustomer", QString::fromUtf8("ค้นหารหัสลูกค้า"));
+    BtSearchCustomer = NewFrameSearchButton(this, "BtSearchCustomer", ThaiText("ค้นหารหัสลูกค้า"));
     CustomerName = NewFrameDescription(this, "CustomerName");
     Customer->K_DescriptionLabel = CustomerName;
     Customer->SetDataField("Customer");
@@ -99,7 +99,7 @@ void TFaGetCustomer::SetCustomerColumns(const QString& columns)
 
 void TFaGetCustomer::FrameEnter(QObject*)
 {
-    Customer->K_DescriptionField = DmConfig && !DmConfig->ThaiLanguage ? "NameEng" : "Name";
+    Customer->K_DescriptionField = UserReadsThai() ? "Name" : "NameEng";
     BtSearchCustomer->setEnabled(true);
 }
 
@@ -140,9 +140,9 @@ void TFaGetCustomer::CustomerExit(QObject*)
         return;
     // With the usual filter the lookup itself refuses a blocked customer.
     if (Customer->K_Filter.trimmed().isEmpty() && QCustomer->FieldByName("Blocked").AsString() == "Y")
-        Refuse(QString::fromUtf8("รหัสลูกค้าถูกระงับการใช้งาน !"));
+        Refuse(ThaiText("รหัสลูกค้าถูกระงับการใช้งาน !"));
     if (!AllowBranch && !QCustomer->FieldByName("StoreCode").IsNull())
-        Refuse(QString::fromUtf8("ต้องเป็นลูกค้าทั่วไปเท่านั้น (ไม่สามารถเลือกลูกค้าที่เป็นสาขาได้) "));
+        Refuse(ThaiText("ต้องเป็นลูกค้าทั่วไปเท่านั้น (ไม่สามารถเลือกลูกค้าที่เป็นสาขาได้) "));
 }
 
 void TFaGetCustomer::BtSearchCustomerClick(QObject*)
@@ -170,8 +170,8 @@ void TFaGetCustomer::BtSearchCustomerClick(QObject*)
         q->Close();
         q->DatabaseName = alias;
     }
-    dlg->setWindowTitle(online ? QString::fromUtf8("ค้าหา รายชื่อลูกค้า/สมาชิก (Online สำนักงานใหญ่)")
-                               : QString::fromUtf8("ค้าหา รายชื่อลูกค้า/สมาชิก (Offline)"));
+    dlg->setWindowTitle(online ? ThaiText("ค้าหา รายชื่อลูกค้า/สมาชิก (Online สำนักงานใหญ่)")
+                               : ThaiText("ค้าหา รายชื่อลูกค้า/สมาชิก (Offline)"));
     Customer->K_LookupDataBase = alias;
     if (Modal::ShowModal(dlg) != mrOk)
         return;

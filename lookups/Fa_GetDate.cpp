@@ -1,12 +1,13 @@
 #include "lookups/Fa_GetDate.h"
 #include "core/U_DM.h"
+#include "core/UserText.h"
 #include "lookups/Fa_Lookup.h"
 #include "platform/ui/Modal.h"
 
 TFaGetDate::TFaGetDate(QWidget* parent) : QFrame(parent)
 {
     setObjectName("FaGetDate");
-    Label1 = new QLabel(QString::fromUtf8("วันที่"), this);
+    Label1 = new QLabel(ThaiText("วันที่"), this);
     DocDate = new TDBDateEdit(this);
     DocDate->setObjectName("DocDate");
     LayOutFrameRow(this, {Label1, DocDate});
@@ -17,7 +18,7 @@ void TFaGetDate::DocDateExit(QObject*)
 {
     if (DM->CheckYearInRange(QDateTime(DocDate->Date(), QTime(0, 0))))
         return;
-    Modal::ShowMessage(QString::fromUtf8("วันที่ ไม่ถูกต้อง !!"));
+    Modal::ShowMessage(ThaiText("วันที่ ไม่ถูกต้อง !!"));
     DocDate->SetDate(DM->ServerTime().date());
     RefocusLater(DocDate);
 }

@@ -1,15 +1,16 @@
 #include "lookups/Fa_GetDepartment.h"
+#include "core/UserText.h"
 #include "lookups/Fa_Lookup.h"
 
 TFaGetDepartment::TFaGetDepartment(QWidget* parent) : QFrame(parent)
 {
     setObjectName("FaGetDepartment");
-    Label1 = new QLabel(QString::fromUtf8("แผนก"), this);
+    Label1 = new QLabel(ThaiText("แผนก"), this);
     Department = new TKIdLookup(this);
-    BtSearchDepartment = NewFrameSearchButton(this, "BtSearchDepartment", QString::fromUtf8("ค้นหารหัสแผนก"));
+    BtSearchDepartment = NewFrameSearchButton(this, "BtSearchDepartment", ThaiText("ค้นหารหัสแผนก"));
     DepartName = NewFrameDescription(this, "DepartName");
     SetUpMiscLookup(Department, "Department", "DEPARTMENT", DepartName);
-    Department->K_FieldName = {QString::fromUtf8("แผนก"), "Department"};
+    Department->K_FieldName = {"แผนก", "Department"};
     LayOutFrameRow(this, {Label1, Department, BtSearchDepartment, DepartName});
 
     Department->OnEnter = [this](QObject* s) { DepartmentEnter(s); };
@@ -36,5 +37,5 @@ void TFaGetDepartment::DepartmentKeyDown(QObject*, int& Key, Qt::KeyboardModifie
 
 void TFaGetDepartment::BtSearchDepartmentClick(QObject*)
 {
-    SearchMiscCode(Department, window(), QString::fromUtf8("ค้นหา แผนก"), "DEPARTMENT");
+    SearchMiscCode(Department, window(), ThaiText("ค้นหา แผนก"), "DEPARTMENT");
 }

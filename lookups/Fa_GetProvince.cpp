@@ -1,15 +1,16 @@
 #include "lookups/Fa_GetProvince.h"
+#include "core/UserText.h"
 #include "lookups/Fa_Lookup.h"
 
 TFaGetProvince::TFaGetProvince(QWidget* parent) : QFrame(parent)
 {
     setObjectName("FaGetProvince");
-    Label1 = new QLabel(QString::fromUtf8("จังหวัด"), this);
+    Label1 = new QLabel(ThaiText("จังหวัด"), this);
     Province = new TKIdLookup(this);
-    BtSearchShipProvince = NewFrameSearchButton(this, "BtSearchShipProvince", QString::fromUtf8("ค้นหารหัสจังหวัด"));
+    BtSearchShipProvince = NewFrameSearchButton(this, "BtSearchShipProvince", ThaiText("ค้นหารหัสจังหวัด"));
     ProvinceName = NewFrameDescription(this, "ProvinceName");
     SetUpMiscLookup(Province, "Province", "CITY", ProvinceName);
-    Province->K_FieldName = {QString::fromUtf8("จังหวัด"), "Province"};
+    Province->K_FieldName = {"จังหวัด", "Province"};
     LayOutFrameRow(this, {Label1, Province, BtSearchShipProvince, ProvinceName});
 
     Province->OnEnter = [this](QObject* s) { ProvinceEnter(s); };
@@ -36,5 +37,5 @@ void TFaGetProvince::ProvinceKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 
 void TFaGetProvince::BtSearchShipProvinceClick(QObject*)
 {
-    SearchMiscCode(Province, window(), QString::fromUtf8("ค้นหา รายชื่อจังหวัด"), "CITY");
+    SearchMiscCode(Province, window(), ThaiText("ค้นหา รายชื่อจังหวัด"), "CITY");
 }

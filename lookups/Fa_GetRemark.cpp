@@ -1,4 +1,5 @@
 #include "lookups/Fa_GetRemark.h"
+#include "core/UserText.h"
 #include "lookups/Fa_Lookup.h"
 #include "lookups/Fr_SearchMisc.h"
 #include "platform/ui/Modal.h"
@@ -6,12 +7,12 @@
 TFaGetRemark::TFaGetRemark(QWidget* parent) : QFrame(parent)
 {
     setObjectName("FaGetRemark");
-    Label1 = new QLabel(QString::fromUtf8("หมายเหตุ"), this);
+    Label1 = new QLabel(ThaiText("หมายเหตุ"), this);
     Remark = new TDBEdit(this);
     Remark->setObjectName("Remark");
     Remark->setMaxLength(255);
     Remark->SetDataField("Remark");
-    BtSearch = NewFrameSearchButton(this, "BtSearch", QString::fromUtf8("ค้นหารหัสหมายเหตุ"));
+    BtSearch = NewFrameSearchButton(this, "BtSearch", ThaiText("ค้นหารหัสหมายเหตุ"));
     LayOutFrameRow(this, {Label1, Remark, BtSearch});
 
     Remark->OnEnter = [this](QObject* s) { RemarkEnter(s); };
@@ -40,7 +41,7 @@ void TFaGetRemark::BtSearchClick(QObject*)
 {
     if (!FrSearchMisc)
         FrSearchMisc = new TFrSearchMisc(window());
-    FrSearchMisc->setWindowTitle(QString::fromUtf8("ค้นหาหมายเหตุ"));
+    FrSearchMisc->setWindowTitle(ThaiText("ค้นหาหมายเหตุ"));
     FrSearchMisc->GroupCode = GroupCode;
     FrSearchMisc->ResultField = "Description";
     if (Modal::ShowModal(FrSearchMisc) != mrOk)

@@ -1,4 +1,5 @@
 #include "lookups/Fa_GetSalesman.h"
+#include "core/UserText.h"
 #include "lookups/Fa_Lookup.h"
 #include "lookups/U_SearchSalesman.h"
 #include "platform/ui/Modal.h"
@@ -6,7 +7,7 @@
 TFaGetSalesman::TFaGetSalesman(QWidget* parent) : QFrame(parent)
 {
     setObjectName("FaGetSalesman");
-    Label1 = new QLabel(QString::fromUtf8("รหัสพนักงานขาย"), this);
+    Label1 = new QLabel(ThaiText("รหัสพนักงานขาย"), this);
     Label2 = new QLabel("*", this);
     Salesman = new TKIdLookup(this);
     SetUpFrameLookup(Salesman, "Salesman");
@@ -17,12 +18,12 @@ TFaGetSalesman::TFaGetSalesman(QWidget* parent) : QFrame(parent)
     Salesman->K_Filter = "Status = :FilterStatus";
     Salesman->K_FilterParams = {{"FilterStatus", "Y"}};
     Salesman->K_AllowNull = false;
-    BtSearchSalesman = NewFrameSearchButton(this, "BtSearchSalesman", QString::fromUtf8("ค้นหารหัสพนักงานขาย"));
+    BtSearchSalesman = NewFrameSearchButton(this, "BtSearchSalesman", ThaiText("ค้นหารหัสพนักงานขาย"));
     SalesmanName = NewFrameDescription(this, "SalesmanName");
     Salesman->K_DescriptionLabel = SalesmanName;
-    Salesman->K_FieldName = {QString::fromUtf8("พนักงานขาย"), "Salesman"};
+    Salesman->K_FieldName = {"พนักงานขาย", "Salesman"};
     // The search lists suspended salesmen too: choosing one is refused as suspended.
-    Salesman->K_OutsideFilterText = {QString::fromUtf8("พนักงานขาย ถูกระงับไปแล้ว  !"), "Salesman: suspended: %1"};
+    Salesman->K_OutsideFilterText = {"พนักงานขาย ถูกระงับไปแล้ว  !", "Salesman: suspended: %1"};
     LayOutFrameRow(this, {Label1, Label2, Salesman, BtSearchSalesman, SalesmanName});
 
     QSalesman = new TQuery("DMDATA",
@@ -56,7 +57,7 @@ void TFaGetSalesman::SalesmanExit(QObject*)
         return;
     // With the usual filter the lookup itself refuses a suspended salesman.
     if (Salesman->K_Filter.trimmed().isEmpty() && QSalesman->FieldByName("Status").AsString() == "N") {
-        Modal::MessageDlg(QString::fromUtf8("พนักงานขาย ถูกระงับไปแล้ว  !"), MsgIcon::Information, mbOK);
+        Modal::MessageDlg(ThaiText("พนักงานขาย ถูกระงับไปแล้ว  !"), MsgIcon::Information, mbOK);
         SalesmanName->clear();
         Salesman->clear();
         // The record must not keep the suspended salesman either.

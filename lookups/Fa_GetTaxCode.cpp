@@ -1,17 +1,18 @@
 #include "lookups/Fa_GetTaxCode.h"
 #include "core/U_DM.h"
+#include "core/UserText.h"
 #include "lookups/Fa_Lookup.h"
 
 TFaGetTaxCode::TFaGetTaxCode(QWidget* parent) : QFrame(parent)
 {
     setObjectName("FaGetTaxCode");
-    Label1 = new QLabel(QString::fromUtf8("อัตราภาษี"), this);
+    Label1 = new QLabel(ThaiText("อัตราภาษี"), this);
     ListTaxCode = new TDBLookupCombo(this);
     ListTaxCode->setObjectName("ListTaxCode");
     ListTaxCode->LookupField = "Id";
     ListTaxCode->LookupDisplay = "Code;Rate";
     ListTaxCode->DropDownCount = 8;
-    ListTaxCode->setToolTip(QString::fromUtf8("เลือกอัตราภาษี"));
+    ListTaxCode->setToolTip(ThaiText("เลือกอัตราภาษี"));
     // The company data module's tax list, which the host opens and closes.
     if (DM)
         ListTaxCode->SetLookupSource(DM->DTax);

@@ -1,6 +1,7 @@
 #include "lookups/Fa_GetWarehouse.h"
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
+#include "core/UserText.h"
 #include "lookups/Fa_Lookup.h"
 #include "lookups/U_SearchWareHouse.h"
 #include "platform/ui/Modal.h"
@@ -8,7 +9,7 @@
 TFaGetWarehouse::TFaGetWarehouse(QWidget* parent) : QFrame(parent)
 {
     setObjectName("FaGetWarehouse");
-    Label1 = new QLabel(QString::fromUtf8("คลังสินค้า"), this);
+    Label1 = new QLabel(ThaiText("คลังสินค้า"), this);
     Warehouse = new TKIdLookup(this);
     SetUpFrameLookup(Warehouse, "Warehouse");
     Warehouse->K_LookupTableName = "Warehouse";
@@ -16,10 +17,10 @@ TFaGetWarehouse::TFaGetWarehouse(QWidget* parent) : QFrame(parent)
     Warehouse->K_LookupEditField = "Code";
     Warehouse->K_DescriptionField = "Name";
     Warehouse->K_AllowNull = false;
-    BtSearchWarehouse = NewFrameSearchButton(this, "BtSearchWarehouse", QString::fromUtf8("ค้นหารหัสคลังสินค้า"));
+    BtSearchWarehouse = NewFrameSearchButton(this, "BtSearchWarehouse", ThaiText("ค้นหารหัสคลังสินค้า"));
     WarehouseName = NewFrameDescription(this, "WarehouseName");
     Warehouse->K_DescriptionLabel = WarehouseName;
-    Warehouse->K_FieldName = {QString::fromUtf8("คลังสินค้า"), "Warehouse"};
+    Warehouse->K_FieldName = {"คลังสินค้า", "Warehouse"};
     LayOutFrameRow(this, {Label1, Warehouse, BtSearchWarehouse, WarehouseName});
 
     Warehouse->OnEnter = [this](QObject* s) { WarehouseEnter(s); };

@@ -1,9 +1,10 @@
 #include "lookups/Fa_SelectCustomerAttr.h"
+#include "core/UserText.h"
 #include "lookups/Fr_SearchCusAttrCode.h"
 #include "platform/ui/Modal.h"
 
 TFaSelectCustomerAttr::TFaSelectCustomerAttr(QWidget* parent)
-    : TAttrRangeFrame(parent, QString::fromUtf8("คุณสมบัติ"), true)
+    : TAttrRangeFrame(parent, ThaiText("คุณสมบัติ"), true)
 {
     setObjectName("FaSelectCustomerAttr");
     DgSelectCusAttr = Grid();

@@ -1,9 +1,10 @@
 #include "lookups/Fa_SelectProdAttr.h"
+#include "core/UserText.h"
 #include "lookups/Fr_SearchProdAttrCode.h"
 #include "platform/ui/Modal.h"
 
 TFaSelectProdAttr::TFaSelectProdAttr(QWidget* parent)
-    : TAttrRangeFrame(parent, QString::fromUtf8("คุณสมบัติสินค้า"), false)
+    : TAttrRangeFrame(parent, ThaiText("คุณสมบัติสินค้า"), false)
 {
     setObjectName("FaSelectProdAttr");
     DgSelectProdAttr = Grid();

@@ -1,5 +1,6 @@
 #include "lookups/Fr_PreviewDetailMfg.h"
 #include "core/U_Utility.h"
+#include "core/UserText.h"
 
 #include <QVBoxLayout>
 
@@ -8,7 +9,7 @@ TFrPreviewDetailMfg* FrPreviewDetailMfg = nullptr;
 TFrPreviewDetailMfg::TFrPreviewDetailMfg(QWidget* parent) : TFrSearch(parent)
 {
     setObjectName("FrPreviewDetailMfg");
-    setWindowTitle(QString::fromUtf8("รายละเอียดการสั่งผลิด"));
+    setWindowTitle(ThaiText("รายละเอียดการสั่งผลิด"));
     QSearch->DatabaseName = "DMDATA";
     // The totals under the list add up every work order of the product, so the
     // list (one product's open orders) is read whole.
@@ -49,7 +50,7 @@ TFrPreviewDetailMfg::TFrPreviewDetailMfg(QWidget* parent) : TFrSearch(parent)
                    {"CusName", "ชื่อลูกค้า", 214, false},            {"WorkQnty", "จำนวนสั่งผลิต", 100, true},
                    {"FinishedQnty", "จำนวนผลิตเสร็จ", 110, true},    {"WorkQntyOnHand", "จำนวนคงค้าง", 100, true}};
     for (const auto& c : columns)
-        DgSearch->AddColumn(c.field, c.width, QString::fromUtf8(c.title),
+        DgSearch->AddColumn(c.field, c.width, ThaiText(c.title),
                             c.right ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
 
     LbGetProdDesc = new QLabel(this);
@@ -99,8 +100,8 @@ void TFrPreviewDetailMfg::FormShow(QObject* Sender)
     if (QGetProdDesc->IsEmpty()) {
         LbGetProdDesc->clear();
     } else {
-        LbGetProdDesc->setText(QString::fromUtf8("รหัสสินค้า : ") + QGetProdDesc->FieldByName("Code").AsString().trimmed()
-                               + QString::fromUtf8("   ชื่อสินค้า : ")
+        LbGetProdDesc->setText(ThaiText("รหัสสินค้า : ") + QGetProdDesc->FieldByName("Code").AsString().trimmed()
+                               + ThaiText("   ชื่อสินค้า : ")
                                + QGetProdDesc->FieldByName("ThaiName").AsString().trimmed());
         unit = QGetProdDesc->FieldByName("SmallUnitName").AsString();
     }
@@ -116,7 +117,7 @@ void TFrPreviewDetailMfg::FormShow(QObject* Sender)
                   {LbSum02, "จำนวนผลิตเสร็จ รวม : ", "FinishedQnty"},
                   {LbSum03, "จำนวนคงค้าง รวม : ", "WorkQntyOnHand"}};
     for (const auto& t : totals) {
-        QString text = QString::fromUtf8(t.caption);
+        QString text = ThaiText(t.caption);
         if (QSearch->IsEmpty()) {
             text += "0 " + unit;
         } else {

@@ -1,5 +1,6 @@
 #include "lookups/Fr_Search.h"
 #include "core/Dm_Config.h"
+#include "core/UserText.h"
 #include "lookups/DocumentPurge.h"
 #include "platform/ui/CharCase.h"
 #include "platform/ui/TColor.h"
@@ -15,33 +16,26 @@ TTitleSortState& FrSearchSortState()
     return state;
 }
 
-namespace {
-bool thai()
-{
-    return DmConfig && DmConfig->ThaiLanguage;
-}
-} // namespace
-
 TFrSearch::TFrSearch(QWidget* parent) : QDialog(parent)
 {
     setObjectName("FrSearch");
-    setWindowTitle(QString::fromUtf8("ค้นหา"));
+    setWindowTitle(ThaiText("ค้นหา"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     resize(620, 420);
 
     PanelHeader = new QWidget(this);
     PanelHeader->setObjectName("PanelHeader");
-    Label3 = new QLabel(QString::fromUtf8("รหัส"), PanelHeader);
+    Label3 = new QLabel(ThaiText("รหัส"), PanelHeader);
     Label3->setObjectName("Label3");
     Code = new QLineEdit(PanelHeader);
     Code->setObjectName("Code");
     SetCharCaseUpper(Code);
-    BtSearch = new QPushButton(QString::fromUtf8("ค้นหา"), PanelHeader);
+    BtSearch = new QPushButton(ThaiText("ค้นหา"), PanelHeader);
     BtSearch->setObjectName("BtSearch");
     BtSearch->setFocusPolicy(Qt::ClickFocus);
-    BtOk = new QPushButton(QString::fromUtf8("เลือก"), PanelHeader);
+    BtOk = new QPushButton(ThaiText("เลือก"), PanelHeader);
     BtOk->setObjectName("BtOk");
-    BtCancel = new QPushButton(QString::fromUtf8("ไม่เลือก"), PanelHeader);
+    BtCancel = new QPushButton(ThaiText("ไม่เลือก"), PanelHeader);
     BtCancel->setObjectName("BtCancel");
     for (QPushButton* b : {BtSearch, BtOk, BtCancel})
         b->setAutoDefault(false);
@@ -58,7 +52,7 @@ TFrSearch::TFrSearch(QWidget* parent) : QDialog(parent)
     DgSearch->setObjectName("DgSearch");
     DgSearch->SetDataSet(QSearch);
     Fetch = TGridPacketFetch::Stream(QSearch, DgSearch);
-    DgSearch->setToolTip(QString::fromUtf8("สีแดง : เอกสารยกเลิก\nสีน้ำเงิน : เอกสารรับ/จ่ายแล้ว"));
+    DgSearch->setToolTip(ThaiText("สีแดง : เอกสารยกเลิก\nสีน้ำเงิน : เอกสารรับ/จ่ายแล้ว"));
 
     auto* v = new QVBoxLayout(this);
     v->addWidget(PanelHeader);
@@ -99,7 +93,7 @@ void TFrSearch::showEvent(QShowEvent* e)
 
 void TFrSearch::FormShow(QObject*)
 {
-    if (!thai()) {
+    if (!UserReadsThai()) {
         const QList<QPair<QPushButton*, const char*>> english = {
             {BtSearch, "Search"}, {BtOk, "Choose"}, {BtCancel, "Cancel"}};
         for (const auto& [b, text] : english) {
@@ -180,9 +174,9 @@ void TFrSearch::FormClose(QObject*, TCloseAction& Action)
         TDataSet* ds = DgSearch->DataSet();
         TField* del = ds ? ds->FindField("DelFlag") : nullptr;
         if (del && del->AsString() == "Y") {
-            Modal::Information(thai() ? QString::fromUtf8("เอกสารถูกยกเลิกแล้ว") : QString("Document Was Deleted"));
+            Modal::Information(UserText("เอกสารถูกยกเลิกแล้ว", "Document Was Deleted"));
             if (TField* why = ds->FindField("DelRemark"))
-                Modal::Information(QString::fromUtf8("สาเหตุยกเลิก : ") + why->AsString());
+                Modal::Information(ThaiText("สาเหตุยกเลิก : ") + why->AsString());
             ResultCode.clear();
             Action = TCloseAction::caNone;
         }

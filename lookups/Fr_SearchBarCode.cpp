@@ -1,5 +1,6 @@
 #include "lookups/Fr_SearchBarCode.h"
 #include "core/U_DM.h"
+#include "core/UserText.h"
 #include "lookups/ListKeys.h"
 #include "lookups/ProductSearchStatement.h"
 #include "lookups/SearchList.h"
@@ -23,9 +24,9 @@ int SortIndex = 0;
 TFrSearchBarCode::TFrSearchBarCode(QWidget* parent) : QDialog(parent)
 {
     setObjectName("FrSearchBarCode");
-    setWindowTitle(QString::fromUtf8("ค้นหา Barcode สินค้า"));
+    setWindowTitle(ThaiText("ค้นหา Barcode สินค้า"));
     setMinimumWidth(700);
-    Label1 = new QLabel(QString::fromUtf8("ชื่อสินค้า"), this);
+    Label1 = new QLabel(ThaiText("ชื่อสินค้า"), this);
     Name = new QLineEdit(this);
     Name->setObjectName("Name");
     Name->setMaxLength(60);
@@ -35,11 +36,11 @@ TFrSearchBarCode::TFrSearchBarCode(QWidget* parent) : QDialog(parent)
     Code->setMaxLength(60);
     SearchMethod = new QComboBox(this);
     SearchMethod->setObjectName("SearchMethod");
-    SearchMethod->addItems({QString::fromUtf8("ขึ้นต้นด้วย"), QString::fromUtf8("ประกอบด้วย")});
-    BtSearch = new QPushButton(QString::fromUtf8("ค้นหา"), this);
+    SearchMethod->addItems({ThaiText("ขึ้นต้นด้วย"), ThaiText("ประกอบด้วย")});
+    BtSearch = new QPushButton(ThaiText("ค้นหา"), this);
     BtSearch->setFocusPolicy(Qt::ClickFocus);
-    BtOk = new QPushButton(QString::fromUtf8("เลือก"), this);
-    BtCancel = new QPushButton(QString::fromUtf8("ไม่เลือก"), this);
+    BtOk = new QPushButton(ThaiText("เลือก"), this);
+    BtCancel = new QPushButton(ThaiText("ไม่เลือก"), this);
     for (QPushButton* b : {BtSearch, BtOk, BtCancel})
         b->setAutoDefault(false);
 
@@ -65,10 +66,10 @@ TFrSearchBarCode::TFrSearchBarCode(QWidget* parent) : QDialog(parent)
     QSearch->DatabaseName = "DMDATA";
     QSearch->SQL = sql;
     DgSearch = NewSearchList(this, QSearch, "DgSearch",
-                             {{"BarCode", 140, QString::fromUtf8("รหัส")},
-                              {"Code", 120, QString::fromUtf8("รหัสสินค้า")},
-                              {"ThaiName", 300, QString::fromUtf8("ชื่อสินค้า")},
-                              {"UnitName", 80, QString::fromUtf8("หน่วยนับ")}});
+                             {{"BarCode", 140, ThaiText("รหัส")},
+                              {"Code", 120, ThaiText("รหัสสินค้า")},
+                              {"ThaiName", 300, ThaiText("ชื่อสินค้า")},
+                              {"UnitName", 80, ThaiText("หน่วยนับ")}});
     // OnHand "คงเหลือ" and Backorder "ค้างส่ง" are in the statement but not shown.
 
     auto* edits = new QGridLayout;

@@ -1,15 +1,16 @@
 #include "lookups/Fr_SearchCompanyBank.h"
+#include "core/UserText.h"
 
 TFrSearchCompanyBank* FrSearchCompanyBank = nullptr;
 
 TFrSearchCompanyBank::TFrSearchCompanyBank(QWidget* parent) : TFrSearch(parent)
 {
-    setWindowTitle(QString::fromUtf8("ค้นหาธนาคารของกิจการ"));
-    Label3->setText(QString::fromUtf8("ชื่อ"));
+    setWindowTitle(ThaiText("ค้นหาธนาคารของกิจการ"));
+    Label3->setText(ThaiText("ชื่อ"));
     QSearch->DatabaseName = "DMDATA";
-    DgSearch->AddColumn("BankCode", 100, QString::fromUtf8("รหัส"));
-    DgSearch->AddColumn("BankName", 250, QString::fromUtf8("ชื่อ"));
-    DgSearch->AddColumn("AccountNo", 150, QString::fromUtf8("เลขที่บัญชี"));
+    DgSearch->AddColumn("BankCode", 100, ThaiText("รหัส"));
+    DgSearch->AddColumn("BankName", 250, ThaiText("ชื่อ"));
+    DgSearch->AddColumn("AccountNo", 150, ThaiText("เลขที่บัญชี"));
     OnShow = [this](QObject* s) { FormShow(s); };
     BtSearchOnClick = [this](QObject* s) { BtSearchClick(s); };
 }

@@ -1,9 +1,10 @@
 #include "lookups/Fr_SearchCusAttrCode.h"
+#include "core/UserText.h"
 
 TFrSearchCusAttrCode* FrSearchCusAttrCode = nullptr;
 
 TFrSearchCusAttrCode::TFrSearchCusAttrCode(QWidget* parent)
-    : TAttrCodePicker(parent, {QString::fromUtf8("ค้นหาคุณสมบัติลูกค้า"), "CusAttrCode", "CusAttrGroup", true, true})
+    : TAttrCodePicker(parent, {ThaiText("ค้นหาคุณสมบัติลูกค้า"), "CusAttrCode", "CusAttrGroup", true, true})
 {
     setObjectName("FrSearchCusAttrCode");
 }

@@ -1,4 +1,5 @@
 #include "lookups/Fr_SearchCustomerPosHd.h"
+#include "core/UserText.h"
 #include "platform/ui/CharCase.h"
 
 #include <QHBoxLayout>
@@ -6,11 +7,6 @@
 TFrSearchCustomerPosHd* FrSearchCustomerPosHd = nullptr;
 
 namespace {
-QString T(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 // Address lines, province and postal code in one text, as the list shows them:
 // two lines of the statement.
 QStringList addressOf(const QString& a1, const QString& a2, const QString& a3, const QString& zip)
@@ -23,10 +19,10 @@ QStringList addressOf(const QString& a1, const QString& a2, const QString& a3, c
 TFrSearchCustomerPosHd::TFrSearchCustomerPosHd(QWidget* parent) : TFrSearch(parent)
 {
     setObjectName("FrSearchCustomerPosHd");
-    setWindowTitle(T("ค้นหารายชื่อลูกค้าสำหรับออกใบกำกับภาษีอย่างเต็ม"));
+    setWindowTitle(ThaiText("ค้นหารายชื่อลูกค้าสำหรับออกใบกำกับภาษีอย่างเต็ม"));
     resize(760, 440);
-    Label3->setText(T("ค้นโทรศัพท์"));
-    Label1 = new QLabel(T("ค้นชื่อลูกค้า"), PanelHeader);
+    Label3->setText(ThaiText("ค้นโทรศัพท์"));
+    Label1 = new QLabel(ThaiText("ค้นชื่อลูกค้า"), PanelHeader);
     Label1->setObjectName("Label1");
     CusName = new QLineEdit(PanelHeader);
     CusName->setObjectName("CusName");
@@ -37,9 +33,9 @@ TFrSearchCustomerPosHd::TFrSearchCustomerPosHd(QWidget* parent) : TFrSearch(pare
     setTabOrder(Code, CusName);
 
     QSearch->DatabaseName = "DMDATA";
-    DgSearch->AddColumn("customername", 220, T("ชื่อลูกค้า"));
-    DgSearch->AddColumn("address", 360, T("ที่อยู่"));
-    DgSearch->AddColumn("shipphone", 120, T("โทรศัพท์"));
+    DgSearch->AddColumn("customername", 220, ThaiText("ชื่อลูกค้า"));
+    DgSearch->AddColumn("address", 360, ThaiText("ที่อยู่"));
+    DgSearch->AddColumn("shipphone", 120, ThaiText("โทรศัพท์"));
     UseHeaderTable("PosHd");
 
     OnShow = [this](QObject* s) { FormShow(s); };

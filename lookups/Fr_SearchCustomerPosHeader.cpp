@@ -1,11 +1,12 @@
 #include "lookups/Fr_SearchCustomerPosHeader.h"
+#include "core/UserText.h"
 
 TFrSearchCustomerPosHeader* FrSearchCustomerPosHeader = nullptr;
 
 TFrSearchCustomerPosHeader::TFrSearchCustomerPosHeader(QWidget* parent) : TFrSearchCustomerPosHd(parent)
 {
     setObjectName("FrSearchCustomerPosHeader");
-    setWindowTitle(QString::fromUtf8("ค้นหารายชื่อลูกค้าสำหรับออกใบกำกับภาษีอย่างเต็ม."));
+    setWindowTitle(ThaiText("ค้นหารายชื่อลูกค้าสำหรับออกใบกำกับภาษีอย่างเต็ม."));
     UseHeaderTable("PosHeader");
 }
 

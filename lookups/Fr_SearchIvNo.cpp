@@ -1,15 +1,10 @@
 #include "lookups/Fr_SearchIvNo.h"
-#include "core/Dm_Config.h"
+#include "core/UserText.h"
 #include "platform/db/TDatabase.h"
 
 #include <QGridLayout>
 
 namespace {
-bool thai()
-{
-    return DmConfig && DmConfig->ThaiLanguage;
-}
-
 void smallEnglish(QLabel* label, const char* text)
 {
     label->setText(text);
@@ -20,7 +15,7 @@ void smallEnglish(QLabel* label, const char* text)
 
 QLabel* newLabel(const char* text, const QString& name, QWidget* parent)
 {
-    auto* l = new QLabel(QString::fromUtf8(text), parent);
+    auto* l = new QLabel(ThaiText(text), parent);
     l->setObjectName(name);
     return l;
 }
@@ -35,9 +30,9 @@ QLineEdit* newEdit(const QString& name, QWidget* parent)
 
 TFrSearchIvNo::TFrSearchIvNo(QWidget* parent) : TFrSearch(parent)
 {
-    setWindowTitle(QString::fromUtf8("ค้นหาเลขที่ใบขายเชื่อ"));
+    setWindowTitle(ThaiText("ค้นหาเลขที่ใบขายเชื่อ"));
     resize(860, 500);
-    Label3->setText(QString::fromUtf8("เลขที่"));
+    Label3->setText(ThaiText("เลขที่"));
     Label1 = newLabel("ประเภท", "Label1", PanelHeader);
     GetType = new QComboBox(PanelHeader);
     GetType->setObjectName("GetType");
@@ -114,7 +109,7 @@ TFrSearchIvNo::~TFrSearchIvNo() = default;
 void TFrSearchIvNo::FormShow(QObject* Sender)
 {
     TFrSearch::FormShow(Sender);
-    if (!thai()) {
+    if (!UserReadsThai()) {
         setWindowTitle("Searching Invoice No");
         smallEnglish(Label3, "IvNo");
         smallEnglish(FaGetCustomer1->Label21, "Customer");

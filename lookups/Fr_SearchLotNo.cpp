@@ -1,4 +1,5 @@
 #include "lookups/Fr_SearchLotNo.h"
+#include "core/UserText.h"
 #include "lookups/ListKeys.h"
 #include "lookups/SearchList.h"
 #include "platform/ui/Modal.h"
@@ -16,23 +17,23 @@ TFrSearchLotNoIV* FrSearchLotNoIV = nullptr;
 TFrSearchLotNo::TFrSearchLotNo(QWidget* parent) : QDialog(parent)
 {
     setObjectName("FrSearchLotNo");
-    setWindowTitle(QString::fromUtf8("ค้นหา Lot No."));
-    Label1 = new QLabel(QString::fromUtf8("หมายเลข Lot"), this);
+    setWindowTitle(ThaiText("ค้นหา Lot No."));
+    Label1 = new QLabel(ThaiText("หมายเลข Lot"), this);
     Code = new QLineEdit(this);
     Code->setObjectName("Code");
-    Label2 = new QLabel(QString::fromUtf8("รายละเอียด"), this);
+    Label2 = new QLabel(ThaiText("รายละเอียด"), this);
     Description = new QLineEdit(this);
     Description->setObjectName("Description");
-    Label3 = new QLabel(QString::fromUtf8("วันที่หมดอายุ"), this);
+    Label3 = new QLabel(ThaiText("วันที่หมดอายุ"), this);
     DateCondition = new QComboBox(this);
     DateCondition->setObjectName("DateCondition");
     DateCondition->addItems({"<=", "=", ">=", "-"});
     ExpiredDate = new TDBDateEdit(this);
     ExpiredDate->setObjectName("ExpiredDate");
-    BSearch = new QPushButton(QString::fromUtf8("ค้นหา"), this);
+    BSearch = new QPushButton(ThaiText("ค้นหา"), this);
     BSearch->setFocusPolicy(Qt::ClickFocus);
-    BtSelect = new QPushButton(QString::fromUtf8("เลือก"), this);
-    BtCancel = new QPushButton(QString::fromUtf8("ไม่เลือก"), this);
+    BtSelect = new QPushButton(ThaiText("เลือก"), this);
+    BtCancel = new QPushButton(ThaiText("ไม่เลือก"), this);
     for (QPushButton* b : {BSearch, BtSelect, BtCancel})
         b->setAutoDefault(false);
 
@@ -46,9 +47,9 @@ TFrSearchLotNo::TFrSearchLotNo(QWidget* parent) : QDialog(parent)
                     "(UPPER(COALESCE(Description, '')) LIKE UPPER(:GetDesc))",
                     "ORDER BY Code"};
     DgSearch = NewSearchList(this, QSearch, "DgSearch",
-                             {{"Code", 90, QString::fromUtf8("หมายเลข Lot")},
-                              {"Description", 301, QString::fromUtf8("รายละเอียด")},
-                              {"ExpiredDate", 90, QString::fromUtf8("วันที่หมดอายุ")}});
+                             {{"Code", 90, ThaiText("หมายเลข Lot")},
+                              {"Description", 301, ThaiText("รายละเอียด")},
+                              {"ExpiredDate", 90, ThaiText("วันที่หมดอายุ")}});
 
     auto* edits = new QGridLayout;
     edits->addWidget(Label1, 0, 0);
@@ -161,7 +162,7 @@ void TFrSearchLotNo::done(int r)
 TFrSearchLotNoIV::TFrSearchLotNoIV(QWidget* parent) : TFrSearchLotNo(parent)
 {
     setObjectName("FrSearchLotNoIV");
-    setWindowTitle(QString::fromUtf8("ค้นหารหัส Lot สำหรับขาย"));
+    setWindowTitle(ThaiText("ค้นหารหัส Lot สำหรับขาย"));
     QSearch->SQL[FilterLine] = "(UPPER(COALESCE(Description, '')) LIKE UPPER(:GetDesc))"
                                " AND Id IN (SELECT M.LotNo FROM MrDt M WHERE M.Product = :getproduct"
                                " UNION SELECT F.LotNo FROM MFGFinishDt F WHERE F.Product = :getproduct)";

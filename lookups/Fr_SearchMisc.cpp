@@ -1,15 +1,16 @@
 #include "lookups/Fr_SearchMisc.h"
+#include "core/UserText.h"
 
 TFrSearchMisc* FrSearchMisc = nullptr;
 
 TFrSearchMisc::TFrSearchMisc(QWidget* parent) : TFrSearch(parent)
 {
-    Label3->setText(QString::fromUtf8("รายละเอียด"));
+    Label3->setText(ThaiText("รายละเอียด"));
     QSearch->DatabaseName = "DMDATA";
     QSearch->SQL = {"SELECT Id, GroupCode, Code, Description", "FROM Misc",
                     "WHERE GroupCode = :GroupCode AND UPPER(Description) LIKE UPPER(:Text)", "ORDER BY Description"};
-    DgSearch->AddColumn("Description", 400, QString::fromUtf8("รายละเอียด"));
-    DgSearch->AddColumn("Code", 100, QString::fromUtf8("รหัส"));
+    DgSearch->AddColumn("Description", 400, ThaiText("รายละเอียด"));
+    DgSearch->AddColumn("Code", 100, ThaiText("รหัส"));
     OnShow = [this](QObject* s) { FormShow(s); };
     BtSearchOnClick = [this](QObject* s) { BtSearchClick(s); };
 }

@@ -1,9 +1,10 @@
 #include "lookups/Fr_SearchPosHeader.h"
+#include "core/UserText.h"
 #include "lookups/BillSearch.h"
 
 TFrSearchPosHeader::TFrSearchPosHeader(QWidget* parent) : TFrSearchIvNo(parent)
 {
-    setWindowTitle(QString::fromUtf8("ค้นหารายการขายสด"));
+    setWindowTitle(ThaiText("ค้นหารายการขายสด"));
     // A bill without a customer counts as having an empty code.
     QSearch->SQL = BillSearchStatement("PosHeader",
                                        "Where (H.PosNo Like :GetNo) And (COALESCE(C.Code, '') Like :GetCode)");

@@ -1,11 +1,12 @@
 #include "lookups/Fr_SearchPosNo.h"
+#include "core/UserText.h"
 #include "lookups/BillSearch.h"
 
 TFrSearchPos* FrSearchPos = nullptr;
 
 TFrSearchPos::TFrSearchPos(QWidget* parent) : TFrSearchIvNo(parent)
 {
-    setWindowTitle(QString::fromUtf8("ค้นหารายการขายสด"));
+    setWindowTitle(ThaiText("ค้นหารายการขายสด"));
     // A bill without a customer row has no code to compare and is not listed.
     QSearch->SQL = BillSearchStatement(
         "PosHd", "Where (H.PosNo Like :GetNo) And (C.Code Like :GetCode) And (H.PosType Like :GetType)");

@@ -1,9 +1,10 @@
 #include "lookups/Fr_SearchProdAttrCode.h"
+#include "core/UserText.h"
 
 TFrSearchProdAttrCode* FrSearchProdAttrCode = nullptr;
 
 TFrSearchProdAttrCode::TFrSearchProdAttrCode(QWidget* parent)
-    : TAttrCodePicker(parent, {QString::fromUtf8("ค้นหาคุณสมบัติสินค้า"), "ProdAttrCode", "ProdAttrGroup", false, false})
+    : TAttrCodePicker(parent, {ThaiText("ค้นหาคุณสมบัติสินค้า"), "ProdAttrCode", "ProdAttrGroup", false, false})
 {
     setObjectName("FrSearchProdAttrCode");
 }

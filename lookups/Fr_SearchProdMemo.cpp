@@ -1,18 +1,19 @@
 #include "lookups/Fr_SearchProdMemo.h"
+#include "core/UserText.h"
 
 TFrSearchProdMemo* FrSearchProdMemo = nullptr;
 
 TFrSearchProdMemo::TFrSearchProdMemo(QWidget* parent) : TFrSearch(parent)
 {
-    setWindowTitle(QString::fromUtf8("ค้นหาคำอธิบายสินค้า"));
+    setWindowTitle(ThaiText("ค้นหาคำอธิบายสินค้า"));
     QSearch->DatabaseName = "DMDATA";
     QSearch->SQL = {"SELECT Code, LTrim(Rtrim(Cast(MemoLine As CHAR(255)))) MemoLine",
                     "FROM ProductMemo",
                     QString::fromUtf8("/*เว้นบรรทัด*/"),
                     "Order By Code ",
                     " ", " ", " ", " "};
-    DgSearch->AddColumn("Code", 100, QString::fromUtf8("รหัส"));
-    DgSearch->AddColumn("MemoLine", 400, QString::fromUtf8("คำอธิบาย"));
+    DgSearch->AddColumn("Code", 100, ThaiText("รหัส"));
+    DgSearch->AddColumn("MemoLine", 400, ThaiText("คำอธิบาย"));
     OnShow = [this](QObject* s) { FormShow(s); };
     BtSearchOnClick = [this](QObject* s) { BtSearchClick(s); };
 }

@@ -1,6 +1,7 @@
 #include "lookups/Fr_SearchProductServiceMulSelect.h"
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
+#include "core/UserText.h"
 #include "lookups/AttrRange.h"
 #include "lookups/Fa_Lookup.h"
 #include "lookups/Fr_PreviewDetailMfg.h"
@@ -22,11 +23,6 @@
 TFrSearchProductServiceMulSelect* FrSearchProductServiceMulSelect = nullptr;
 
 namespace {
-
-bool thai()
-{
-    return DmConfig && DmConfig->ThaiLanguage;
-}
 
 QString configText(const char* column)
 {
@@ -112,7 +108,7 @@ struct MiscChoice {
 MiscChoice miscChoice(QWidget* panel, const char* caption, const char* field, const char* group)
 {
     MiscChoice c;
-    c.label = new QLabel(QString::fromUtf8(caption), panel);
+    c.label = new QLabel(ThaiText(caption), panel);
     c.edit = new TKIdLookup(panel);
     c.button = new QToolButton(panel);
     c.button->setObjectName(QString("BtSearch") + field);
@@ -132,19 +128,19 @@ MiscChoice miscChoice(QWidget* panel, const char* caption, const char* field, co
 TFrSearchProductServiceMulSelect::TFrSearchProductServiceMulSelect(QWidget* parent) : TFrSearch(parent)
 {
     setObjectName("FrSearchProductServiceMulSelect");
-    setWindowTitle(QString::fromUtf8("ค้นหาสินค้า/บริการ"));
+    setWindowTitle(ThaiText("ค้นหาสินค้า/บริการ"));
     QSearch->DatabaseName = "DMDATA";
 
     PnFilter = new QWidget(this);
     PnFilter->setObjectName("PnFilter");
-    Name = new QLabel(QString::fromUtf8("ชื่อ"), PnFilter);
+    Name = new QLabel(ThaiText("ชื่อ"), PnFilter);
     ProductName = new QLineEdit(PnFilter);
     ProductName->setObjectName("ProductName");
     ProductName->setMaxLength(60);
-    ProductName->setToolTip(QString::fromUtf8("กด F1 ไปช่องรหัส"));
+    ProductName->setToolTip(ThaiText("กด F1 ไปช่องรหัส"));
     SearchMethod = new QComboBox(PnFilter);
     SearchMethod->setObjectName("SearchMethod");
-    SearchMethod->addItems({QString::fromUtf8("ขึ้นต้นด้วย"), QString::fromUtf8("ประกอบด้วย")});
+    SearchMethod->addItems({ThaiText("ขึ้นต้นด้วย"), ThaiText("ประกอบด้วย")});
 
     const MiscChoice type = miscChoice(PnFilter, "ชนิดสินค้า", "PType", "PTYPE");
     Label21 = type.label;
@@ -190,13 +186,13 @@ TFrSearchProductServiceMulSelect::TFrSearchProductServiceMulSelect(QWidget* pare
         QLineEdit* edit;
     } sizeEdits[] = {{"กว้าง", Size_W}, {"ยาว", Size_L}, {"สูง", Size_H}};
     for (const auto& s : sizeEdits) {
-        sizes->addWidget(new QLabel(QString::fromUtf8(s.caption), PnFilter));
+        sizes->addWidget(new QLabel(ThaiText(s.caption), PnFilter));
         sizes->addWidget(s.edit);
     }
     sizes->addStretch();
     grid->addLayout(sizes, 3, 1, 1, 5);
 
-    PnAttr = new QGroupBox(QString::fromUtf8("ประเภทสินค้า"), PnFilter);
+    PnAttr = new QGroupBox(ThaiText("ประเภทสินค้า"), PnFilter);
     PnAttr->setObjectName("PnAttr");
     SelectProductType = new QButtonGroup(this);
     SelectProductType->setObjectName("SelectProductType");
@@ -204,7 +200,7 @@ TFrSearchProductServiceMulSelect::TFrSearchProductServiceMulSelect(QWidget* pare
     auto* radios = new QVBoxLayout;
     const char* items[] = {"สินค้าสำเร็จรูป", "บริการ", "วัสดุ/เบ็ดเตล็ด", "วัตถุดิบ", "สินค้าสำเร็จรูป / วัตถุดิบ"};
     for (int i = 0; i < 5; ++i) {
-        auto* r = new QRadioButton(QString::fromUtf8(items[i]), PnAttr);
+        auto* r = new QRadioButton(ThaiText(items[i]), PnAttr);
         SelectProductType->addButton(r, i);
         radios->addWidget(r);
     }
@@ -251,9 +247,9 @@ TFrSearchProductServiceMulSelect::TFrSearchProductServiceMulSelect(QWidget* pare
     main->addWidget(fcStatusBar1);
     resize(1100, 680);
 
-    DgSearch->setToolTip(QString::fromUtf8("ดับเบิลคลิก หรือ Enter : เลือกสินค้า\nF12 : Preview Picture"));
+    DgSearch->setToolTip(ThaiText("ดับเบิลคลิก หรือ Enter : เลือกสินค้า\nF12 : Preview Picture"));
     PopupMenu1 = new QMenu(this);
-    N1 = PopupMenu1->addAction(QString::fromUtf8("แสดงรายละเอียดการผลิต"));
+    N1 = PopupMenu1->addAction(ThaiText("แสดงรายละเอียดการผลิต"));
     N1->setObjectName("N1");
     connect(N1, &QAction::triggered, this, [this] { N1Click(N1); });
     DgSearch->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -301,12 +297,12 @@ void TFrSearchProductServiceMulSelect::buildColumns()
 {
     const int n = searchLayout();
     DgSearch->Columns.clear();
-    DgSearch->Columns << TGridColumn{"Code", 123, QString::fromUtf8("รหัส")}
-                      << TGridColumn{"ThaiName", nameWidth(n), QString::fromUtf8("ชื่อสินค้า")};
+    DgSearch->Columns << TGridColumn{"Code", 123, ThaiText("รหัส")}
+                      << TGridColumn{"ThaiName", nameWidth(n), ThaiText("ชื่อสินค้า")};
     for (const LayoutColumn& c : layoutColumns(n))
-        DgSearch->Columns << TGridColumn{c.field, c.width, QString::fromUtf8(c.title),
+        DgSearch->Columns << TGridColumn{c.field, c.width, ThaiText(c.title),
                                          c.right ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter};
-    if (!thai()) {
+    if (!UserReadsThai()) {
         DgSearch->Columns[0].Title = "Code";
         DgSearch->Columns[1].Title = "Name";
         if (n >= 0 && n <= 3)
@@ -329,7 +325,7 @@ void TFrSearchProductServiceMulSelect::FormShow(QObject* Sender)
         table->FieldByName(field).setAsInteger(0);
     }
     buildColumns();
-    if (!thai()) {
+    if (!UserReadsThai()) {
         setWindowTitle("Search Product Code");
         Label3->setText("Code");
         Name->setText("Name");
@@ -418,7 +414,7 @@ bool TFrSearchProductServiceMulSelect::readSize(QLineEdit* edit, std::optional<d
     bool ok = false;
     const double v = QLocale::c().toDouble(text, &ok);
     if (!ok) {
-        Modal::MessageDlg((thai() ? QString::fromUtf8("ขนาดต้องเป็นตัวเลข : ") : QString("Size must be a number: ")) + text,
+        Modal::MessageDlg(UserText("ขนาดต้องเป็นตัวเลข : ", "Size must be a number: ") + text,
                           MsgIcon::Warning, mbOK);
         edit->setFocus();
         edit->selectAll();
@@ -498,13 +494,12 @@ bool TFrSearchProductServiceMulSelect::eventFilter(QObject* o, QEvent* e)
     return TFrSearch::eventFilter(o, e);
 }
 
-void TFrSearchProductServiceMulSelect::searchMiscCode(TKIdLookup* edit, const QString& group, const QString& thaiTitle,
-                                                      const QString& english)
+void TFrSearchProductServiceMulSelect::searchMiscCode(TKIdLookup* edit, const QString& group, const QString& title)
 {
     // Kept between picks, as the department and province frames may also make it.
     if (!F_SearchMisc)
         F_SearchMisc = new TF_SearchMisc(nullptr);
-    F_SearchMisc->setWindowTitle(thai() ? thaiTitle : english);
+    F_SearchMisc->setWindowTitle(title);
     F_SearchMisc->GroupCode = group;
     if (Modal::ShowModal(F_SearchMisc) == mrOk) {
         edit->setText(F_SearchMisc->ResultCode);
@@ -514,12 +509,12 @@ void TFrSearchProductServiceMulSelect::searchMiscCode(TKIdLookup* edit, const QS
 
 void TFrSearchProductServiceMulSelect::BtSearchPTypeClick(QObject*)
 {
-    searchMiscCode(PType, "PTYPE", QString::fromUtf8("ค้นหา ชนิดสินค้า"), "Search Product Type");
+    searchMiscCode(PType, "PTYPE", UserText("ค้นหา ชนิดสินค้า", "Search Product Type"));
 }
 
 void TFrSearchProductServiceMulSelect::BtSearchPGroupClick(QObject*)
 {
-    searchMiscCode(PGroup, "PGROUP", QString::fromUtf8("ค้นหา กลุ่มสินค้า"), "Search Product Group");
+    searchMiscCode(PGroup, "PGROUP", UserText("ค้นหา กลุ่มสินค้า", "Search Product Group"));
 }
 
 void TFrSearchProductServiceMulSelect::FaSelectProdAttr1DgSelectProdAttrEnter(QObject* Sender)
@@ -585,12 +580,12 @@ void TFrSearchProductServiceMulSelect::N1Click(QObject*)
     if (!QSearch->Active())
         return;
     if (QSearch->IsEmpty()) {
-        Modal::ShowMessage(QString::fromUtf8("ไม่พบข้อมูลสินค้าที่ต้องการ !!"));
+        Modal::ShowMessage(ThaiText("ไม่พบข้อมูลสินค้าที่ต้องการ !!"));
         return;
     }
     const QString code = QSearch->FieldByName("Code").AsString().trimmed().toUpper();
     if (code.isEmpty()) {
-        Modal::ShowMessage(QString::fromUtf8("ไม่มีข้อมูลรหัสสินค้า !!"));
+        Modal::ShowMessage(ThaiText("ไม่มีข้อมูลรหัสสินค้า !!"));
         return;
     }
     FrPreviewDetailMfg = new TFrPreviewDetailMfg(this);

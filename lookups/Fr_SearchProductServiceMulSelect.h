@@ -80,7 +80,7 @@ private:
     void setTypeChoice(const QString& filter);
     void offerLastSearch();
     void openAttrGroups();
-    void searchMiscCode(TKIdLookup* edit, const QString& group, const QString& thai, const QString& english);
+    void searchMiscCode(TKIdLookup* edit, const QString& group, const QString& title);
     bool readSize(QLineEdit* edit, std::optional<double>& value);
     void noteMarks(const QItemSelection& marked);
     QList<int> m_marks; // the marked rows, first mark first

@@ -1,5 +1,5 @@
 #include "lookups/Fr_SearchUnit.h"
-#include "core/Dm_Config.h"
+#include "core/UserText.h"
 #include "lookups/ListKeys.h"
 #include "lookups/SearchList.h"
 #include "platform/ui/Modal.h"
@@ -13,7 +13,7 @@ TFrSearchUnit* FrSearchUnit = nullptr;
 TFrSearchUnit::TFrSearchUnit(QWidget* parent) : QDialog(parent)
 {
     setObjectName("FrSearchUnit");
-    setWindowTitle(QString::fromUtf8("ค้นหาหน่วยนับ"));
+    setWindowTitle(ThaiText("ค้นหาหน่วยนับ"));
     QSearch = new TQuery(this);
     QSearch->Name = "QSearch";
     QSearch->DatabaseName = "DMDATA";
@@ -26,11 +26,11 @@ TFrSearchUnit::TFrSearchUnit(QWidget* parent) : QDialog(parent)
                     "",
                     ""};
     DgSearch = NewSearchList(this, QSearch, "DgSearch",
-                             {{"UnitName", 107, QString::fromUtf8("หน่วยนับ")},
-                              {"Fraction", 103, QString::fromUtf8("อัตราส่วนหน่วยย่อย"), Qt::AlignRight | Qt::AlignVCenter},
+                             {{"UnitName", 107, ThaiText("หน่วยนับ")},
+                              {"Fraction", 103, ThaiText("อัตราส่วนหน่วยย่อย"), Qt::AlignRight | Qt::AlignVCenter},
                               {"Barcode", 99, QString()}});
-    BtSelected = new QPushButton(QString::fromUtf8("เลือก"), this);
-    BtCancel = new QPushButton(QString::fromUtf8("ไม่เลือก"), this);
+    BtSelected = new QPushButton(ThaiText("เลือก"), this);
+    BtCancel = new QPushButton(ThaiText("ไม่เลือก"), this);
     for (QPushButton* b : {BtSelected, BtCancel})
         b->setAutoDefault(false);
 
@@ -59,7 +59,7 @@ void TFrSearchUnit::showEvent(QShowEvent* e)
 
 void TFrSearchUnit::FormShow(QObject*)
 {
-    if (DmConfig && !DmConfig->ThaiLanguage) {
+    if (!UserReadsThai()) {
         setWindowTitle("Search Product Unit");
         BtSelected->setText("Choose");
         BtCancel->setText("Cancel");

@@ -1,4 +1,5 @@
 #include "lookups/ListKeys.h"
+#include "core/UserText.h"
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/Modal.h"
 
@@ -40,8 +41,8 @@ bool OfferListKey(QObject* watched, QEvent* e, const QObject* list, const KeyDow
 
 QHBoxLayout* ChooseButtonsRow(QDialog* dialog, QPushButton*& Bok, QPushButton*& BCancel)
 {
-    Bok = new QPushButton(QString::fromUtf8("เลือก"), dialog);
-    BCancel = new QPushButton(QString::fromUtf8("ไม่เลือก"), dialog);
+    Bok = new QPushButton(ThaiText("เลือก"), dialog);
+    BCancel = new QPushButton(ThaiText("ไม่เลือก"), dialog);
     for (QPushButton* b : {Bok, BCancel})
         b->setAutoDefault(false);
     QObject::connect(Bok, &QPushButton::clicked, dialog, [dialog] { dialog->done(mrOk); });

@@ -1,5 +1,6 @@
 #include "lookups/U_SearchLotShowOnHand.h"
 #include "core/U_DM.h"
+#include "core/UserText.h"
 #include "lookups/ListKeys.h"
 #include "lookups/SearchList.h"
 #include "platform/db/TControlsHeld.h"
@@ -21,7 +22,7 @@ int chars(const QWidget* w, int n)
 TF_SearchLotShowOnHand::TF_SearchLotShowOnHand(QWidget* parent) : QDialog(parent)
 {
     setObjectName("F_SearchLotShowOnHand");
-    setWindowTitle(QString::fromUtf8("ค้นหา Lot คงเหลือ"));
+    setWindowTitle(ThaiText("ค้นหา Lot คงเหลือ"));
     QSearch = new TQuery(this);
     QSearch->Name = "QSearch";
     QSearch->DatabaseName = "DMDATA";
@@ -38,9 +39,9 @@ TF_SearchLotShowOnHand::TF_SearchLotShowOnHand(QWidget* parent) : QDialog(parent
     QWh = new TQuery("DMDATA", {"SELECT Code, Name FROM Warehouse WHERE Id = :Warehouse"}, this);
     QWh->Name = "QWh";
     DisplayData = NewSearchList(this, QSearch, "DisplayData",
-                                {{"Code", chars(this, 10), QString::fromUtf8("รหัส Lot")},
-                                 {"Name", chars(this, 30), QString::fromUtf8("คำอธิบาย Lot")},
-                                 {"QntyString", chars(this, 21), QString::fromUtf8("คงเหลือ"), Qt::AlignRight | Qt::AlignVCenter}});
+                                {{"Code", chars(this, 10), ThaiText("รหัส Lot")},
+                                 {"Name", chars(this, 30), ThaiText("คำอธิบาย Lot")},
+                                 {"QntyString", chars(this, 21), ThaiText("คงเหลือ"), Qt::AlignRight | Qt::AlignVCenter}});
     QHBoxLayout* bottom = ChooseButtonsRow(this, Bok, BCancel);
     auto* v = new QVBoxLayout(this);
     v->addWidget(DisplayData, 1);
@@ -63,13 +64,13 @@ void TF_SearchLotShowOnHand::showEvent(QShowEvent* e)
 void TF_SearchLotShowOnHand::FormShow(QObject*)
 {
     QSearch->Close();
-    setWindowTitle(QString::fromUtf8("ค้นหา Lot คงเหลือ"));
+    setWindowTitle(ThaiText("ค้นหา Lot คงเหลือ"));
     QSearch->SQL[WhereLine] = "WHERE O.Product = :pid AND O.BalanceYear = :yid";
     if (WarehouseId > 0) {
         QWh->Close();
         QWh->ParamByName("Warehouse").setAsInteger(WarehouseId);
         QWh->Open();
-        setWindowTitle(windowTitle() + QString::fromUtf8(" คลัง ") + (QWh->IsEmpty() ? QString() : QWh->FieldByName("Name").AsString()));
+        setWindowTitle(windowTitle() + ThaiText(" คลัง ") + (QWh->IsEmpty() ? QString() : QWh->FieldByName("Name").AsString()));
         QWh->Close();
         QSearch->SQL[WhereLine] += " AND O.Warehouse = :wid";
     }

@@ -1,4 +1,5 @@
 #include "lookups/U_SearchMisc.h"
+#include "core/UserText.h"
 #include "lookups/ListKeys.h"
 #include "lookups/SearchList.h"
 #include "platform/ui/Modal.h"
@@ -20,10 +21,10 @@ TTitleSortState& SearchMiscSortState()
 TF_SearchMisc::TF_SearchMisc(QWidget* parent) : QDialog(parent)
 {
     setObjectName("F_SearchMisc");
-    Label1 = new QLabel(QString::fromUtf8("รายละเอียด"), this);
+    Label1 = new QLabel(ThaiText("รายละเอียด"), this);
     EnterString = new QLineEdit(this);
     EnterString->setObjectName("EnterString");
-    FullWord = new QCheckBox(QString::fromUtf8("หาเต็มคำ"), this);
+    FullWord = new QCheckBox(ThaiText("หาเต็มคำ"), this);
     FullWord->setObjectName("FullWord");
     FullWord->hide();
     QHBoxLayout* bottom = ChooseButtonsRow(this, Bok, BCancel);
@@ -34,8 +35,8 @@ TF_SearchMisc::TF_SearchMisc(QWidget* parent) : QDialog(parent)
                    "WHERE GroupCode = :GroupCode AND (UPPER(Description) LIKE UPPER(:Text) OR UPPER(Code) LIKE UPPER(:Text))",
                    "order by Code"};
     ListData = NewSearchList(this, Query1, "ListData",
-                             {{"Description", 300, QString::fromUtf8("รายละเอียด")},
-                              {"Code", 100, QString::fromUtf8("รหัส")}});
+                             {{"Description", 300, ThaiText("รายละเอียด")},
+                              {"Code", 100, ThaiText("รหัส")}});
     QFont bold = ListData->horizontalHeader()->font();
     bold.setBold(true);
     ListData->horizontalHeader()->setFont(bold);

@@ -1,5 +1,6 @@
 #include "lookups/U_SearchProduct.h"
 #include "core/U_DM.h"
+#include "core/UserText.h"
 #include "lookups/AttrRange.h"
 #include "lookups/ListKeys.h"
 #include "lookups/SearchList.h"
@@ -22,34 +23,34 @@ int SortIndex = 0;
 TF_SearchProduct::TF_SearchProduct(QWidget* parent) : QDialog(parent)
 {
     setObjectName("F_SearchProduct");
-    setWindowTitle(QString::fromUtf8("ค้นหา สินค้า"));
-    Label1 = new QLabel(QString::fromUtf8("ชื่อสินค้า"), this);
+    setWindowTitle(ThaiText("ค้นหา สินค้า"));
+    Label1 = new QLabel(ThaiText("ชื่อสินค้า"), this);
     ProductName = new QLineEdit(this);
     ProductName->setObjectName("ProductName");
     ProductName->setMaxLength(60);
-    Label2 = new QLabel(QString::fromUtf8("รหัสสินค้า"), this);
+    Label2 = new QLabel(ThaiText("รหัสสินค้า"), this);
     ProductCode = new QLineEdit(this);
     ProductCode->setObjectName("ProductCode");
     SetCharCaseUpper(ProductCode);
     SearchMethod = new QComboBox(this);
     SearchMethod->setObjectName("SearchMethod");
-    SearchMethod->addItems({QString::fromUtf8("ขึ้นต้นด้วย"), QString::fromUtf8("ประกอบด้วย")});
-    GroupBox1 = new QGroupBox(QString::fromUtf8("คุณสมบัติสินค้า"), this);
+    SearchMethod->addItems({ThaiText("ขึ้นต้นด้วย"), ThaiText("ประกอบด้วย")});
+    GroupBox1 = new QGroupBox(ThaiText("คุณสมบัติสินค้า"), this);
     FaSelectProdAttr1 = new TFaSelectProdAttr(GroupBox1);
     FaSelectProdAttr1->setObjectName("FaSelectProdAttr1");
     (new QVBoxLayout(GroupBox1))->addWidget(FaSelectProdAttr1);
-    BtSearch = new QPushButton(QString::fromUtf8("ค้นหา"), this);
+    BtSearch = new QPushButton(ThaiText("ค้นหา"), this);
     BtSearch->setFocusPolicy(Qt::ClickFocus);
-    BtOK = new QPushButton(QString::fromUtf8("เลือก"), this);
-    BtCancel = new QPushButton(QString::fromUtf8("ไม่เลือก"), this);
+    BtOK = new QPushButton(ThaiText("เลือก"), this);
+    BtCancel = new QPushButton(ThaiText("ไม่เลือก"), this);
     for (QPushButton* b : {BtSearch, BtOK, BtCancel})
         b->setAutoDefault(false);
     Query1 = new TQuery(this);
     Query1->Name = "Query1";
     Query1->DatabaseName = "DMDATA";
     ListData = NewSearchList(this, Query1, "ListData",
-                             {{"Code", 150, QString::fromUtf8("รหัส")},
-                              {"ThaiName", 400, QString::fromUtf8("ชื่อสินค้า")}});
+                             {{"Code", 150, ThaiText("รหัส")},
+                              {"ThaiName", 400, ThaiText("ชื่อสินค้า")}});
 
     auto* edits = new QGridLayout;
     edits->addWidget(Label1, 0, 0);
@@ -108,7 +109,7 @@ void TF_SearchProduct::BtSearchClick(QObject*)
     const QString code = ProductCode->text().trimmed();
     const QString name = ProductName->text().trimmed();
     if (code.isEmpty() && name.isEmpty()) {
-        Modal::ShowMessage(QString::fromUtf8("กรุณาป้อนรหัส หรือ ชื่อบางส่วน เพื่อค้นหา"));
+        Modal::ShowMessage(ThaiText("กรุณาป้อนรหัส หรือ ชื่อบางส่วน เพื่อค้นหา"));
         return;
     }
     if (DM)

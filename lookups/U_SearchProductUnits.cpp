@@ -1,5 +1,6 @@
 #include "lookups/U_SearchProductUnits.h"
 #include "core/Dm_Config.h"
+#include "core/UserText.h"
 #include "lookups/SearchList.h"
 #include "platform/ui/CharCase.h"
 #include "platform/ui/Modal.h"
@@ -15,33 +16,33 @@ TF_SearchProductUnits* F_SearchProductUnits = nullptr;
 TF_SearchProductUnits::TF_SearchProductUnits(QWidget* parent) : QDialog(parent)
 {
     setObjectName("F_SearchProductUnits");
-    setWindowTitle(QString::fromUtf8("ค้นหาชื่อสินค้า"));
-    Label1 = new QLabel(QString::fromUtf8("ชื่อสินค้า"), this);
+    setWindowTitle(ThaiText("ค้นหาชื่อสินค้า"));
+    Label1 = new QLabel(ThaiText("ชื่อสินค้า"), this);
     InputName = new QLineEdit(this);
     InputName->setObjectName("InputName");
     InputName->setMaxLength(60);
-    FullWord = new QCheckBox(QString::fromUtf8("หาเต็มคำ"), this);
+    FullWord = new QCheckBox(ThaiText("หาเต็มคำ"), this);
     FullWord->setObjectName("FullWord");
     Label2 = new QLabel("Barcode", this);
     EdBarcode = new QLineEdit(this);
     EdBarcode->setObjectName("EdBarcode");
     EdBarcode->setMaxLength(60);
     SetCharCaseUpper(EdBarcode);
-    BSearch = new QPushButton(QString::fromUtf8("ค้นหา"), this);
+    BSearch = new QPushButton(ThaiText("ค้นหา"), this);
     BSearch->setFocusPolicy(Qt::ClickFocus);
-    Bok = new QPushButton(QString::fromUtf8("เลือก"), this);
-    BCancel = new QPushButton(QString::fromUtf8("ไม่เลือก"), this);
+    Bok = new QPushButton(ThaiText("เลือก"), this);
+    BCancel = new QPushButton(ThaiText("ไม่เลือก"), this);
     for (QPushButton* b : {BSearch, Bok, BCancel})
         b->setAutoDefault(false);
     Query1 = new TQuery(this);
     Query1->Name = "Query1";
     Query1->DatabaseName = "DMDATA";
     SearchGrid = NewSearchList(this, Query1, "SearchGrid",
-                               {{"BarCode", 130, QString::fromUtf8("รหัสบาร์โค้ด")},
-                                {"Code", 110, QString::fromUtf8("รหัสสินค้า")},
-                                {"UnitName", 86, QString::fromUtf8("หน่วย")},
-                                {"ThaiName", 440, QString::fromUtf8("ชื่อสินค้า/บริการ")},
-                                {"Price", 100, QString::fromUtf8("ราคาขาย/หน่วย"), Qt::AlignRight | Qt::AlignVCenter}});
+                               {{"BarCode", 130, ThaiText("รหัสบาร์โค้ด")},
+                                {"Code", 110, ThaiText("รหัสสินค้า")},
+                                {"UnitName", 86, ThaiText("หน่วย")},
+                                {"ThaiName", 440, ThaiText("ชื่อสินค้า/บริการ")},
+                                {"Price", 100, ThaiText("ราคาขาย/หน่วย"), Qt::AlignRight | Qt::AlignVCenter}});
 
     auto* edits = new QGridLayout;
     edits->addWidget(Label1, 0, 0);

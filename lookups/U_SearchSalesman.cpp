@@ -1,4 +1,5 @@
 #include "lookups/U_SearchSalesman.h"
+#include "core/UserText.h"
 #include "lookups/ListKeys.h"
 #include "lookups/SearchList.h"
 #include "platform/ui/CharCase.h"
@@ -20,10 +21,10 @@ int SortIndex = 0;
 TF_SearchSalesman::TF_SearchSalesman(QWidget* parent) : QDialog(parent)
 {
     setObjectName("F_SearchSalesman");
-    setWindowTitle(QString::fromUtf8("ค้นหาพนักงานขาย"));
-    Label1 = new QLabel(QString::fromUtf8("รหัส"), this);
-    Label2 = new QLabel(QString::fromUtf8("ชื่อ"), this);
-    Label3 = new QLabel(QString::fromUtf8("นามสกุล"), this);
+    setWindowTitle(ThaiText("ค้นหาพนักงานขาย"));
+    Label1 = new QLabel(ThaiText("รหัส"), this);
+    Label2 = new QLabel(ThaiText("ชื่อ"), this);
+    Label3 = new QLabel(ThaiText("นามสกุล"), this);
     SCode = new QLineEdit(this);
     SCode->setObjectName("SCode");
     SCode->setMaxLength(10);
@@ -34,7 +35,7 @@ TF_SearchSalesman::TF_SearchSalesman(QWidget* parent) : QDialog(parent)
     SSurname = new QLineEdit(this);
     SSurname->setObjectName("SSurname");
     SSurname->setMaxLength(30);
-    BSearch = new QPushButton(QString::fromUtf8("ค้นหา"), this);
+    BSearch = new QPushButton(ThaiText("ค้นหา"), this);
     BSearch->setFocusPolicy(Qt::ClickFocus);
     BSearch->setAutoDefault(false);
     QHBoxLayout* bottom = ChooseButtonsRow(this, Bok, BCancel);
@@ -42,10 +43,10 @@ TF_SearchSalesman::TF_SearchSalesman(QWidget* parent) : QDialog(parent)
     Query1 = new TQuery(this);
     Query1->DatabaseName = "DMDATA";
     ListData = NewSearchList(this, Query1, "ListData",
-                             {{"Name", 153, QString::fromUtf8("ชื่อ")},
-                              {"Surname", 153, QString::fromUtf8("นามสกุล")},
-                              {"Code", 85, QString::fromUtf8("รหัส")},
-                              {"Description", 139, QString::fromUtf8("ชื่อแผนก")}});
+                             {{"Name", 153, ThaiText("ชื่อ")},
+                              {"Surname", 153, ThaiText("นามสกุล")},
+                              {"Code", 85, ThaiText("รหัส")},
+                              {"Description", 139, ThaiText("ชื่อแผนก")}});
 
     auto* edits = new QGridLayout;
     edits->addWidget(Label1, 0, 0);

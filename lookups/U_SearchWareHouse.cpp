@@ -1,6 +1,7 @@
 #include "lookups/U_SearchWareHouse.h"
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
+#include "core/UserText.h"
 #include "lookups/ListKeys.h"
 #include "lookups/SearchList.h"
 #include "platform/ui/KeyPreview.h"
@@ -16,17 +17,17 @@ TF_SearchWareHouse* F_SearchWareHouse = nullptr;
 TF_SearchWareHouse::TF_SearchWareHouse(QWidget* parent) : QDialog(parent)
 {
     setObjectName("F_SearchWareHouse");
-    setWindowTitle(QString::fromUtf8("ค้นหาตำแหน่งเก็บ"));
-    Label1 = new QLabel(QString::fromUtf8("ค้นหา รหัสหรือชื่อ"), this);
+    setWindowTitle(ThaiText("ค้นหาตำแหน่งเก็บ"));
+    Label1 = new QLabel(ThaiText("ค้นหา รหัสหรือชื่อ"), this);
     SearchText = new QLineEdit(this);
     SearchText->setObjectName("SearchText");
-    BSearch = new QPushButton(QString::fromUtf8("ค้นหา"), this);
+    BSearch = new QPushButton(ThaiText("ค้นหา"), this);
     BSearch->setAutoDefault(false);
     QHBoxLayout* bottom = ChooseButtonsRow(this, Bok, BCancel);
     Query1 = new TQuery(this);
     Query1->DatabaseName = "DMDATA";
     DisplayGrid = NewSearchList(this, Query1, "DisplayGrid",
-                                {{"Code", 109, QString::fromUtf8("รหัส")}, {"Name", 340, QString::fromUtf8("รายละเอียด")}});
+                                {{"Code", 109, ThaiText("รหัส")}, {"Name", 340, ThaiText("รายละเอียด")}});
 
     auto* top = new QHBoxLayout;
     top->addWidget(Label1);
@@ -53,7 +54,7 @@ void TF_SearchWareHouse::showEvent(QShowEvent* e)
 
 void TF_SearchWareHouse::FormShow(QObject*)
 {
-    if (DmConfig && !DmConfig->ThaiLanguage) {
+    if (!UserReadsThai()) {
         DisplayGrid->SetColumnTitle(0, "WH Code");
         DisplayGrid->SetColumnTitle(1, "WareHouse Description");
         BSearch->setText("Search");

@@ -1,6 +1,7 @@
 #include "lookups/U_SearchWareHouseOnHand.h"
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
+#include "core/UserText.h"
 #include "lookups/ListKeys.h"
 #include "lookups/SearchList.h"
 #include "platform/ui/Modal.h"
@@ -21,7 +22,7 @@ int chars(const QWidget* w, int n)
 TF_SearchWareHouseOnHand::TF_SearchWareHouseOnHand(QWidget* parent) : QDialog(parent)
 {
     setObjectName("F_SearchWareHouseOnHand");
-    setWindowTitle(QString::fromUtf8("ค้นหาคลังสินค้า"));
+    setWindowTitle(ThaiText("ค้นหาคลังสินค้า"));
     QSearch = new TQuery(this);
     QSearch->Name = "QSearch";
     QSearch->DatabaseName = "DMDATA";
@@ -32,16 +33,16 @@ TF_SearchWareHouseOnHand::TF_SearchWareHouseOnHand(QWidget* parent) : QDialog(pa
                     "WHERE O.Product = :pid AND COALESCE(W.IsLocation, 'N') = :islocation",
                     "",
                     "ORDER BY W.Code, W.Name"};
-    DisplayWHonhand = new QCheckBox(QString::fromUtf8("แสดงเฉพาะคลังที่มีคงเหลือ"), this);
+    DisplayWHonhand = new QCheckBox(ThaiText("แสดงเฉพาะคลังที่มีคงเหลือ"), this);
     DisplayWHonhand->setObjectName("DisplayWHonhand");
     DisplayWHonhand->setChecked(true);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     DisplayData = NewSearchList(this, QSearch, "DisplayData",
-                                {{"Code", chars(this, 10), QString::fromUtf8("รหัส")},
-                                 {"Onhand", chars(this, 15), QString::fromUtf8("คงเหลือ"), right},
-                                 {"BackOrderPo", chars(this, 15), QString::fromUtf8("ค้างรับ"), right},
-                                 {"BackOrderSo", chars(this, 15), QString::fromUtf8("ค้างส่ง"), right},
-                                 {"Name", chars(this, 30), QString::fromUtf8("ชื่อสินค้า")}});
+                                {{"Code", chars(this, 10), ThaiText("รหัส")},
+                                 {"Onhand", chars(this, 15), ThaiText("คงเหลือ"), right},
+                                 {"BackOrderPo", chars(this, 15), ThaiText("ค้างรับ"), right},
+                                 {"BackOrderSo", chars(this, 15), ThaiText("ค้างส่ง"), right},
+                                 {"Name", chars(this, 30), ThaiText("ชื่อสินค้า")}});
     QHBoxLayout* bottom = ChooseButtonsRow(this, Bok, BCancel);
     bottom->insertWidget(0, DisplayWHonhand);
     auto* v = new QVBoxLayout(this);
@@ -63,7 +64,7 @@ void TF_SearchWareHouseOnHand::showEvent(QShowEvent* e)
 
 void TF_SearchWareHouseOnHand::FormShow(QObject*)
 {
-    if (DmConfig && !DmConfig->ThaiLanguage) {
+    if (!UserReadsThai()) {
         setWindowTitle("Search Warehouse with ONHAND");
         Bok->setText("Choose ");
         BCancel->setText("Cancel");

@@ -2,6 +2,7 @@
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
 #include "core/U_Utility.h"
+#include "core/UserText.h"
 #include "lookups/Fa_Lookup.h"
 #include "lookups/Fr_Search.h"
 #include "platform/db/TDbTransaction.h"
@@ -40,15 +41,15 @@ class TFrChoosePos : public TFrSearch {
 public:
     explicit TFrChoosePos(const QString& number, QWidget* parent) : TFrSearch(parent)
     {
-        setWindowTitle(QString::fromUtf8("เลือกบิลขายสด"));
+        setWindowTitle(ThaiText("เลือกบิลขายสด"));
         QSearch->DatabaseName = "DMDATA";
         QSearch->SQL = billsWhere("TRIM(H.PosNo) = :GetNo") + QStringList{"ORDER BY H.PosType, H.Id"};
         QSearch->ParamByName("GetNo").setAsString(number);
-        DgSearch->AddColumn("PosType", 60, QString::fromUtf8("ประเภท"));
-        DgSearch->AddColumn("PosNo", 110, QString::fromUtf8("เลขที่"), Qt::AlignRight | Qt::AlignVCenter);
-        DgSearch->AddColumn("PosDate", 90, QString::fromUtf8("วันที่"));
-        DgSearch->AddColumn("Total", 100, QString::fromUtf8("รวมเงิน"), Qt::AlignRight | Qt::AlignVCenter);
-        DgSearch->AddColumn("CustomerName", 200, QString::fromUtf8("ชื่อลูกค้า"));
+        DgSearch->AddColumn("PosType", 60, ThaiText("ประเภท"));
+        DgSearch->AddColumn("PosNo", 110, ThaiText("เลขที่"), Qt::AlignRight | Qt::AlignVCenter);
+        DgSearch->AddColumn("PosDate", 90, ThaiText("วันที่"));
+        DgSearch->AddColumn("Total", 100, ThaiText("รวมเงิน"), Qt::AlignRight | Qt::AlignVCenter);
+        DgSearch->AddColumn("CustomerName", 200, ThaiText("ชื่อลูกค้า"));
         for (QWidget* w : std::initializer_list<QWidget*>{Label3, Code, BtSearch})
             w->hide();
         KeyField = "Id";
@@ -100,7 +101,7 @@ TFrCancelPos::TFrCancelPos(QWidget* parent) : TFrForm(parent)
         {"Location", DBLocation},      {"หมายเลขกะ", DBShiftNo},      {"รวมเงิน", DBTotal},
     };
     for (int i = 0; i < rows.size(); ++i) {
-        auto* label = new QLabel(QString::fromUtf8(rows[i].first), ClientPanel);
+        auto* label = new QLabel(ThaiText(rows[i].first), ClientPanel);
         label->setBuddy(rows[i].second);
         grid->addWidget(label, i, 0);
         grid->addWidget(rows[i].second, i, 1);
@@ -257,7 +258,7 @@ void TFrCancelPos::DBEdit1Enter(QObject*)
 void TFrCancelPos::AcDelExecute(QObject*)
 {
     if (!DmConfig->RightDelete) {
-        Modal::MessageDlg(QString::fromUtf8("ท่านไม่มีสิทธิ์ยกเลิกบิลขายสด"), MsgIcon::Warning, mbOK);
+        Modal::MessageDlg(ThaiText("ท่านไม่มีสิทธิ์ยกเลิกบิลขายสด"), MsgIcon::Warning, mbOK);
         return;
     }
     // F8 does not leave the number: a number typed since the bill was shown is looked up first.
@@ -267,25 +268,25 @@ void TFrCancelPos::AcDelExecute(QObject*)
             return;
     }
     const int id = QNull->FieldByName("PosId").AsInteger();
-    const QString refused = QString::fromUtf8("บิลนี้ถูกยกเลิกหรือผ่านรายการไปแล้ว");
+    const QString refused = ThaiText("บิลนี้ถูกยกเลิกหรือผ่านรายการไปแล้ว");
     OpenBill(id);
     if (!AcDel->isEnabled()) {
         Modal::MessageDlg(refused, MsgIcon::Warning, mbOK);
         AcNewExecute(this);
         return;
     }
-    if (Modal::MessageDlg(QString::fromUtf8("ยกเลิกบิลขายสด ?"), MsgIcon::Confirmation, mbYes | mbNo) != mrYes)
+    if (Modal::MessageDlg(ThaiText("ยกเลิกบิลขายสด ?"), MsgIcon::Confirmation, mbYes | mbNo) != mrYes)
         return;
 
     QString reason;
     for (;;) {
-        if (!Modal::InputQuery(QString::fromUtf8("ป้อนสาเหตุการยกเลิก ? "), QString::fromUtf8("เหตุผล"), reason))
+        if (!Modal::InputQuery(ThaiText("ป้อนสาเหตุการยกเลิก ? "), ThaiText("เหตุผล"), reason))
             return;
         if (reason.trimmed().isEmpty()) {
-            Modal::ShowMessage(QString::fromUtf8("กรุณาป้อนสาเหตุการยกเลิก"));
+            Modal::ShowMessage(ThaiText("กรุณาป้อนสาเหตุการยกเลิก"));
             reason.clear();
         } else if (reason.size() > DelRemarkWidth) {
-            Modal::ShowMessage(QString::fromUtf8("สาเหตุการยกเลิกยาวเกิน %1 ตัวอักษร").arg(DelRemarkWidth));
+            Modal::ShowMessage(ThaiText("สาเหตุการยกเลิกยาวเกิน %1 ตัวอักษร").arg(DelRemarkWidth));
         } else {
             break;
         }
@@ -313,10 +314,9 @@ void TFrCancelPos::AcDelExecute(QObject*)
     }
     if (!cancelled && PosStoredBill::StateOf("PosHd", id) == PosStoredBill::TState::Valid) {
         // Changed, not cancelled: the supervisor sees the bill as it now stands.
-        const bool thai = DmConfig->ThaiLanguage;
-        Modal::MessageDlg(PosStoredBill::ChangedLine(number, thai) + QChar(13)
-                              + (thai ? QString::fromUtf8("ระบบยังไม่ได้ยกเลิกบิลนี้ และแสดงบิลตามที่บันทึกไว้ให้ใหม่")
-                                      : QString("The bill was not cancelled; it is shown again as it is stored.")),
+        Modal::MessageDlg(PosStoredBill::ChangedLine(number) + QChar(13)
+                              + UserText("ระบบยังไม่ได้ยกเลิกบิลนี้ และแสดงบิลตามที่บันทึกไว้ให้ใหม่",
+                                         "The bill was not cancelled; it is shown again as it is stored."),
                           MsgIcon::Warning, mbOK);
         OpenBill(id);
         return;

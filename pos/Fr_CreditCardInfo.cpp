@@ -1,4 +1,5 @@
 #include "pos/Fr_CreditCardInfo.h"
+#include "core/UserText.h"
 #include "platform/KogError.h"
 #include "platform/db/TControlsHeld.h"
 #include "platform/text/FormatFloat.h"
@@ -65,7 +66,7 @@ QLineEdit* amountEditor(QWidget* parent, const char* name)
 TFrCreditCardInfo::TFrCreditCardInfo(QWidget* parent) : QDialog(parent)
 {
     setObjectName("FrCreditCardInfo");
-    setWindowTitle(QString::fromUtf8("รายละเอียดบัตรเครดิต"));
+    setWindowTitle(ThaiText("รายละเอียดบัตรเครดิต"));
 
     QCard = new TQuery("DMDATA", {"SELECT id, cardcode, cardname FROM creditcard ORDER BY cardcode"}, this);
     QCard->Name = "QCard";
@@ -103,14 +104,14 @@ TFrCreditCardInfo::TFrCreditCardInfo(QWidget* parent) : QDialog(parent)
     CardData->EnterAsTab = true;
     CardData->SetShowFooter(true);
     // The card code's cell leaves room for the drop-down's arrow beside six letters.
-    CardData->SetColumns({{"cardcode", 9, QString::fromUtf8("ชนิดบัตร")},
-                          {"CardNo", 20, QString::fromUtf8("หมายเลขบัตร")},
-                          {"SlipNo", 15, QString::fromUtf8("เลขสลิป")},
-                          {"VerifyCode", 10, QString::fromUtf8("เลขที่อนุมัติ")},
-                          {"CardRcpt", 10, QString::fromUtf8("จำนวนเงิน")},
+    CardData->SetColumns({{"cardcode", 9, ThaiText("ชนิดบัตร")},
+                          {"CardNo", 20, ThaiText("หมายเลขบัตร")},
+                          {"SlipNo", 15, ThaiText("เลขสลิป")},
+                          {"VerifyCode", 10, ThaiText("เลขที่อนุมัติ")},
+                          {"CardRcpt", 10, ThaiText("จำนวนเงิน")},
                           {"CardRate", 9, "Charge(%)"}, // wide enough for its title
-                          {"CardCharge", 10, QString::fromUtf8("Charge(บาท)")},
-                          {"CardAmount", 10, QString::fromUtf8("รวมเงิน")}});
+                          {"CardCharge", 10, ThaiText("Charge(บาท)")},
+                          {"CardAmount", 10, ThaiText("รวมเงิน")}});
     CardData->SetDataSet(QCreditCard);
 
     GetCardCode = new TDBLookupCombo(this);
@@ -119,13 +120,13 @@ TFrCreditCardInfo::TFrCreditCardInfo(QWidget* parent) : QDialog(parent)
     GetCardCode->setInsertPolicy(QComboBox::NoInsert);
     GetCardCode->LookupField = "id";
     GetCardCode->LookupDisplay = "cardcode;cardname";
-    GetCardCode->setToolTip(QString::fromUtf8("กรุณาเลือกชนิดบัตรเครดิต"));
+    GetCardCode->setToolTip(ThaiText("กรุณาเลือกชนิดบัตรเครดิต"));
     SetCharCaseUpper(GetCardCode->lineEdit());
     GetCardCode->SetLookupSource(QCard);
     // The drop-down names its two columns; the list is rebuilt on every reopen.
     connect(QCard, &TDataSet::DataChanged, GetCardCode, [this] {
-        GetCardCode->model()->setHeaderData(0, Qt::Horizontal, QString::fromUtf8("รหัสบัตร"));
-        GetCardCode->model()->setHeaderData(1, Qt::Horizontal, QString::fromUtf8("ชื่อบัตร"));
+        GetCardCode->model()->setHeaderData(0, Qt::Horizontal, ThaiText("รหัสบัตร"));
+        GetCardCode->model()->setHeaderData(1, Qt::Horizontal, ThaiText("ชื่อบัตร"));
     });
     if (auto* v = qobject_cast<QTableView*>(GetCardCode->view())) {
         v->horizontalHeader()->show();
@@ -152,9 +153,9 @@ TFrCreditCardInfo::TFrCreditCardInfo(QWidget* parent) : QDialog(parent)
 
     BOk = new QPushButton("&OK", this);
     BOk->setObjectName("BOk");
-    BClear = new QPushButton(QString::fromUtf8("&ลบทุกรายการ"), this);
+    BClear = new QPushButton(ThaiText("&ลบทุกรายการ"), this);
     BClear->setObjectName("BClear");
-    BDelLine = new QPushButton(QString::fromUtf8("&ลบเฉพาะรายการ"), this);
+    BDelLine = new QPushButton(ThaiText("&ลบเฉพาะรายการ"), this);
     BDelLine->setObjectName("BDelLine");
     // Enter belongs to the grid (next column), never to a default button.
     for (QPushButton* b : {BOk, BClear, BDelLine}) {
@@ -289,7 +290,7 @@ void TFrCreditCardInfo::GetRcptExit(QObject* Sender, bool& Accept)
     const QString field = Sender == GetRate ? "CardRate" : Sender == GetCharge ? "CardCharge" : "CardRcpt";
     if (amountOf(QCreditCard->FieldByName(field)) < 0) {
         Accept = false;
-        Modal::MessageDlg(QString::fromUtf8(kNegative), MsgIcon::Warning, mbOK);
+        Modal::MessageDlg(ThaiText(kNegative), MsgIcon::Warning, mbOK);
         return;
     }
     QCreditCard->Edit();
@@ -342,11 +343,11 @@ void TFrCreditCardInfo::BOkClick(QObject*)
                 continue;
             }
             if (fill == SlipFill::Incomplete)
-                problem = QString::fromUtf8(kIncomplete);
+                problem = ThaiText(kIncomplete);
             else if (slip.negative())
-                problem = QString::fromUtf8(kNegative);
+                problem = ThaiText(kNegative);
             else if (!slip.hasCard)
-                problem = QString::fromUtf8(kUnknownCard) + slip.code.trimmed();
+                problem = ThaiText(kUnknownCard) + slip.code.trimmed();
             if (!problem.isEmpty())
                 break;
             ++row;
@@ -410,8 +411,8 @@ void TFrCreditCardInfo::SaveCardSlips()
                 // A blank row is nothing to keep; a row with something in it is
                 // never thrown away behind the cashier's back.
                 if (slip.fill() != SlipFill::Empty)
-                    throw KogError(QString::fromUtf8(kIncomplete)
-                                   + QString::fromUtf8(" (บัตรรายการที่ %1)").arg(row));
+                    throw KogError(ThaiText(kIncomplete)
+                                   + ThaiText(" (บัตรรายการที่ %1)").arg(row));
                 QCreditCard->Delete();
                 continue;
             }

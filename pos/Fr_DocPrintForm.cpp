@@ -3,6 +3,7 @@
 #include "core/U_DM.h"
 #include "core/U_Params.h"
 #include "core/U_ReportFunctions.h"
+#include "core/UserText.h"
 #include "platform/KogError.h"
 #include "platform/db/TStoredProc.h"
 #include "platform/printform/PrintFormLibrary.h"
@@ -25,11 +26,6 @@ int FormCount = 0;
 
 namespace {
 const char* const kNoLayout = "ยังไม่ได้กำหนดรูปแบบเอกสาร เพื่อพิมพ์";
-
-bool thai()
-{
-    return DmConfig && DmConfig->ThaiLanguage;
-}
 
 // Run outside any transaction, each time the dialog is shown.
 const char* const kSchemaScript =
@@ -60,14 +56,14 @@ TFrDocPrintForm::TFrDocPrintForm(QWidget* parent) : QDialog(parent)
     SystemFormList = new TDBGrid(this);
     SystemFormList->setObjectName("SystemFormList");
     SystemFormList->SetDataSet(QSystemForm);
-    SystemFormList->AddColumn("FormDesc", 420, QString::fromUtf8("กรุณาเลือกฟอร์มที่ต้องการพิมพ์"));
-    SystemFormList->setToolTip(QString::fromUtf8("คลิ๊กฟอร์มที่จะพิมพ์"));
+    SystemFormList->AddColumn("FormDesc", 420, ThaiText("กรุณาเลือกฟอร์มที่ต้องการพิมพ์"));
+    SystemFormList->setToolTip(ThaiText("คลิ๊กฟอร์มที่จะพิมพ์"));
     SystemFormList->setContextMenuPolicy(Qt::CustomContextMenu);
     SystemFormList->horizontalHeader()->setStretchLastSection(true);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
-    MnShowFormName = PopupMenu1->addAction(QString::fromUtf8("แสดงชื่อฟอร์ม.frf"));
+    MnShowFormName = PopupMenu1->addAction(ThaiText("แสดงชื่อฟอร์ม.frf"));
     MnShowFormName->setObjectName("MnShowFormName");
 
     BDisplay = new QPushButton(this);
@@ -118,7 +114,7 @@ TFrDocPrintForm::~TFrDocPrintForm()
         FrDocPrintForm = nullptr;
 }
 
-void TFrDocPrintForm::SetCaptions(bool th)
+void TFrDocPrintForm::SetCaptions(bool thai)
 {
     struct Caption {
         QPushButton* button;
@@ -134,10 +130,10 @@ void TFrDocPrintForm::SetCaptions(bool th)
         {BExit, "ไม่พิมพ์", "ยกเลิก หรือ ไม่ต้องการพิมพ์", "Cancel", "Cancel or don't want to print"},
     };
     for (const Caption& c : captions) {
-        c.button->setText(QString::fromUtf8(th ? c.thaiText : c.englishText));
-        c.button->setToolTip(QString::fromUtf8(th ? c.thaiHint : c.englishHint));
+        c.button->setText(UserText(c.thaiText, c.englishText, thai));
+        c.button->setToolTip(UserText(c.thaiHint, c.englishHint, thai));
     }
-    setWindowTitle(QString::fromUtf8(th ? "พิมพ์เอกสาร" : "Print Document") + " " + kDocPrintVersion);
+    setWindowTitle(UserText("พิมพ์เอกสาร", "Print Document", thai) + " " + kDocPrintVersion);
 }
 
 void TFrDocPrintForm::PlaceTopRight()
@@ -163,7 +159,7 @@ void TFrDocPrintForm::FormShow(QObject*)
     FormCount = 0;
     PlaceTopRight();
     Printed = false;
-    SetCaptions(thai());
+    SetCaptions(UserReadsThai());
 
     QSystemForm->Close();
     TDatabase::ByAlias("DMDATA").ExecScript(kSchemaScript);
@@ -279,7 +275,7 @@ QString TFrDocPrintForm::FindLayout(const QString& FrfName)
 {
     const QString path = LayoutFilePath(FrfName);
     if (path.isEmpty() || !QFile::exists(path)) {
-        Modal::ShowMessage(QString::fromUtf8(kNoLayout));
+        Modal::ShowMessage(ThaiText(kNoLayout));
         return QString();
     }
     return path;
@@ -316,9 +312,9 @@ bool TFrDocPrintForm::RunDataProcedure()
     // The name comes from a table: only a procedure the data layer knows by it runs.
     static const QRegularExpression identifier("^[A-Za-z_][A-Za-z0-9_]*$");
     if (!identifier.match(name).hasMatch() || !TStoredProc::IsRegistered(name)) {
-        Modal::MessageDlg(thai() ? QString::fromUtf8("ไม่รู้จักขั้นตอนเตรียมข้อมูล \"%1\" ของฟอร์มนี้ จึงไม่พิมพ์").arg(name)
-                                 : QString("The data procedure \"%1\" of this layout is not known; nothing was printed.")
-                                       .arg(name),
+        Modal::MessageDlg(UserText("ไม่รู้จักขั้นตอนเตรียมข้อมูล \"%1\" ของฟอร์มนี้ จึงไม่พิมพ์",
+                                   "The data procedure \"%1\" of this layout is not known; nothing was printed.")
+                              .arg(name),
                           MsgIcon::Warning, mbOK);
         return false;
     }

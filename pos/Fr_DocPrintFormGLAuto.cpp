@@ -1,6 +1,6 @@
 #include "pos/Fr_DocPrintFormGLAuto.h"
-#include "core/Dm_Config.h"
 #include "core/U_DM.h"
+#include "core/UserText.h"
 #include "platform/report/LayoutFolder.h"
 
 #include <QFile>
@@ -42,7 +42,7 @@ TFrDocPrintFormGLAuto::TFrDocPrintFormGLAuto(QWidget* parent) : TFrDocPrintForm(
     setObjectName("FrDocPrintFormGLAuto");
     resize(460, 130);
     SystemFormList->hide();
-    Label1 = new QLabel(QString::fromUtf8("พิมพ์ใบบันทึกรายการบัญชี"), this);
+    Label1 = new QLabel(ThaiText("พิมพ์ใบบันทึกรายการบัญชี"), this);
     Label1->setObjectName("Label1");
     Label1->setAlignment(Qt::AlignCenter);
     QFont f = Label1->font();
@@ -66,10 +66,10 @@ TFrDocPrintFormGLAuto::~TFrDocPrintFormGLAuto()
 void TFrDocPrintFormGLAuto::FormShow(QObject*)
 {
     PlaceTopRight();
-    const bool th = DmConfig && DmConfig->ThaiLanguage;
-    SetCaptions(th);
+    const bool thai = UserReadsThai();
+    SetCaptions(thai);
     // In Thai the buttons keep their captions and the window has none.
-    if (th)
+    if (thai)
         setWindowTitle(QString());
     else
         setWindowTitle("Print Document");
@@ -92,7 +92,7 @@ void TFrDocPrintFormGLAuto::PrintVoucher(int Mode)
 {
     const QString path = LayoutFilePath("Form_GLAuto.frf");
     if (path.isEmpty() || !QFile::exists(path)) {
-        Modal::ShowMessage(QString::fromUtf8("ไม่พบฟอร์ม บันทึกบัญชี"));
+        Modal::ShowMessage(ThaiText("ไม่พบฟอร์ม บันทึกบัญชี"));
         return;
     }
     PrintCode = GLJournalCode(PrintCode);

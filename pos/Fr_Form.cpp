@@ -1,5 +1,5 @@
 #include "pos/Fr_Form.h"
-#include "core/Dm_Config.h"
+#include "core/UserText.h"
 #include "platform/ui/CharCase.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/TColor.h"
@@ -159,8 +159,7 @@ void TFrForm::AcExitExecute(QObject*)
 
 void TFrForm::FormClose(QObject*, TCloseAction& Action)
 {
-    const bool thai = DmConfig && DmConfig->ThaiLanguage;
-    const QString text = thai ? QString::fromUtf8("ออกจากโปรแกรม ?") : QString("Exit Program ?");
+    const QString text = UserText("ออกจากโปรแกรม ?", "Exit Program ?");
     Action = Modal::Confirm(text, ToQColor(clGreen), ToQColor(clWhite)) ? TCloseAction::caHide
                                                                         : TCloseAction::caNone;
 }

@@ -1,4 +1,5 @@
 #include "pos/Fr_MemoLine.h"
+#include "core/UserText.h"
 #include "lookups/Fr_SearchProdMemo.h"
 #include "platform/ui/Modal.h"
 
@@ -23,13 +24,13 @@ void centreOnDesktop(QWidget* w)
 TFrMemoLine::TFrMemoLine(QWidget* parent) : QDialog(parent)
 {
     setObjectName("FrMemoLine");
-    setWindowTitle(QString::fromUtf8("เพิ่มเติม คำอธิบายรายการ"));
+    setWindowTitle(ThaiText("เพิ่มเติม คำอธิบายรายการ"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     MemoDetail = new TDBMemo(this);
     MemoDetail->setObjectName("MemoDetail");
     MemoDetail->setMinimumSize(480, 110);
-    GroupBox1 = new QGroupBox(QString::fromUtf8("ชื่อพิมพ์ออกแทนชื่อสินค้า"), this);
+    GroupBox1 = new QGroupBox(ThaiText("ชื่อพิมพ์ออกแทนชื่อสินค้า"), this);
     GroupBox1->setObjectName("GroupBox1");
     MemoDetail2 = new TDBMemo(GroupBox1);
     MemoDetail2->setObjectName("MemoDetail2");

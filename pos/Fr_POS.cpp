@@ -2,6 +2,7 @@
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
 #include "core/U_Utility.h"
+#include "core/UserText.h"
 #include "lookups/Fr_SearchPosNo.h"
 #include "platform/ui/CharCase.h"
 #include "platform/ui/TColor.h"
@@ -21,14 +22,9 @@ TFrPosMisc* FrPosMisc = nullptr;
 const char* const TFrPos::VersionTag = "MFG18.06.14";
 
 namespace {
-QString th(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
 QLabel* label(const char* text, QWidget* parent, const QString& name = QString())
 {
-    auto* l = new QLabel(th(text), parent);
+    auto* l = new QLabel(ThaiText(text), parent);
     if (!name.isEmpty())
         l->setObjectName(name);
     return l;
@@ -91,7 +87,7 @@ QLabel* amountLabel(const QString& name, QWidget* parent)
 TFrPos::TFrPos(QWidget* parent) : TFrForm(parent)
 {
     setObjectName("FrPos");
-    setWindowTitle(th("ขายสดสินค้า"));
+    setWindowTitle(ThaiText("ขายสดสินค้า"));
     setMinimumWidth(800);
     resize(1024, 700);
 
@@ -219,7 +215,7 @@ void TFrPos::BuildHeader()
     PosNo->setMaxLength(15);
     SetCharCaseUpper(PosNo);
     PosNo->setFocusPolicy(Qt::ClickFocus); // no tab stop
-    PosNo->setToolTip(th("กรุณาป้อนหมายเลขบิลขายสดที่ต้องการแก้ไข"));
+    PosNo->setToolTip(ThaiText("กรุณาป้อนหมายเลขบิลขายสดที่ต้องการแก้ไข"));
     PosNo->setMinimumWidth(140);
     BSearchPosNo = new QToolButton(PnHeader);
     BSearchPosNo->setObjectName("BSearchPosNo");
@@ -232,7 +228,7 @@ void TFrPos::BuildHeader()
     FaGetDate1->DocDate->SetDataSource(DHd);
     FaGetDate1->DocDate->SetDataField("PosDate");
     FaGetDate1->DocDate->setFixedWidth(110);
-    BShipTo = new QPushButton(th("สถานที่ส่ง"), PnHeader);
+    BShipTo = new QPushButton(ThaiText("สถานที่ส่ง"), PnHeader);
     BShipTo->setObjectName("BShipTo");
 
     FaGetCustomer1 = new TFaGetCustomer(PnHeader);
@@ -349,7 +345,7 @@ void TFrPos::BuildPages()
     auto* pv = new QVBoxLayout(SheetProduct);
     pv->setContentsMargins(2, 2, 2, 2);
     pv->addWidget(DgDt);
-    PosPage->addTab(SheetProduct, th("รายการสินค้า (F7)"));
+    PosPage->addTab(SheetProduct, ThaiText("รายการสินค้า (F7)"));
 
     SheetDiscount = new QWidget;
     SheetDiscount->setObjectName("SheetDiscount");
@@ -379,11 +375,11 @@ void TFrPos::BuildPages()
     dg->addWidget(SumDiscount, 4, 2);
     dg->setColumnStretch(0, 1);
     dg->setRowStretch(5, 1);
-    PosPage->addTab(SheetDiscount, th("ส่วนลดท้ายบิล (F8)"));
+    PosPage->addTab(SheetDiscount, ThaiText("ส่วนลดท้ายบิล (F8)"));
 
     SheetReceipt = new QWidget;
     SheetReceipt->setObjectName("SheetReceipt");
-    BoxCash = new QGroupBox(th("จำนวนรับ เงินสด / คูปอง  "), SheetReceipt);
+    BoxCash = new QGroupBox(ThaiText("จำนวนรับ เงินสด / คูปอง  "), SheetReceipt);
     BoxCash->setObjectName("BoxCash");
     Label5 = label("เงินสด", BoxCash, "Label5");
     Label3 = label("คูปอง", BoxCash, "Label3");
@@ -393,7 +389,7 @@ void TFrPos::BuildPages()
     CashRcpt = calcEdit("CashRcpt", DHd, "Cash", BoxCash);
     Coupon = calcEdit("Coupon", DHd, "Coupon", BoxCash);
     CardAmount = calcEdit("CardAmount", DHd, "CardAmount", BoxCash);
-    CardAmount->setToolTip(th("ป้อนยอดเงินที่ไม่รวม Charge"));
+    CardAmount->setToolTip(ThaiText("ป้อนยอดเงินที่ไม่รวม Charge"));
     BankAmount = calcEdit("BankAmount", DHd, "BankAmount", BoxCash);
     Change = calcEdit("Change", nullptr, QString(), BoxCash);
     Change->setReadOnly(true);
@@ -402,11 +398,11 @@ void TFrPos::BuildPages()
     big.setPointSize(big.pointSize() + 6);
     big.setBold(true);
     Change->setFont(big);
-    BCreditCard = new QPushButton(th("รายละเอียดบัตร"), BoxCash);
+    BCreditCard = new QPushButton(ThaiText("รายละเอียดบัตร"), BoxCash);
     BCreditCard->setObjectName("BCreditCard");
     FaGetCompanyBank1 = new TFaGetCompanyBank(BoxCash);
     FaGetCompanyBank1->setObjectName("FaGetCompanyBank1");
-    FaGetCompanyBank1->Label1->setText(th("ธนาคาร"));
+    FaGetCompanyBank1->Label1->setText(ThaiText("ธนาคาร"));
     FaGetCompanyBank1->CompanyBank->SetDataSource(DHd);
     // A bank is needed only with a transfer, and the save asks for it then: an
     // empty code never holds the cursor, nor keeps the page keys from their pages.
@@ -428,7 +424,7 @@ void TFrPos::BuildPages()
     auto* rv = new QVBoxLayout(SheetReceipt);
     rv->addWidget(BoxCash);
     rv->addStretch(1);
-    PosPage->addTab(SheetReceipt, th("รับชำระ (F9)"));
+    PosPage->addTab(SheetReceipt, ThaiText("รับชำระ (F9)"));
 
     connect(PosPage, &QTabWidget::currentChanged, this, [this] { PosPageChange(PosPage); });
     WirePayment();
@@ -447,7 +443,7 @@ void TFrPos::BuildTotals()
     TaxAmt = amountLabel("TaxAmt", PnTotal);
     AmountProduct = amountLabel("AmountProduct", PnTotal);
     TaxTotal = amountLabel("TaxTotal", PnTotal);
-    BtDeleteLine = new QPushButton(th("ลบรายการสินค้า"), PnTotal);
+    BtDeleteLine = new QPushButton(ThaiText("ลบรายการสินค้า"), PnTotal);
     BtDeleteLine->setObjectName("BtDeleteLine");
     BtDeleteLine->setFocusPolicy(Qt::NoFocus);
 
@@ -496,32 +492,30 @@ void TFrPos::ShowTotal()
 
 void TFrPos::RefreshScreen()
 {
-    const bool thai = DmConfig && DmConfig->ThaiLanguage;
-    const auto tr = [thai](const char* t, const char* e) { return thai ? th(t) : QString::fromUtf8(e); };
-    Label21->setText(tr("เลขที่บิล", " No# "));
-    FaGetDate1->Label1->setText(tr("วันที่", "Date"));
-    BShipTo->setText(tr("สถานที่ส่ง", "Ship Addr"));
-    FaGetCustomer1->Label21->setText(tr("รหัสลูกค้า", "Customer"));
-    FaGetSalesman1->Label1->setText(tr("รหัสพนักงานขาย", "Salesman"));
-    FaGetWarehouse1->Label1->setText(tr("คลังสินค้า", "WH"));
-    FaGetTaxCode1->Label1->setText(tr("อัตราภาษี", "Tax"));
-    FaGetDepartment1->Label1->setText(tr("แผนก", "Department"));
-    FaGetRemark1->Label1->setText(tr("หมายเหตุ", "Remark"));
-    PosPage->setTabText(0, tr("รายการสินค้า (F7)", "Item List (F7)"));
-    PosPage->setTabText(1, tr("ส่วนลดท้ายบิล (F8)", "Discount (F8)"));
-    PosPage->setTabText(2, tr("รับชำระ (F9)", "Receipt (F9)"));
-    Label18->setText(tr("มูลค่าสินค้าไม่มีภาษี", "Product No Tax"));
-    Label17->setText(tr("มูลค่าสินค้ามีภาษี", "Product Tax"));
-    Label10->setText(tr("ยอดรวมสินค้า", "Amount"));
-    Label20->setText(tr("ภาษีมูลค่าเพิ่ม", "VAT"));
-    BtDeleteLine->setText(tr("ลบรายการสินค้า", "Delete Line"));
-    Label11->setText(tr("รายละเอียด", "Description "));
-    Label12->setText(tr("ส่วนลด(%)", "Discount(%)"));
-    Label13->setText(tr("ส่วนลด(บาท)", "Discount(บาท)"));
-    Label7->setText(tr("รวมส่วนลด", "Amount Discount"));
-    Label5->setText(tr("เงินสด", "Cash"));
-    Label3->setText(tr("คูปอง", "Coupon"));
-    Label16->setText(tr("จำนวนเงินทอน", "Change"));
+    Label21->setText(UserText("เลขที่บิล", " No# "));
+    FaGetDate1->Label1->setText(UserText("วันที่", "Date"));
+    BShipTo->setText(UserText("สถานที่ส่ง", "Ship Addr"));
+    FaGetCustomer1->Label21->setText(UserText("รหัสลูกค้า", "Customer"));
+    FaGetSalesman1->Label1->setText(UserText("รหัสพนักงานขาย", "Salesman"));
+    FaGetWarehouse1->Label1->setText(UserText("คลังสินค้า", "WH"));
+    FaGetTaxCode1->Label1->setText(UserText("อัตราภาษี", "Tax"));
+    FaGetDepartment1->Label1->setText(UserText("แผนก", "Department"));
+    FaGetRemark1->Label1->setText(UserText("หมายเหตุ", "Remark"));
+    PosPage->setTabText(0, UserText("รายการสินค้า (F7)", "Item List (F7)"));
+    PosPage->setTabText(1, UserText("ส่วนลดท้ายบิล (F8)", "Discount (F8)"));
+    PosPage->setTabText(2, UserText("รับชำระ (F9)", "Receipt (F9)"));
+    Label18->setText(UserText("มูลค่าสินค้าไม่มีภาษี", "Product No Tax"));
+    Label17->setText(UserText("มูลค่าสินค้ามีภาษี", "Product Tax"));
+    Label10->setText(UserText("ยอดรวมสินค้า", "Amount"));
+    Label20->setText(UserText("ภาษีมูลค่าเพิ่ม", "VAT"));
+    BtDeleteLine->setText(UserText("ลบรายการสินค้า", "Delete Line"));
+    Label11->setText(UserText("รายละเอียด", "Description "));
+    Label12->setText(UserText("ส่วนลด(%)", "Discount(%)"));
+    Label13->setText(UserText("ส่วนลด(บาท)", "Discount(บาท)"));
+    Label7->setText(UserText("รวมส่วนลด", "Amount Discount"));
+    Label5->setText(UserText("เงินสด", "Cash"));
+    Label3->setText(UserText("คูปอง", "Coupon"));
+    Label16->setText(UserText("จำนวนเงินทอน", "Change"));
 }
 
 void TFrPos::ToolBar1Click(QObject*)
@@ -558,7 +552,7 @@ bool TFrPos::eventFilter(QObject* watched, QEvent* event)
 TFrPosService::TFrPosService(QWidget* parent) : TFrPos(parent)
 {
     setObjectName("FrPosService");
-    setWindowTitle(th("ขายสดบริการ"));
+    setWindowTitle(ThaiText("ขายสดบริการ"));
     FaGetWarehouse1->hide();
     WhCode->hide();
     LotNoCode->hide();
@@ -568,5 +562,5 @@ TFrPosService::TFrPosService(QWidget* parent) : TFrPos(parent)
 TFrPosMisc::TFrPosMisc(QWidget* parent) : TFrPosService(parent)
 {
     setObjectName("FrPosMisc");
-    setWindowTitle(th("ขายสด เบ็ดเตล็ด"));
+    setWindowTitle(ThaiText("ขายสด เบ็ดเตล็ด"));
 }

@@ -5,17 +5,13 @@
 #include "core/Dm_Product.h"
 #include "core/U_DM.h"
 #include "core/U_Utility.h"
+#include "core/UserText.h"
 #include "lookups/Fr_SearchPosNo.h"
 #include "platform/ui/EditEvents.h"
 #include "platform/ui/Modal.h"
 #include "pos/Fr_PosShiftNo.h"
 
 namespace {
-QString th(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
 QString configText(const char* column)
 {
     return DM->QConfig->FieldByName(column).AsString();
@@ -33,7 +29,7 @@ void TFrPos::FormShow(QObject*)
 {
     RefreshScreen();
     DM->DMdata->Open();
-    LRate->setText(th("อัตราแลกเปลียน / ") + DM->MainCurrencyName.trimmed());
+    LRate->setText(ThaiText("อัตราแลกเปลียน / ") + DM->MainCurrencyName.trimmed());
     setWindowTitle(DmConfig->MenuCaption.trimmed() + " (" + VersionTag + ")");
     SetStatusText(0, DmConfig->CompanyNameThai);
     TFrForm::FormShow(this);
@@ -164,9 +160,8 @@ void TFrPos::PosNoExit(QObject*)
     const QString no = JustifiedBillNo(PosNo->text(), &tooLong);
     if (tooLong) {
         // Cutting the number could open another bill: the cashier corrects it.
-        const bool thai = DmConfig->ThaiLanguage;
-        RefuseEdit(PosNo, thai ? th("เลขที่บิลยาวเกิน %1 ตัวอักษร").arg(DocNoLength)
-                               : QString("The bill number is longer than %1 characters").arg(DocNoLength));
+        RefuseEdit(PosNo, UserText("เลขที่บิลยาวเกิน %1 ตัวอักษร", "The bill number is longer than %1 characters")
+                              .arg(DocNoLength));
         return;
     }
 
@@ -202,8 +197,8 @@ void TFrPos::PosNoExit(QObject*)
             PosNo->setText(no);
             QHd->FieldByName("PosNo").setAsString(no);
             if (no.trimmed().isEmpty()) {
-                Modal::ShowMessage(th("ท่านไม่ได้ป้อนเลขที่") + QChar(13)
-                                   + th("ขณะนี้อยู่ในระบบเลขที่เอกสารไม่ Run อัตโนมัติ"));
+                Modal::ShowMessage(ThaiText("ท่านไม่ได้ป้อนเลขที่") + QChar(13)
+                                   + ThaiText("ขณะนี้อยู่ในระบบเลขที่เอกสารไม่ Run อัตโนมัติ"));
                 AcNewExecute(this);
                 return;
             }
@@ -321,16 +316,16 @@ void TFrPos::PosPageEnter(QObject*)
 {
     if (headerValue(QHd, "Salesman").toDouble() <= 0) {
         if (headerValue(QHd, "Customer").toString().trimmed().isEmpty()) {
-            Modal::ShowMessage(th("ท่านยังไม่ได้ป้อนรหัสลูกค้า"));
+            Modal::ShowMessage(ThaiText("ท่านยังไม่ได้ป้อนรหัสลูกค้า"));
             FocusCustomer();
         } else {
-            Modal::ShowMessage(th("ยังไม่ได้ระบุพนักงานขาย"));
+            Modal::ShowMessage(ThaiText("ยังไม่ได้ระบุพนักงานขาย"));
             FaGetSalesman1->Salesman->setFocus();
         }
         return;
     }
     if (headerValue(QHd, "TaxCode").toDouble() <= 0) {
-        Modal::ShowMessage(th("ยังไม่ได้ระบุรหัสภาษี"));
+        Modal::ShowMessage(ThaiText("ยังไม่ได้ระบุรหัสภาษี"));
         return;
     }
     // The bill's warehouse is fixed once lines may be entered.

@@ -1,13 +1,12 @@
 // The checks of a sale line's cells: warehouse, lot, serial number and the
 // quantity against the stock on hand.
-#include "core/Dm_Config.h"
 #include "core/Dm_Product.h"
 #include "core/U_DM.h"
 #include "core/U_Utility.h"
+#include "core/UserText.h"
 #include "platform/KogError.h"
 #include "platform/db/FieldValue.h"
 #include "platform/ui/Modal.h"
-#include "platform/ui/UiLanguage.h"
 #include "pos/Fr_POS.h"
 #include "pos/U_PosCalc.h"
 #include "pos/U_PosLimits.h"
@@ -15,17 +14,6 @@
 #include <cmath>
 
 namespace {
-QString th(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-QString say(const char* thai, const char* english)
-{
-    return DmConfig->ThaiLanguage ? th(thai) : QString::fromUtf8(english);
-}
-
-
 // Quantities are stored with four decimals: compare them there, not in binary fractions.
 double toStored(double q)
 {
@@ -64,7 +52,7 @@ OtherLines otherLinesOfTheStock(const TDataSet& dt, bool byUnit)
 
 QString quantityTooLarge()
 {
-    return say("จำนวนสินค้ามากเกินกว่าที่บันทึกได้", "The quantity is too large");
+    return UserText("จำนวนสินค้ามากเกินกว่าที่บันทึกได้", "The quantity is too large");
 }
 
 // A cell other than the product's is of no use before the line has a product.
@@ -112,7 +100,7 @@ bool TFrPos::CheckWarehouseCell()
         QDt->FieldByName("Warehouse").setValue(wh->FieldByName("Id").Value());
         WhCode->setText(wh->FieldByName("Code").AsString());
         const int year = YearOfDate(QHd->FieldByName("PosDate").AsDateTime());
-        SetStatusText(1, th("คงเหลือคลัง ") + WhCode->text() + " "
+        SetStatusText(1, ThaiText("คงเหลือคลัง ") + WhCode->text() + " "
                              + DmProduct->ProductWHQuantity(QDt->FieldByName("Product").AsInteger(),
                                                             QDt->FieldByName("Warehouse").AsInteger(), year));
         return true;
@@ -145,7 +133,7 @@ bool TFrPos::CheckLotCell()
             (m_qLotProducts->FieldByName("Product").AsInteger() == productId ? own : other) = true;
         m_qLotProducts->Close();
         if (other && !own) {
-            Modal::ShowMessage(say("Lot %1 ไม่ใช่ Lot ของสินค้านี้", "Lot %1 does not belong to this product")
+            Modal::ShowMessage(UserText("Lot %1 ไม่ใช่ Lot ของสินค้านี้", "Lot %1 does not belong to this product")
                                    .arg(typed.trimmed()));
             found = false;
         }
@@ -180,16 +168,17 @@ bool TFrPos::CheckSerialCell()
 
     QString refusal;
     if (QSerial->IsEmpty()) {
-        refusal = th("ไม่พบ Serial ") + typed.trimmed();
+        refusal = ThaiText("ไม่พบ Serial ") + typed.trimmed();
     } else if (QSerial->FieldByName("onhand").AsString() != "Y") {
-        refusal = "Serial " + typed.trimmed() + th(" ถูกตัดไปแล้ว");
+        refusal = "Serial " + typed.trimmed() + ThaiText(" ถูกตัดไปแล้ว");
     } else {
         // One serial number is one piece: it cannot be sold twice in one bill.
         const QVariant id = QSerial->FieldByName("id").Value();
         const int serialField = QDt->FieldByName("SerialNo").Index();
         for (int r = 0; r < QDt->RecordCount(); ++r)
             if (r != QDt->CurrentRow() && QDt->RowValue(r, serialField) == id && !id.isNull())
-                refusal = say("Serial %1 มีอยู่ในรายการอื่นของบิลนี้แล้ว", "Serial %1 is on another line of this bill")
+                refusal = UserText("Serial %1 มีอยู่ในรายการอื่นของบิลนี้แล้ว",
+                                   "Serial %1 is on another line of this bill")
                               .arg(typed.trimmed());
         if (refusal.isEmpty()) {
             QDt->Edit();
@@ -225,7 +214,7 @@ bool TFrPos::QuantityCellExit()
     };
     if (!valid(quantity.Value())) {
         const double q = quantity.AsFloat();
-        Modal::ShowMessage(q < 0 ? say("จำนวนสินค้าต้องไม่ติดลบ", "The quantity cannot be negative")
+        Modal::ShowMessage(q < 0 ? UserText("จำนวนสินค้าต้องไม่ติดลบ", "The quantity cannot be negative")
                                  : quantityTooLarge());
         QDt->Edit();
         quantity.setValue(valid(m_quantityOnEnter) ? m_quantityOnEnter : QVariant());
@@ -253,8 +242,7 @@ void TFrPos::CheckTypedLineValue(TField& Field, const QString& Text)
         } catch (const KogError&) {
         }
         if (!fits)
-            throw KogError(TBilingual{th("ส่วนลดไม่ถูกต้อง : "), "Discount: not a valid discount: "}.text()
-                               + Text.trimmed(),
+            throw KogError(UserText("ส่วนลดไม่ถูกต้อง : ", "Discount: not a valid discount: ") + Text.trimmed(),
                            KogError::Refused);
         return;
     }
@@ -265,8 +253,7 @@ void TFrPos::CheckTypedLineValue(TField& Field, const QString& Text)
     if (is("Quantity") && !LineFitsWith(Field.FieldName, StoredQuantity(value)))
         throw KogError(quantityTooLarge(), KogError::Refused);
     if (is("Price") && !LineFitsWith(Field.FieldName, value))
-        throw KogError(TBilingual{th("ราคามากเกินกว่าที่บันทึกได้"), "The price is too large"}.text(),
-                       KogError::Refused);
+        throw KogError(UserText("ราคามากเกินกว่าที่บันทึกได้", "The price is too large"), KogError::Refused);
 }
 
 QString TFrPos::LineProductNegative()
@@ -312,7 +299,7 @@ bool TFrPos::CheckLineStock()
     const double most = DmProduct->OnHandQty + held - other.Wanted;
     if (toStored(wanted) <= toStored(most))
         return true;
-    Modal::ShowMessage(th("จำนวนสินค้าไม่พอขาย ") + QChar(13) + th("จะขายได้สูงสุดไม่เกิน ") + QChar(13)
+    Modal::ShowMessage(ThaiText("จำนวนสินค้าไม่พอขาย ") + QChar(13) + ThaiText("จะขายได้สูงสุดไม่เกิน ") + QChar(13)
                        + DM->StockQuantityText(productId, most));
     QDt->Edit();
     line("Quantity").setValue(line("OldQuantity").IsNull() ? 0.0 : line("OldQuantity").AsFloat());

@@ -4,15 +4,11 @@
 #include "core/Dm_Service.h"
 #include "core/U_DM.h"
 #include "core/U_Utility.h"
+#include "core/UserText.h"
 #include "platform/ui/Modal.h"
 #include "pos/Fr_POS.h"
 
 namespace {
-QString th(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
 QString configText(const char* column)
 {
     return DM->QConfig->FieldByName(column).AsString();
@@ -57,7 +53,7 @@ void TFrPos::ProductCodeEnter(QObject*)
 {
     const TField* customer = QHd->Active() ? QHd->FindField("Customer") : nullptr;
     if (!customer || customer->IsNull()) {
-        Modal::ShowMessage(th("ยังไม่ได้ป้อนรหัสลูกค้า"));
+        Modal::ShowMessage(ThaiText("ยังไม่ได้ป้อนรหัสลูกค้า"));
         FocusCustomer();
     }
     SetStatusText(1, QString());
@@ -234,14 +230,14 @@ void TFrPos::ShowLineStock()
         return;
     }
     const QDateTime billDate = QHd->FieldByName("PosDate").AsDateTime();
-    QString text = th("คงเหลือรวมทุกคลัง ") + DmProduct->ProductQuantity(productId, YearOfDate(billDate));
+    QString text = ThaiText("คงเหลือรวมทุกคลัง ") + DmProduct->ProductQuantity(productId, YearOfDate(billDate));
     if (configText("ShowBackOrder") == "Y") {
         QChkOrder->Close();
         QChkOrder->ParamByName("pid").setAsInteger(productId);
         QChkOrder->ParamByName("date").setAsDateTime(billDate);
         QChkOrder->Open();
         const double reserved = QChkOrder->IsEmpty() ? 0.0 : QChkOrder->FieldByName("qnty").AsFloat();
-        text += th(" (จอง=") + DmProduct->ShowQuantity(productId, reserved) + ")";
+        text += ThaiText(" (จอง=") + DmProduct->ShowQuantity(productId, reserved) + ")";
     }
     SetStatusText(1, text);
 }

@@ -1,26 +1,10 @@
 // The sale form's line grid: the column set of the current line, the grid's
 // own events and deleting a line.
 #include "core/Dm_Config.h"
+#include "core/UserText.h"
 #include "pos/Fr_POS.h"
 
 #include <algorithm>
-
-namespace {
-QString th(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
-// The column titles are set on every scan: each literal is decoded once.
-QString literal(const char* s)
-{
-    static QHash<const char*, QString> texts;
-    auto it = texts.constFind(s);
-    if (it == texts.constEnd())
-        it = texts.insert(s, QString::fromUtf8(s));
-    return *it;
-}
-} // namespace
 
 void TFrPos::SetGrid(const QString& FieldName, int Width, const QString& Title, const QString& ControlKind,
                      const QString& ControlName, bool ReadOnly)
@@ -49,8 +33,6 @@ void TFrPos::SetDgDtColumn(QObject*)
     SetStatusText(1, QString());
     DgDtRowChanged(this);
 
-    const bool thai = DmConfig->ThaiLanguage;
-    const auto title = [thai](const char* t, const char* e) { return literal(thai ? t : e); };
     const auto line = [this](const char* f) { return QDt->FieldByName(f).AsString(); };
     const bool noPriceEdit = !DmConfig->EditSalePrice;
     const bool serialLine = line("UseSerial") == "Y";
@@ -58,28 +40,28 @@ void TFrPos::SetDgDtColumn(QObject*)
 
     m_dgDtColumns.clear();
     if (PosType == "P") {
-        SetGrid("ProductCode", 15, title("รหัสสินค้า(BarCode)", "Product(BarCode)"), edit, "ProductCode", false);
-        SetGrid("PosName", 30, title("ชื่อสินค้า", "Description"), QString(), QString(), true);
-        SetGrid("WhCode", 10, title("คลังสินค้า", "WH"), edit, "WhCode",
+        SetGrid("ProductCode", 15, UserText("รหัสสินค้า(BarCode)", "Product(BarCode)"), edit, "ProductCode", false);
+        SetGrid("PosName", 30, UserText("ชื่อสินค้า", "Description"), QString(), QString(), true);
+        SetGrid("WhCode", 10, UserText("คลังสินค้า", "WH"), edit, "WhCode",
                 QHd->Active() && QHd->FieldByName("Warehouse").AsInteger() > 0);
-        SetGrid("LotNoCode", 8, literal("Lot No."), edit, "LotNoCode", line("LotControl") == "N");
-        SetGrid("Serial", 10, literal("Serial No."), edit, "Serial", !serialLine);
-        SetGrid("Quantity", 8, title("จำนวน", "Qnty"), edit, "Quantity", serialLine);
-        SetGrid("UnitName", 10, title("หน่วยนับ", "Unit"), edit, "UnitName", false);
-        SetGrid("Price", 8, title("ราคา", "Price"), QString(), QString(), noPriceEdit);
-        SetGrid("Discount", 8, title("ส่วนลด", "Discount"), edit, "GetDisc", false);
-        SetGrid("DiscountAmt", 8, title("ลด(บาท)", "Disc(Baht)"), QString(), QString(), true);
-        SetGrid("Total", 8, title("รวม", "Total"), QString(), QString(), true);
+        SetGrid("LotNoCode", 8, "Lot No.", edit, "LotNoCode", line("LotControl") == "N");
+        SetGrid("Serial", 10, "Serial No.", edit, "Serial", !serialLine);
+        SetGrid("Quantity", 8, UserText("จำนวน", "Qnty"), edit, "Quantity", serialLine);
+        SetGrid("UnitName", 10, UserText("หน่วยนับ", "Unit"), edit, "UnitName", false);
+        SetGrid("Price", 8, UserText("ราคา", "Price"), QString(), QString(), noPriceEdit);
+        SetGrid("Discount", 8, UserText("ส่วนลด", "Discount"), edit, "GetDisc", false);
+        SetGrid("DiscountAmt", 8, UserText("ลด(บาท)", "Disc(Baht)"), QString(), QString(), true);
+        SetGrid("Total", 8, UserText("รวม", "Total"), QString(), QString(), true);
     } else {
-        SetGrid("ProductCode", 25, title("รหัสสินค้า(BarCode)", "Product(BarCode)"), edit, "ProductCode", false);
-        SetGrid(PosType == "M" ? "ThaiName" : "PosName", 41, title("ชื่อสินค้า", "Description"), QString(),
+        SetGrid("ProductCode", 25, UserText("รหัสสินค้า(BarCode)", "Product(BarCode)"), edit, "ProductCode", false);
+        SetGrid(PosType == "M" ? "ThaiName" : "PosName", 41, UserText("ชื่อสินค้า", "Description"), QString(),
                 QString(), true);
-        SetGrid("Quantity", 10, title("จำนวน", "Qnty"), edit, "Quantity", serialLine);
-        SetGrid("UnitName", 10, title("หน่วยนับ", "Unit"), edit, "UnitName", false);
-        SetGrid("Price", 10, title("ราคา", "Price"), QString(), QString(), noPriceEdit);
-        SetGrid("Discount", 10, title("ส่วนลด", "Discount"), edit, "GetDisc", false);
-        SetGrid("DiscountAmt", 10, title("ลด(บาท)", "Disc(Baht)"), QString(), QString(), true);
-        SetGrid("Total", 10, title("รวม", "Total"), QString(), QString(), true);
+        SetGrid("Quantity", 10, UserText("จำนวน", "Qnty"), edit, "Quantity", serialLine);
+        SetGrid("UnitName", 10, UserText("หน่วยนับ", "Unit"), edit, "UnitName", false);
+        SetGrid("Price", 10, UserText("ราคา", "Price"), QString(), QString(), noPriceEdit);
+        SetGrid("Discount", 10, UserText("ส่วนลด", "Discount"), edit, "GetDisc", false);
+        SetGrid("DiscountAmt", 10, UserText("ลด(บาท)", "Disc(Baht)"), QString(), QString(), true);
+        SetGrid("Total", 10, UserText("รวม", "Total"), QString(), QString(), true);
     }
     ApplyDgDtColumns();
 }
@@ -155,7 +137,7 @@ void TFrPos::BindLineGrid()
 
     PopDetail = new QMenu(this);
     PopDetail->setObjectName("PopDetail");
-    N1 = PopDetail->addAction(th("ป้อนคำอธิบายเพิ่มเติม"));
+    N1 = PopDetail->addAction(ThaiText("ป้อนคำอธิบายเพิ่มเติม"));
     N1->setObjectName("N1");
 
     DgDt->OnEnter = [this](QObject* s) { DgDtEnter(s); };

@@ -2,12 +2,12 @@
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
 #include "core/U_Utility.h"
+#include "core/UserText.h"
 #include "platform/Clock.h"
 #include "platform/KogError.h"
 #include "platform/db/TDbTransaction.h"
 #include "platform/ui/ExceptionGuard.h"
 #include "platform/ui/Modal.h"
-#include "platform/ui/UiLanguage.h"
 #include "pos/Fr_CreditCardInfo.h"
 #include "pos/Fr_DocPrintForm.h"
 #include "pos/Fr_POS.h"
@@ -24,11 +24,6 @@
 #include <exception>
 
 namespace {
-QString th(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-
 QString configText(const char* column)
 {
     return DM->QConfig->FieldByName(column).AsString();
@@ -81,8 +76,8 @@ QString AfterSaveError(const QString& billNo, const std::exception& e)
     } catch (const std::exception&) {
         // the message still reaches the cashier
     }
-    return th("บันทึกบิลเลขที่ ") + billNo.trimmed() + th(" เรียบร้อยแล้ว") + QChar(13)
-           + th("แต่เปิดลิ้นชักหรือพิมพ์ไม่สำเร็จ: ") + error + QChar(13);
+    return ThaiText("บันทึกบิลเลขที่ ") + billNo.trimmed() + ThaiText(" เรียบร้อยแล้ว") + QChar(13)
+           + ThaiText("แต่เปิดลิ้นชักหรือพิมพ์ไม่สำเร็จ: ") + error + QChar(13);
 }
 
 // An error the cashier is told of goes to the error log too. A server that
@@ -134,14 +129,14 @@ bool TFrPos::CheckComplete()
         ok = false;
     };
     const auto ShowLineError = [&](const QString& Msg) {
-        fail(th("สินค้า ") + QDt->FieldByName("ProductCode").AsString() + Msg);
+        fail(ThaiText("สินค้า ") + QDt->FieldByName("ProductCode").AsString() + Msg);
     };
     const auto line = [this](const char* f) -> TField& { return QDt->FieldByName(f); };
 
     if (QHd->FieldByName("Customer").AsInteger() <= 0) {
-        fail(th("ท่านยังไม่ได้ป้อนรหัสลูกค้า"));
+        fail(ThaiText("ท่านยังไม่ได้ป้อนรหัสลูกค้า"));
     } else if (fieldAmount(*QHd, "BankAmount") > 0 && QHd->FieldByName("CompanyBank").AsInteger() <= 0) {
-        fail(th("ท่านยังไม่ได้ป้อนรหัสธนาคารที่รับโอนจากลูกค้า"));
+        fail(ThaiText("ท่านยังไม่ได้ป้อนรหัสธนาคารที่รับโอนจากลูกค้า"));
     } else {
         int counted = 0;
         QSet<int> serials;
@@ -158,10 +153,10 @@ bool TFrPos::CheckComplete()
                     continue;
                 }
                 if (line("LotControl").AsString() == "Y" && line("LotNoCode").AsString().trimmed().isEmpty())
-                    ShowLineError(th("ไม่ได้ระบุ Lot No."));
+                    ShowLineError(ThaiText("ไม่ได้ระบุ Lot No."));
                 if (line("UseSerial").AsString() == "Y") {
                     if (line("Serial").AsString().trimmed().isEmpty())
-                        ShowLineError(th("ไม่ได้ระบุ Serial No."));
+                        ShowLineError(ThaiText("ไม่ได้ระบุ Serial No."));
                     else if (const QString p = SerialProblem(line("Product").AsInteger(), line("SerialNo").Value(),
                                                              line("Serial").AsString(),
                                                              line("SerialNo").OldValue(), serials);
@@ -169,7 +164,7 @@ bool TFrPos::CheckComplete()
                         ShowLineError(p);
                 }
                 if (line("ProductUnits").AsInteger() <= 0)
-                    ShowLineError(th("ไม่ได้ระบุ หน่วยนับ"));
+                    ShowLineError(ThaiText("ไม่ได้ระบุ หน่วยนับ"));
                 if (PosType == "P" && !warehouses.contains(line("Warehouse").AsInteger())) {
                     if (const QString p = WarehouseProblem(line("Warehouse").Value()); !p.isEmpty())
                         ShowLineError(p);
@@ -177,9 +172,9 @@ bool TFrPos::CheckComplete()
                         warehouses.insert(line("Warehouse").AsInteger());
                 }
                 if (StoredQuantity(fieldAmount(*QDt, "Quantity")) <= 0)
-                    ShowLineError(th("ไม่ได้ระบุ จำนวน"));
+                    ShowLineError(ThaiText("ไม่ได้ระบุ จำนวน"));
                 if (!AllowZeroPrice && fieldAmount(*QDt, "Price") < 0.001)
-                    ShowLineError(th("ไม่อนุญาติให้ขายราคา 0"));
+                    ShowLineError(ThaiText("ไม่อนุญาติให้ขายราคา 0"));
                 if (!ok)
                     break;
                 ++counted;
@@ -188,10 +183,10 @@ bool TFrPos::CheckComplete()
             held.Release();
         }
         if (ok && counted == 0)
-            fail(th("ท่านยังไม่ได้ป้อนรายการสินค้า"));
+            fail(ThaiText("ท่านยังไม่ได้ป้อนรายการสินค้า"));
     }
     if (configText("RequireDepartment") == "Y" && FaGetDepartment1->Department->text().trimmed().isEmpty())
-        fail(th("ท่านยังไม่ได้ป้อนแผนก"));
+        fail(ThaiText("ท่านยังไม่ได้ป้อนแผนก"));
     return ok;
 }
 
@@ -216,26 +211,24 @@ void TFrPos::ReportSaveError(const std::exception& e, bool InDoubt)
     const QString error = ExceptionGuard::Message(e);
     qWarning() << "save of a bill:" << error;
     LogError(error);
-    const QChar cr(13);
     const auto* k = dynamic_cast<const KogError*>(&e);
-    TBilingual told;
+    QString told;
     if (InDoubt)
-        told = {th("ไม่ได้รับคำตอบการบันทึกจากเครื่องแม่ข่ายฐานข้อมูล จึงยังไม่ทราบว่าบิลนี้ถูกบันทึกแล้วหรือไม่")
-                    + cr + th("กด F10 อีกครั้ง โปรแกรมจะตรวจสอบก่อน และจะไม่บันทึกบิลนี้ซ้ำ"),
-                QStringLiteral("The database server's answer to the save was lost: the bill may already be stored.")
-                    + cr + QStringLiteral("Press F10 again: the program looks for it first and never stores it twice.")};
+        told = UserText("ไม่ได้รับคำตอบการบันทึกจากเครื่องแม่ข่ายฐานข้อมูล จึงยังไม่ทราบว่าบิลนี้ถูกบันทึกแล้วหรือไม่\r"
+                        "กด F10 อีกครั้ง โปรแกรมจะตรวจสอบก่อน และจะไม่บันทึกบิลนี้ซ้ำ",
+                        "The database server's answer to the save was lost: the bill may already be stored.\r"
+                        "Press F10 again: the program looks for it first and never stores it twice.");
     else if (k && k->kind() == KogError::ConnectionLost)
-        told = {th("การเชื่อมต่อกับเครื่องแม่ข่ายฐานข้อมูลขาดหาย ระบบไม่ได้บันทึกบิลนี้") + cr
-                    + th("บิลยังอยู่บนหน้าจอ กด F10 อีกครั้ง โปรแกรมจะเชื่อมต่อใหม่ให้เอง"),
-                QStringLiteral("The connection to the database server was lost; the bill was not stored.") + cr
-                    + QStringLiteral("It is still on the screen: press F10 again and the program connects anew.")};
+        told = UserText("การเชื่อมต่อกับเครื่องแม่ข่ายฐานข้อมูลขาดหาย ระบบไม่ได้บันทึกบิลนี้\r"
+                        "บิลยังอยู่บนหน้าจอ กด F10 อีกครั้ง โปรแกรมจะเชื่อมต่อใหม่ให้เอง",
+                        "The connection to the database server was lost; the bill was not stored.\r"
+                        "It is still on the screen: press F10 again and the program connects anew.");
     else
-        told = {th("บันทึกบิลไม่สำเร็จ ระบบไม่ได้บันทึกข้อมูลใดของบิลนี้") + cr
-                    + th("บิลยังอยู่บนหน้าจอ แก้ไขแล้วกด F10 เพื่อบันทึกอีกครั้งได้"),
-                QStringLiteral("The bill could not be saved; nothing of it was stored.") + cr
-                    + QStringLiteral("It is still on the screen: correct it and press F10 to save it again.")};
-    Modal::MessageDlg(told.text() + cr + TBilingual{th("รายละเอียด: "), QStringLiteral("Detail: ")}.text() + error,
-                      MsgIcon::Warning, mbOK);
+        told = UserText("บันทึกบิลไม่สำเร็จ ระบบไม่ได้บันทึกข้อมูลใดของบิลนี้\r"
+                        "บิลยังอยู่บนหน้าจอ แก้ไขแล้วกด F10 เพื่อบันทึกอีกครั้งได้",
+                        "The bill could not be saved; nothing of it was stored.\r"
+                        "It is still on the screen: correct it and press F10 to save it again.");
+    Modal::MessageDlg(told + QChar(13) + UserText("รายละเอียด: ", "Detail: ") + error, MsgIcon::Warning, mbOK);
 }
 
 bool TFrPos::TookStoredAttempt()
@@ -246,9 +239,9 @@ bool TFrPos::TookStoredAttempt()
     m_pendingToken.clear();
     m_saveStage = TSaveStage::Stored;
     const QString no = stored.No.trimmed();
-    Modal::MessageDlg(TBilingual{th("บิลเลขที่ ") + no + th(" ถูกบันทึกไว้แล้วจากการกด F10 ครั้งก่อน ระบบไม่ได้บันทึกซ้ำ"),
-                                 QString("Bill %1 was stored by the previous F10; it was not stored again.").arg(no)}
-                          .text(),
+    Modal::MessageDlg(UserText("บิลเลขที่ %1 ถูกบันทึกไว้แล้วจากการกด F10 ครั้งก่อน ระบบไม่ได้บันทึกซ้ำ",
+                               "Bill %1 was stored by the previous F10; it was not stored again.")
+                          .arg(no),
                       MsgIcon::Information, mbOK);
     // Printed as it is stored, whatever the form holds since.
     PosNo->setText(no);
@@ -289,7 +282,7 @@ void TFrPos::SaveBill()
 
     // The action may have been enabled under other rights or another date.
     if (!SaveRightHeld(IsNewBill, DmConfig->RightAdd, DmConfig->RightModify)) {
-        Modal::ShowMessage(th("ท่านไม่มีสิทธิ์บันทึกบิลนี้"));
+        Modal::ShowMessage(ThaiText("ท่านไม่มีสิทธิ์บันทึกบิลนี้"));
         return;
     }
     if (!DM->CheckPeriodOpen(QHd->FieldByName("PosDate").AsDateTime()))
@@ -303,7 +296,7 @@ void TFrPos::SaveBill()
         if (PaymentAllowsSave())
             return false;
         held.Release();
-        Modal::ShowMessage(th("ยอดรับชำระไม่พอกับยอดบิล หรือเงินทอนเกินเงินสดที่รับ"));
+        Modal::ShowMessage(ThaiText("ยอดรับชำระไม่พอกับยอดบิล หรือเงินทอนเกินเงินสดที่รับ"));
         return true;
     };
     const auto amountRefused = [this, &held] {
@@ -318,11 +311,11 @@ void TFrPos::SaveBill()
         return;
 
     if (BankAmount->Value() > 0 && FaGetCompanyBank1->CompanyBank->text().trimmed().isEmpty()) {
-        Modal::ShowMessage(th("ท่านยังไม่ได้ป้อนรหัสธนาคาร ที่รับโอนจากลูกค้า"));
+        Modal::ShowMessage(ThaiText("ท่านยังไม่ได้ป้อนรหัสธนาคาร ที่รับโอนจากลูกค้า"));
         return;
     }
     if (!CardAmountMatchesSlips()) {
-        Modal::ShowMessage(th("ท่านยังไม่ได้ป้อนรายละเอียดบัตรเครดิต"));
+        Modal::ShowMessage(ThaiText("ท่านยังไม่ได้ป้อนรายละเอียดบัตรเครดิต"));
         BCreditCardClick(this);
         return;
     }
@@ -368,7 +361,7 @@ void TFrPos::SaveBill()
             || DM->DocAutoRun || !PosStoredBill::NumberTaken(PosType, no, 0))
             throw; // given back on the way out
         held.Release();
-        Modal::MessageDlg(PosStoredBill::NumberTakenMessage(no, DmConfig->ThaiLanguage), MsgIcon::Warning, mbOK);
+        Modal::MessageDlg(PosStoredBill::NumberTakenMessage(no), MsgIcon::Warning, mbOK);
         return;
     }
     m_saveStage = TSaveStage::Stored;
@@ -413,7 +406,7 @@ TFrPos::TSavedBill TFrPos::WriteBill()
             const QString no = QHd->FieldByName("PosNo").AsString();
             PosStoredBill::TakeNumberTurn(PosType, no);
             if (PosStoredBill::NumberTaken(PosType, no, 0))
-                throw PosStoredBill::TNumberTaken(PosStoredBill::NumberTakenMessage(no, DmConfig->ThaiLanguage));
+                throw PosStoredBill::TNumberTaken(PosStoredBill::NumberTakenMessage(no));
         }
         // Lines and slips are written before a new bill draws its number, which
         // other terminals wait for until this commit.
@@ -482,10 +475,11 @@ void TFrPos::ReportAfterSaveError(const TSavedBill& Bill, const std::exception& 
     // The document print dialog of a reopened bill prints documents, not the
     // text receipt: that one is printed again from the bill still on the form.
     if (configText("Pos1_PrintType") != "T") {
-        Modal::MessageDlg(told + th("พิมพ์ซ้ำได้โดยเรียกบิลนี้แล้วกด Ctrl+P"), MsgIcon::Warning, mbOK);
+        Modal::MessageDlg(told + ThaiText("พิมพ์ซ้ำได้โดยเรียกบิลนี้แล้วกด Ctrl+P"), MsgIcon::Warning, mbOK);
         return;
     }
-    while (Modal::MessageDlg(told + th("พิมพ์ใบเสร็จของบิลนี้ใหม่หรือไม่"), MsgIcon::Warning, mbYes | mbNo) == mrYes) {
+    while (Modal::MessageDlg(told + ThaiText("พิมพ์ใบเสร็จของบิลนี้ใหม่หรือไม่"), MsgIcon::Warning, mbYes | mbNo)
+           == mrYes) {
         try {
             PrintSavedBill(Bill);
             return;
@@ -498,8 +492,8 @@ void TFrPos::ReportAfterSaveError(const TSavedBill& Bill, const std::exception& 
 void TFrPos::PrintSavedBill(const TSavedBill& Bill)
 {
     if (configText("PrintOldDocument") != "Y" && BillPrinted(*QPrint, Bill.Id)) {
-        Modal::ShowMessage(th("เอกสารเลขที่ ") + Bill.No + QChar(13) + th("เคยถูกสั่งพิมพ์ไปแล้ว") + QChar(13)
-                           + th("จะต้องสั่งพิมพ์ที่เมนูพิมพ์ย้อนหลัง"));
+        Modal::ShowMessage(ThaiText("เอกสารเลขที่ ") + Bill.No + QChar(13) + ThaiText("เคยถูกสั่งพิมพ์ไปแล้ว")
+                           + QChar(13) + ThaiText("จะต้องสั่งพิมพ์ที่เมนูพิมพ์ย้อนหลัง"));
         return;
     }
     if (configText("Pos1_PrintType") != "T") {
@@ -538,7 +532,7 @@ void TFrPos::ShowStoredBill()
 {
     const QString no = QHd->FieldByName("PosNo").AsString();
     const PosStoredBill::TState state = PosStoredBill::StateOf("PosHd", QHd->FieldByName("Id").AsInteger());
-    Modal::MessageDlg(PosStoredBill::ChangedMessage(no, state, DmConfig->ThaiLanguage), MsgIcon::Warning, mbOK);
+    Modal::MessageDlg(PosStoredBill::ChangedMessage(no, state), MsgIcon::Warning, mbOK);
     if (state == PosStoredBill::TState::Cancelled) {
         AcNewExecute(this);
         return;

@@ -1,9 +1,9 @@
 // The searches opened from the line grid's cells (the cell editor's button or
 // F5) and the line memo of the grid's pop-up menu.
-#include "core/Dm_Config.h"
 #include "core/Dm_Product.h"
 #include "core/U_DM.h"
 #include "core/U_Utility.h"
+#include "core/UserText.h"
 #include "lookups/Fr_SearchLotNo.h"
 #include "lookups/Fr_SearchProductServiceMulSelect.h"
 #include "lookups/Fr_SearchUnit.h"
@@ -21,11 +21,6 @@
 #include <QPixmap>
 
 namespace {
-QString say(const char* thai, const char* english)
-{
-    return DmConfig->ThaiLanguage ? QString::fromUtf8(thai) : QString::fromUtf8(english);
-}
-
 QString configText(const char* column)
 {
     if (!DM->QConfig->Active())
@@ -225,8 +220,9 @@ void TFrPos::AddPickedProducts(const QStringList& Codes)
     showLineCode();
     HoldProductCode();
     if (!refused.isEmpty())
-        Modal::ShowMessage(say("สินค้าต่อไปนี้ไม่ได้เพิ่มในบิล: %1", "These products were not added to the bill: %1")
-                               .arg(refused.join(", ")));
+        Modal::ShowMessage(
+            UserText("สินค้าต่อไปนี้ไม่ได้เพิ่มในบิล: %1", "These products were not added to the bill: %1")
+                .arg(refused.join(", ")));
 }
 
 void TFrPos::WhCodeCustomDlg(QObject*)

@@ -2,6 +2,7 @@
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
 #include "core/U_Utility.h"
+#include "core/UserText.h"
 #include "lookups/Fa_GetProvince.h"
 #include "lookups/Fa_Lookup.h"
 #include "lookups/Fr_SearchCustomerPosHd.h"
@@ -22,11 +23,6 @@
 TFrPosFullTran* FrPosFullTran = nullptr;
 
 namespace {
-QString T(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 // Older company databases may lack the buyer's tax and branch columns.
 const char* const kSchemaScript =
     "{IF NO COLUMN PosHeader.TaxCustomer} ALTER TABLE PosHeader ADD TaxCustomer VARCHAR(15) NULL\n/\n"
@@ -66,7 +62,7 @@ QLineEdit* shownOnly(QWidget* parent, const QString& name)
 
 QLabel* newLabel(QWidget* parent, const QString& name, const char* text)
 {
-    auto* l = new QLabel(T(text), parent);
+    auto* l = new QLabel(ThaiText(text), parent);
     l->setObjectName(name);
     return l;
 }
@@ -118,7 +114,7 @@ TFrPosFullTran::TFrPosFullTran(QWidget* parent) : TFrForm(parent)
     EdShotNo = new TDBEdit(body);
     EdShotNo->setObjectName("EdShotNo");
     EdShotNo->setMaxLength(15);
-    BSearchShotNo = NewFrameSearchButton(body, "BSearchShotNo", T("ค้นหาบิลขายสดอย่างเต็ม"));
+    BSearchShotNo = NewFrameSearchButton(body, "BSearchShotNo", ThaiText("ค้นหาบิลขายสดอย่างเต็ม"));
     Label2 = newLabel(body, "Label2", "วันที่");
     PosDate = shownOnly(body, "PosDate");
     Label3 = newLabel(body, "Label3", "ยอดเงิน");
@@ -129,7 +125,7 @@ TFrPosFullTran::TFrPosFullTran(QWidget* parent) : TFrForm(parent)
     TaxCustomer = newEdit(body, "TaxCustomer", QHd, widthOf("TaxCustomer"));
     Label5 = newLabel(body, "Label5", "ชื่อลูกค้า");
     CustomerName = newEdit(body, "CustomerName", QHd, widthOf("CustomerName"));
-    BSearchName = NewFrameSearchButton(body, "BSearchName", T("ค้นหาชื่อลูกค้า"));
+    BSearchName = NewFrameSearchButton(body, "BSearchName", ThaiText("ค้นหาชื่อลูกค้า"));
     Label6 = newLabel(body, "Label6", "ที่อยู่");
     ShipAddr1 = newEdit(body, "ShipAddr1", QHd, widthOf("ShipAddr1"));
     ShipAddr2 = newEdit(body, "ShipAddr2", QHd, widthOf("ShipAddr2"));
@@ -144,24 +140,24 @@ TFrPosFullTran::TFrPosFullTran(QWidget* parent) : TFrForm(parent)
     ShipZipCode = newEdit(body, "ShipZipCode", QHd, widthOf("ShipZipCode"));
     Label9 = newLabel(body, "Label9", "โทรศัพท์");
     ShipPhone = newEdit(body, "ShipPhone", QHd, widthOf("ShipPhone"));
-    BranchHead = new TDBCheckBox(T("เป็นสำนักงานใหญ่"), body);
+    BranchHead = new TDBCheckBox(ThaiText("เป็นสำนักงานใหญ่"), body);
     BranchHead->setObjectName("BranchHead");
     BranchHead->SetDataSource(QHd);
     BranchHead->SetDataField("BranchHead");
     Label10 = newLabel(body, "Label10", "รหัสสาขา");
     BranchCode = newEdit(body, "BranchCode", QHd, widthOf("BranchCode"));
 
-    GroupBox1 = new QGroupBox(T(" รายการสินค้า "), body);
+    GroupBox1 = new QGroupBox(ThaiText(" รายการสินค้า "), body);
     GroupBox1->setObjectName("GroupBox1");
     DgDt = new TDBGrid(GroupBox1);
     DgDt->setObjectName("DgDt");
     DgDt->SetDataSet(QDt);
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    DgDt->AddColumn("ThaiName", 330, T(" สินค้า "));
-    DgDt->AddColumn("UnitName", 90, T("หน่วยนับ"));
-    DgDt->AddColumn("Price", 100, T("ราคา/หน่วย"), right);
-    DgDt->AddColumn("Quantity", 80, T("จำนวน"), right);
-    DgDt->AddColumn("Total", 110, T("รวม"), right);
+    DgDt->AddColumn("ThaiName", 330, ThaiText(" สินค้า "));
+    DgDt->AddColumn("UnitName", 90, ThaiText("หน่วยนับ"));
+    DgDt->AddColumn("Price", 100, ThaiText("ราคา/หน่วย"), right);
+    DgDt->AddColumn("Quantity", 80, ThaiText("จำนวน"), right);
+    DgDt->AddColumn("Total", 110, ThaiText("รวม"), right);
     auto* gl = new QVBoxLayout(GroupBox1);
     gl->addWidget(DgDt);
 
@@ -425,7 +421,7 @@ void TFrPosFullTran::LoadBill(const QString& number)
     QHd->ParamByName("PosNo").setAsString(number);
     QHd->Open();
     if (QHd->IsEmpty()) {
-        Modal::ShowMessage(T("ไม่พบ เอกสารเลขที่ : ") + number);
+        Modal::ShowMessage(ThaiText("ไม่พบ เอกสารเลขที่ : ") + number);
         startOver();
         return;
     }
@@ -438,7 +434,7 @@ void TFrPosFullTran::LoadBill(const QString& number)
     const QString stored = QHd->FieldByName("FullTaxNo").AsString().trimmed();
     IsNewFullTax = stored.isEmpty();
     if (!IsNewFullTax && IsCombinedInvoice(stored)) {
-        Modal::ShowMessage(T("ได้ออกใบกำกับภาษีอย่างเต็ม แบบรวม ณ สิ้นวัน แล้ว"));
+        Modal::ShowMessage(ThaiText("ได้ออกใบกำกับภาษีอย่างเต็ม แบบรวม ณ สิ้นวัน แล้ว"));
         startOver();
         return;
     }
@@ -470,9 +466,8 @@ void TFrPosFullTran::LoadBill(const QString& number)
 
 void TFrPosFullTran::ShowCancelled(const QString& reason)
 {
-    const bool thai = DmConfig && DmConfig->ThaiLanguage;
-    Modal::Information(thai ? T("เอกสารถูกยกเลิกแล้ว") : QString("Document Was Deleted"));
-    Modal::Information(T("สาเหตุยกเลิก : ") + reason);
+    Modal::Information(UserText("เอกสารถูกยกเลิกแล้ว", "Document Was Deleted"));
+    Modal::Information(ThaiText("สาเหตุยกเลิก : ") + reason);
 }
 
 void TFrPosFullTran::TakeBranchOfNewestBill()

@@ -2,6 +2,7 @@
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
 #include "core/U_Utility.h"
+#include "core/UserText.h"
 #include "platform/db/TDbTransaction.h"
 #include "platform/ui/EditEvents.h"
 #include "platform/ui/Modal.h"
@@ -23,7 +24,7 @@ bool TFrPosFullTran::BuyerFitsColumns()
         const QString value = QHd->FieldByName(w.Field).AsString();
         if (value.size() <= w.Width)
             continue;
-        Modal::MessageDlg(QString::fromUtf8("%1 ยาวเกิน %2 ตัวอักษร").arg(QString::fromUtf8(w.Label)).arg(w.Width),
+        Modal::MessageDlg(ThaiText("%1 ยาวเกิน %2 ตัวอักษร").arg(ThaiText(w.Label)).arg(w.Width),
                           MsgIcon::Warning, mbOK);
         if (auto* edit = findChild<TDBEdit*>(w.Field); edit && edit->isEnabled())
             GiveFocusBack(edit);
@@ -41,7 +42,7 @@ void TFrPosFullTran::AcPrintExecute(QObject*)
         return;
     const QDateTime billDate = QHd->FieldByName("PosDate").AsDateTime();
     const QString series = FullTaxSeries(DocCode, DmConfig && DmConfig->CustomerFlagYip, billDate.date());
-    if (!DM->ConfirmBox(QString::fromUtf8("ยืนยันพิมพ์ใบกำกับภาษีอย่างเต็ม ?")))
+    if (!DM->ConfirmBox(ThaiText("ยืนยันพิมพ์ใบกำกับภาษีอย่างเต็ม ?")))
         return;
     if (!StoreInvoice(series))
         return;
@@ -87,17 +88,16 @@ void TFrPosFullTran::ShowStoredBill()
         AcNewExecute(this);
         return;
     }
-    const bool thai = DmConfig && DmConfig->ThaiLanguage;
     const QString stored = q.FieldByName("FullTaxNo").AsString().trimmed();
-    const QString notStored = thai ? QString::fromUtf8("ระบบไม่ได้บันทึกข้อมูลที่ท่านป้อน และแสดงข้อมูลตามที่บันทึกไว้ให้ใหม่")
-                                   : QString("What you entered was not stored; the stored details are shown again.");
+    const QString notStored = UserText("ระบบไม่ได้บันทึกข้อมูลที่ท่านป้อน และแสดงข้อมูลตามที่บันทึกไว้ให้ใหม่",
+                                       "What you entered was not stored; the stored details are shown again.");
     QString text;
     if (IsNewFullTax && !stored.isEmpty())
-        text = thai ? QString::fromUtf8("บิลเลขที่ %1 ได้ออกใบกำกับภาษีอย่างเต็ม เลขที่ %2 จากเครื่องอื่นแล้ว").arg(number, stored)
-                    : QString("Bill %1 got its full tax invoice number %2 on another terminal meanwhile.")
-                          .arg(number, stored);
+        text = UserText("บิลเลขที่ %1 ได้ออกใบกำกับภาษีอย่างเต็ม เลขที่ %2 จากเครื่องอื่นแล้ว",
+                        "Bill %1 got its full tax invoice number %2 on another terminal meanwhile.")
+                   .arg(number, stored);
     else
-        text = PosStoredBill::ChangedLine(number, thai);
+        text = PosStoredBill::ChangedLine(number);
     Modal::MessageDlg(text + QChar(13) + notStored, MsgIcon::Warning, mbOK);
     // The bill as stored, with its number locked again as after any load.
     AcNewExecute(this);

@@ -1,6 +1,7 @@
 #include "pos/Fr_PosMachineNo.h"
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
+#include "core/UserText.h"
 #include "lookups/Fa_GetDepartment.h"
 #include "lookups/Fa_GetSalesman.h"
 #include "lookups/Fa_GetWarehouse.h"
@@ -32,11 +33,6 @@ const QStringList kColumns = {"MachineCode", "Location",         "Blocked",     
                               "PrinterName", "PrinterCode",      "WareHouse",        "Salesman",
                               "Department",  "CashDrawer",       "BaudRate",         "PosDisplayHello1",
                               "PosDisplayHello2", "PosDisplayBaudRate", "PosDisplayComport"};
-
-QString T(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
 
 TDBEdit* newEdit(QWidget* parent, const QString& name, TDataSet* ds, const QString& field)
 {
@@ -171,7 +167,7 @@ TFrPosMachineNo::TFrPosMachineNo(QWidget* parent) : QWidget(parent, Qt::Window)
     PrinterCode = newCombo(body, "PrinterCode", QPosMachine, "PrinterCode", {"TIS", "KU"});
     PrinterCode->setMinimumWidth(100);
 
-    GbDrawer = new QGroupBox(T("ข้อมูลลิ้นชักเก็บเงิน"), body);
+    GbDrawer = new QGroupBox(ThaiText("ข้อมูลลิ้นชักเก็บเงิน"), body);
     auto* gd = new QGridLayout(GbDrawer);
     LbCashDrawer = new QLabel(GbDrawer);
     const QStringList ports = {"COM1:", "COM2:", "COM3:", "COM4:", "COM5:", "COM6:"};
@@ -194,7 +190,7 @@ TFrPosMachineNo::TFrPosMachineNo(QWidget* parent) : QWidget(parent, Qt::Window)
     gd->addWidget(BaudRate, 1, 1);
     gd->addWidget(BTest, 2, 1);
 
-    GbDisplay = new QGroupBox(T("ข้อมูลจอ Display"), body);
+    GbDisplay = new QGroupBox(ThaiText("ข้อมูลจอ Display"), body);
     auto* gv = new QGridLayout(GbDisplay);
     LbHello1 = new QLabel(GbDisplay);
     PosDisplayHello1 = newEdit(GbDisplay, "PosDisplayHello1", QPosMachine, "PosDisplayHello1");
@@ -210,7 +206,7 @@ TFrPosMachineNo::TFrPosMachineNo(QWidget* parent) : QWidget(parent, Qt::Window)
     digitsOnly(PosDisplayBaudRate);
     Dtest = new QPushButton("Test", GbDisplay);
     Dtest->setObjectName("Dtest");
-    Dtest->setToolTip(T("ทดสอบแสดงข้อความไปจอแสดงผล"));
+    Dtest->setToolTip(ThaiText("ทดสอบแสดงข้อความไปจอแสดงผล"));
     Dtest->setAutoDefault(false);
     gv->addWidget(LbHello1, 0, 0);
     gv->addWidget(PosDisplayHello1, 0, 1);
@@ -304,11 +300,10 @@ void TFrPosMachineNo::FormShow(QObject*)
 
 void TFrPosMachineNo::RefreshScreen()
 {
-    const bool thai = DmConfig && DmConfig->ThaiLanguage;
-    auto set = [thai](QLabel* l, const char* th, const char* en) { l->setText(thai ? T(th) : QString(en)); };
+    auto set = [](QLabel* l, const char* thai, const char* english) { l->setText(UserText(thai, english)); };
     set(LbCode, "รหัสเครื่องขายสด", "Cashier No");
     set(LbLocation, "ตำแหน่งที่ตั้ง", "Location");
-    Blocked->setText(thai ? T("ระงับการใช้งาน") : QString("Blocked"));
+    Blocked->setText(UserText("ระงับการใช้งาน", "Blocked"));
     set(LbRemark, "หมายเหตุ", "Remark");
     set(FaGetSalesman1->Label1, "รหัสพนักงานขาย", "Salesman");
     set(FaGetWarehouse1->Label1, "คลังสินค้า", "WareHouse");
@@ -317,8 +312,8 @@ void TFrPosMachineNo::RefreshScreen()
     set(LbPrinterCode, "รหัสภาษาไทย", "Thai Code");
     set(LbCashDrawer, "COM ลิ้นชัก", "Cash Drawer");
     LbBaudRate->setText("BaudRate");
-    LbHello1->setText(T("ข้อความต้อนรับบรรทัด 1"));
-    LbHello2->setText(T("ข้อความต้อนรับบรรทัด 2"));
+    LbHello1->setText(ThaiText("ข้อความต้อนรับบรรทัด 1"));
+    LbHello2->setText(ThaiText("ข้อความต้อนรับบรรทัด 2"));
     LbDisplayPort->setText("COM port");
     LbDisplayBaudRate->setText("BaudRate");
 }
@@ -373,22 +368,22 @@ void TFrPosMachineNo::CodeKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 void TFrPosMachineNo::BtSearchClick(QObject*)
 {
     TFrSearchMachineNo dlg(this);
-    dlg.setWindowTitle(T("ค้นหา ") + windowTitle());
+    dlg.setWindowTitle(ThaiText("ค้นหา ") + windowTitle());
     if (Modal::ShowModal(&dlg) == mrOk) {
         Code->setText(dlg.SelectedCode);
         Code->setFocus();
     }
 }
 
-void TFrPosMachineNo::Say(const QString& thai, const QString& english)
+void TFrPosMachineNo::Say(const QString& text)
 {
-    Modal::MessageDlg(DmConfig && DmConfig->ThaiLanguage ? thai : english, MsgIcon::Warning, mbOK);
+    Modal::MessageDlg(text, MsgIcon::Warning, mbOK);
 }
 
-bool TFrPosMachineNo::Refused(bool allowed, const QString& thai, const QString& english)
+bool TFrPosMachineNo::Refused(bool allowed, const QString& text)
 {
     if (!allowed)
-        Say(thai, english);
+        Say(text);
     return !allowed;
 }
 
@@ -423,14 +418,14 @@ bool TFrPosMachineNo::MachineHasShifts()
 
 void TFrPosMachineNo::AcSaveExecute(QObject*)
 {
-    if (IsNewMachine ? Refused(DmConfig->RightAdd, T("คุณไม่มีสิทธิ์เพิ่มข้อมูล"), "You have no right to add data.")
-                     : Refused(DmConfig->RightModify, T("คุณไม่มีสิทธิ์แก้ไขข้อมูล"),
-                               "You have no right to modify data."))
+    if (IsNewMachine
+            ? Refused(DmConfig->RightAdd, UserText("คุณไม่มีสิทธิ์เพิ่มข้อมูล", "You have no right to add data."))
+            : Refused(DmConfig->RightModify, UserText("คุณไม่มีสิทธิ์แก้ไขข้อมูล", "You have no right to modify data.")))
         return;
     PrepareRowForSave();
     const QString code = QPosMachine->FieldByName("MachineCode").AsString();
     if (IsNewMachine && CodeTaken(code)) {
-        Say(T("รหัสเครื่องขายสด %1 มีอยู่แล้ว").arg(code), QString("Cashier No %1 already exists.").arg(code));
+        Say(UserText("รหัสเครื่องขายสด %1 มีอยู่แล้ว", "Cashier No %1 already exists.").arg(code));
         return;
     }
     if (!DM->ConfirmBox(DmConfig->MsgSave))
@@ -449,20 +444,20 @@ void TFrPosMachineNo::AcSaveExecute(QObject*)
 
 void TFrPosMachineNo::AcDelExecute(QObject*)
 {
-    if (Refused(DmConfig->RightDelete, T("คุณไม่มีสิทธิ์ลบข้อมูล"), "You have no right to delete data."))
+    if (Refused(DmConfig->RightDelete, UserText("คุณไม่มีสิทธิ์ลบข้อมูล", "You have no right to delete data.")))
         return;
-    const QString inUseThai = T("เครื่องขายสดนี้มีกะทำงานอ้างถึงอยู่ ลบไม่ได้ ให้ใช้ระงับการใช้งานแทน");
-    const QString inUseEnglish = "This cashier has shifts and cannot be deleted; block it instead.";
-    if (Refused(!MachineHasShifts(), inUseThai, inUseEnglish))
+    const QString inUse = UserText("เครื่องขายสดนี้มีกะทำงานอ้างถึงอยู่ ลบไม่ได้ ให้ใช้ระงับการใช้งานแทน",
+                                   "This cashier has shifts and cannot be deleted; block it instead.");
+    if (Refused(!MachineHasShifts(), inUse))
         return;
     if (!DM->ConfirmBox(DmConfig->MsgDelete))
         return;
-    bool inUse = false;
+    bool hasShifts = false;
     try {
         TDbTransaction tr(*DM->DMdata);
         // A shift may have been opened on it since the question.
-        inUse = MachineHasShifts();
-        if (!inUse) {
+        hasShifts = MachineHasShifts();
+        if (!hasShifts) {
             QPosMachine->Delete();
             QPosMachine->ApplyUpdates();
         }
@@ -473,8 +468,8 @@ void TFrPosMachineNo::AcDelExecute(QObject*)
         QPosMachine->Edit();
         throw;
     }
-    if (inUse) {
-        Refused(false, inUseThai, inUseEnglish);
+    if (hasShifts) {
+        Refused(false, inUse);
         return;
     }
     QPosMachine->CommitUpdates();
@@ -505,7 +500,7 @@ void TFrPosMachineNo::BTestClick(QObject*)
         Comport.Disconnect();
     } catch (const KogError& e) {
         Comport.Disconnect();
-        Say(T("ทดสอบลิ้นชักเก็บเงินไม่สำเร็จ\n") + e.message(), "Cash drawer test failed.\n" + e.message());
+        Say(UserText("ทดสอบลิ้นชักเก็บเงินไม่สำเร็จ\n", "Cash drawer test failed.\n") + e.message());
     }
 }
 
@@ -519,7 +514,7 @@ void TFrPosMachineNo::DtestClick(QObject*)
         DisplayLine(2, QPosMachine->FieldByName("PosDisplayHello2").AsString());
     } catch (const KogError& e) {
         DisplayPort.Disconnect();
-        Say(T("ทดสอบจอแสดงผลไม่สำเร็จ\n") + e.message(), "Customer display test failed.\n" + e.message());
+        Say(UserText("ทดสอบจอแสดงผลไม่สำเร็จ\n", "Customer display test failed.\n") + e.message());
     }
 }
 

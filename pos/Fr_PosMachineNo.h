@@ -86,8 +86,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    bool Refused(bool allowed, const QString& thai, const QString& english);
-    void Say(const QString& thai, const QString& english);
+    bool Refused(bool allowed, const QString& text);
+    void Say(const QString& text);
     void PrepareRowForSave();
     bool CodeTaken(const QString& code);
     bool MachineHasShifts();

@@ -1,7 +1,7 @@
 #include "pos/Fr_PosShiftNo.h"
-#include "core/Dm_Config.h"
 #include "core/U_DM.h"
 #include "core/U_Utility.h"
+#include "core/UserText.h"
 #include "lookups/Fa_Lookup.h"
 #include "platform/db/FieldValue.h"
 #include "platform/db/TControlsHeld.h"
@@ -31,11 +31,6 @@
 TFrPosShiftNo* FrPosShiftNo = nullptr;
 
 namespace {
-QString T(const char* utf8)
-{
-    return QString::fromUtf8(utf8);
-}
-
 const int FnShift = 4; // user-activity log: shift
 
 QDateTime dayOf(const QDate& d)
@@ -63,7 +58,7 @@ TFrPosShiftNo* CreatePosShiftNo(QWidget* saleForm)
 TFrPosShiftNo::TFrPosShiftNo(QWidget* parent) : QDialog(parent)
 {
     setObjectName("FrPosShiftNo");
-    setWindowTitle(T("กำหนดรอบทำงาน"));
+    setWindowTitle(ThaiText("กำหนดรอบทำงาน"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
 
@@ -277,17 +272,15 @@ void TFrPosShiftNo::FormShow(QObject*)
 
 void TFrPosShiftNo::RefreshCaptions()
 {
-    const bool thai = DmConfig && DmConfig->ThaiLanguage;
-    auto pick = [thai](const char* th, const char* en) { return thai ? T(th) : QString(en); };
-    LbDate->setText(pick("วันที่", "Date"));
-    LbMachine->setText(pick("หมายเลขเครื่อง", "Cashier No"));
-    LbShift->setText(pick("หมายเลขกะ", "Round"));
-    GbMoney->setTitle(pick("เงินทอนเริ่มต้น", "Change Moneys"));
+    LbDate->setText(UserText("วันที่", "Date"));
+    LbMachine->setText(UserText("หมายเลขเครื่อง", "Cashier No"));
+    LbShift->setText(UserText("หมายเลขกะ", "Round"));
+    GbMoney->setTitle(UserText("เงินทอนเริ่มต้น", "Change Moneys"));
     // Widths in characters of the grid's font.
-    DgShiftMoney->SetColumns({{"Description", 22, pick("รายละเอียด", "Description"), {}, true},
-                              {"Quantity", 10, pick("จำนวน", "Qnty")},
-                              {"Amount", 12, pick("รวม", "Amount"), {}, true}});
-    LbTotal->setText(pick("รวม", "Total"));
+    DgShiftMoney->SetColumns({{"Description", 22, UserText("รายละเอียด", "Description"), {}, true},
+                              {"Quantity", 10, UserText("จำนวน", "Qnty")},
+                              {"Amount", 12, UserText("รวม", "Amount"), {}, true}});
+    LbTotal->setText(UserText("รวม", "Total"));
 }
 
 void TFrPosShiftNo::Reset()
@@ -350,7 +343,7 @@ void TFrPosShiftNo::ShiftFieldExit(QObject*)
     QChkMachineNo->ParamByName("getcode").setAsString(code);
     QChkMachineNo->Open();
     if (QChkMachineNo->IsEmpty() || QChkMachineNo->FieldByName("Blocked").AsString() != "N") {
-        Modal::MessageDlg(T("เครื่องขายสดนี้ ถูกระงับการใช้งาน !!!!!"), MsgIcon::Warning, mbOK);
+        Modal::MessageDlg(ThaiText("เครื่องขายสดนี้ ถูกระงับการใช้งาน !!!!!"), MsgIcon::Warning, mbOK);
         return;
     }
     const QDate date = TypedDate();
@@ -373,7 +366,7 @@ void TFrPosShiftNo::ShiftFieldExit(QObject*)
         ShiftMoney();
     } else {
         m_checked.clear();
-        Modal::MessageDlg(T("กะนี้ปิดแล้ว"), MsgIcon::Warning, mbOK);
+        Modal::MessageDlg(ThaiText("กะนี้ปิดแล้ว"), MsgIcon::Warning, mbOK);
         Reset();
     }
 }
@@ -447,7 +440,7 @@ void TFrPosShiftNo::BtSearchClick(QObject*)
 {
     if (!FrSearchMachineNo)
         FrSearchMachineNo = new TFrSearchMachineNo(this);
-    FrSearchMachineNo->setWindowTitle(T("ค้นหา ") + windowTitle());
+    FrSearchMachineNo->setWindowTitle(ThaiText("ค้นหา ") + windowTitle());
     if (Modal::ShowModal(FrSearchMachineNo) == mrOk) {
         PosMachineNo->setText(FrSearchMachineNo->SelectedCode);
         PosMachineNo->setFocus();
@@ -512,19 +505,19 @@ void TFrPosShiftNo::BtOkClick(QObject*)
         QPosShiftMoney->ApplyUpdates();
         tr.Commit();
     } catch (const TRowChanged&) {
-        return ShowShiftAgain(T("กะนี้ถูกแก้ไขจากเครื่องอื่นแล้ว ระบบแสดงกะนี้ให้ใหม่ "
-                                "กรุณาตรวจนับเงินแล้วกด OK อีกครั้ง"),
-                              "This shift has just been changed on another terminal; it is shown again. Count "
-                              "the money and press OK once more.");
+        return ShowShiftAgain(UserText("กะนี้ถูกแก้ไขจากเครื่องอื่นแล้ว ระบบแสดงกะนี้ให้ใหม่ "
+                                       "กรุณาตรวจนับเงินแล้วกด OK อีกครั้ง",
+                                       "This shift has just been changed on another terminal; it is shown again. "
+                                       "Count the money and press OK once more."));
     } catch (...) {
         // Rolled back: both caches stay as typed, so OK may be pressed again.
         QPosShiftNo->Edit();
         // Another terminal stored the same new shift first: show that shift instead.
         if (isNew && ShiftExists(date, machine, shift))
-            return ShowShiftAgain(T("กะนี้เพิ่งถูกเปิดจากเครื่องอื่น ระบบแสดงกะนี้ให้ใหม่ "
-                                    "กรุณาตรวจนับเงินแล้วกด OK อีกครั้ง"),
-                                  "This shift has just been opened on another terminal; it is shown again. Count "
-                                  "the money and press OK once more.");
+            return ShowShiftAgain(UserText("กะนี้เพิ่งถูกเปิดจากเครื่องอื่น ระบบแสดงกะนี้ให้ใหม่ "
+                                           "กรุณาตรวจนับเงินแล้วกด OK อีกครั้ง",
+                                           "This shift has just been opened on another terminal; it is shown "
+                                           "again. Count the money and press OK once more."));
         throw;
     }
     QPosShiftNo->CommitUpdates();
@@ -550,10 +543,10 @@ void TFrPosShiftNo::WriteOpenShift()
     QUpdShift->ExecRow();
 }
 
-void TFrPosShiftNo::ShowShiftAgain(const QString& thai, const QString& english)
+void TFrPosShiftNo::ShowShiftAgain(const QString& text)
 {
     // Rolled back: the shift as stored now is loaded again, counts and all.
-    Modal::MessageDlg(DmConfig && !DmConfig->ThaiLanguage ? english : thai, MsgIcon::Warning, mbOK);
+    Modal::MessageDlg(text, MsgIcon::Warning, mbOK);
     m_checked.clear();
     ShiftFieldExit(this);
 }

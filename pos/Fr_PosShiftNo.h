@@ -71,7 +71,7 @@ private:
     // Writes the count of the open shift loaded; TRowChanged when the stored row is no longer what was read.
     void WriteOpenShift();
     // After a rolled-back confirm: tells the cashier and loads the shift as stored now.
-    void ShowShiftAgain(const QString& thai, const QString& english);
+    void ShowShiftAgain(const QString& text);
     bool InGrid(QWidget* w) const;
     void SetOkEnabled(bool on);
     QString m_checked; // the date, terminal and shift whose lines are shown

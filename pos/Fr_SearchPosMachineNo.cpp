@@ -1,4 +1,5 @@
 #include "pos/Fr_SearchPosMachineNo.h"
+#include "core/UserText.h"
 #include "lookups/ListKeys.h"
 #include "lookups/SearchList.h"
 #include "platform/ui/Modal.h"
@@ -13,10 +14,10 @@ TFrSearchMachineNo* FrSearchMachineNo = nullptr;
 TFrSearchMachineNo::TFrSearchMachineNo(QWidget* parent) : QDialog(parent)
 {
     setObjectName("FrSearchMachineNo");
-    Label1 = new QLabel(QString::fromUtf8("ตำแหน่งที่ตั้ง"), this);
+    Label1 = new QLabel(ThaiText("ตำแหน่งที่ตั้ง"), this);
     Location = new QLineEdit(this);
     Location->setObjectName("Location");
-    BtSearch = new QPushButton(QString::fromUtf8("ค้นหา"), this);
+    BtSearch = new QPushButton(ThaiText("ค้นหา"), this);
     BtSearch->setFocusPolicy(Qt::ClickFocus);
     BtSearch->setAutoDefault(false);
     QHBoxLayout* bottom = ChooseButtonsRow(this, BtOk, BtCancel);
@@ -27,9 +28,9 @@ TFrSearchMachineNo::TFrSearchMachineNo(QWidget* parent) : QDialog(parent)
                           this);
     QMachine->Name = "QMachine";
     DgMachine = NewSearchList(this, QMachine, "DgMachine",
-                              {{"Location", 216, QString::fromUtf8("ตำแหน่งที่ตั้ง")},
-                               {"MachineCode", 99, QString::fromUtf8("หมายเลขเครื่อง")},
-                               {"Remark", 226, QString::fromUtf8("หมายเหตุ")}});
+                              {{"Location", 216, ThaiText("ตำแหน่งที่ตั้ง")},
+                               {"MachineCode", 99, ThaiText("หมายเลขเครื่อง")},
+                               {"Remark", 226, ThaiText("หมายเหตุ")}});
 
     auto* top = new QHBoxLayout;
     top->addWidget(Label1);

@@ -1,4 +1,5 @@
 #include "pos/Fr_ShipAddress.h"
+#include "core/UserText.h"
 #include "platform/ui/Modal.h"
 
 #include <QGridLayout>
@@ -25,20 +26,20 @@ TDBEdit* newEdit(QWidget* parent, const char* name, int maxLength)
 TFrShipAddress::TFrShipAddress(QWidget* parent) : QDialog(parent)
 {
     setObjectName("FrShipAddress");
-    setWindowTitle(QString::fromUtf8("สถานที่ส่ง"));
+    setWindowTitle(ThaiText("สถานที่ส่ง"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    Label1 = new QLabel(QString::fromUtf8("ที่อยู่"), this);
+    Label1 = new QLabel(ThaiText("ที่อยู่"), this);
     ShipAddr1 = newEdit(this, "ShipAddr1", 100);
     ShipAddr2 = newEdit(this, "ShipAddr2", 100);
     ShipAddr3 = newEdit(this, "ShipAddr3", 100);
     FaGetProvince1 = new TFaGetProvince(this);
     FaGetProvince1->setObjectName("FaGetProvince1");
-    Label2 = new QLabel(QString::fromUtf8("รหัสไปรษณีย์"), this);
+    Label2 = new QLabel(ThaiText("รหัสไปรษณีย์"), this);
     ShipZipCode = newEdit(this, "ShipZipCode", 10);
-    Label3 = new QLabel(QString::fromUtf8("โทรศัพท์"), this);
+    Label3 = new QLabel(ThaiText("โทรศัพท์"), this);
     ShipPhone = newEdit(this, "ShipPhone", 40);
-    Bok = new QPushButton(QString::fromUtf8("ตกลง"), this);
+    Bok = new QPushButton(ThaiText("ตกลง"), this);
     Bok->setObjectName("Bok");
     // Enter walks the edits; it must not reach a default button on the way.
     Bok->setAutoDefault(false);

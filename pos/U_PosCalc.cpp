@@ -1,5 +1,6 @@
 #include "pos/U_PosCalc.h"
 #include "core/U_Utility.h"
+#include "core/UserText.h"
 #include "platform/KogError.h"
 
 #include <algorithm>
@@ -267,7 +268,7 @@ PosBillOut CalcBill(const PosBillIn& Bill)
 
 QString MixedBillMessage()
 {
-    return QStringLiteral("รายการสินค้า มีแบบ มีภาษี และ ไม่มีภาษี\r"
-                          "ไม่สามารถกำหนดส่วนลดท้ายบิลได้\r"
-                          "โปรแกรมจะกำหนดให้ส่วนลดท้ายบิลเป็น 0");
+    return ThaiText("รายการสินค้า มีแบบ มีภาษี และ ไม่มีภาษี\r"
+                    "ไม่สามารถกำหนดส่วนลดท้ายบิลได้\r"
+                    "โปรแกรมจะกำหนดให้ส่วนลดท้ายบิลเป็น 0");
 }

@@ -1,6 +1,6 @@
 #include "pos/U_PosSaveChecks.h"
+#include "core/UserText.h"
 #include "platform/db/TQuery.h"
-#include "platform/ui/UiLanguage.h"
 #include "pos/U_PosLimits.h"
 
 namespace {
@@ -14,8 +14,8 @@ QString SerialProblem(int Product, const QVariant& SerialNo, const QString& Seri
                       const QVariant& LoadedSerialNo, QSet<int>& SeenSerials)
 {
     const QString typed = Serial.trimmed();
-    const QString notFound = QString::fromUtf8("ไม่พบ Serial ") + typed;
-    const QString sold = "Serial " + typed + QString::fromUtf8(" ถูกตัดไปแล้ว");
+    const QString notFound = ThaiText("ไม่พบ Serial ") + typed;
+    const QString sold = "Serial " + typed + ThaiText(" ถูกตัดไปแล้ว");
     const int id = idOf(SerialNo);
     if (id <= 0)
         return notFound;
@@ -36,7 +36,7 @@ QString SerialProblem(int Product, const QVariant& SerialNo, const QString& Seri
 
 QString WarehouseProblem(const QVariant& Warehouse)
 {
-    const QString missing = QString::fromUtf8("ไม่ได้ระบุ คลังสินค้า");
+    const QString missing = ThaiText("ไม่ได้ระบุ คลังสินค้า");
     const int id = idOf(Warehouse);
     if (id <= 0)
         return missing;
@@ -50,7 +50,7 @@ QString WarehouseProblem(const QVariant& Warehouse)
 
 QString AmountProblem(const TDataSet& Hd, const TDataSet& Dt)
 {
-    const TBilingual tooLarge{QString::fromUtf8("ยอดเงินมากเกินกว่าที่บันทึกได้"), QStringLiteral("The amount is too large")};
+    const QString tooLarge = UserText("ยอดเงินมากเกินกว่าที่บันทึกได้", "The amount is too large");
     const auto fits = [](const TDataSet& ds, int row, const char* const* columns) {
         for (; *columns; ++columns) {
             const TField* f = ds.FindField(*columns);
@@ -68,11 +68,9 @@ QString AmountProblem(const TDataSet& Hd, const TDataSet& Dt)
     for (int r = 0; r < Dt.RecordCount(); ++r)
         if (!fits(Dt, r, lineColumns)) {
             const QString product = code ? Dt.RowValue(r, code->Index()).toString().trimmed() : QString();
-            return tooLarge.text() + TBilingual{QString::fromUtf8(" (สินค้า %1)"), QStringLiteral(" (product %1)")}
-                                         .text()
-                                         .arg(product);
+            return tooLarge + UserText(" (สินค้า %1)", " (product %1)").arg(product);
         }
     if (Hd.RecordCount() > 0 && Hd.CurrentRow() >= 0 && !fits(Hd, Hd.CurrentRow(), billColumns))
-        return tooLarge.text();
+        return tooLarge;
     return QString();
 }

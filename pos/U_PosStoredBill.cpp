@@ -4,13 +4,6 @@
 
 namespace PosStoredBill {
 
-namespace {
-QString th(const char* s)
-{
-    return QString::fromUtf8(s);
-}
-} // namespace
-
 QString Writable(TPosted Posted, const QString& Alias)
 {
     const QString a = Alias.isEmpty() ? QString() : Alias + ".";
@@ -38,30 +31,31 @@ TState StateOf(const QString& Table, int Id)
 QString ChangedMessage(const QString& BillNo, TState State, bool Thai)
 {
     const QString no = BillNo.trimmed();
-    const QChar cr(13);
     switch (State) {
     case TState::Cancelled:
-        return Thai ? th("บิลเลขที่ ") + no + th(" ถูกยกเลิกจากเครื่องอื่นแล้ว") + cr + th("ระบบไม่ได้บันทึกการแก้ไขของท่าน")
-                    : QString("Bill %1 was cancelled on another terminal.").arg(no) + cr
-                          + "Your changes were not saved.";
+        return UserText("บิลเลขที่ %1 ถูกยกเลิกจากเครื่องอื่นแล้ว\rระบบไม่ได้บันทึกการแก้ไขของท่าน",
+                        "Bill %1 was cancelled on another terminal.\rYour changes were not saved.", Thai)
+            .arg(no);
     case TState::Posted:
-        return Thai ? th("บิลเลขที่ ") + no + th(" ถูกผ่านรายการจากเครื่องอื่นแล้ว แก้ไขไม่ได้") + cr
-                          + th("ระบบไม่ได้บันทึกการแก้ไขของท่าน และแสดงบิลตามที่บันทึกไว้ให้ใหม่")
-                    : QString("Bill %1 was posted on another terminal and can no longer be changed.").arg(no) + cr
-                          + "Your changes were not saved; the bill is shown again as it is stored.";
+        return UserText("บิลเลขที่ %1 ถูกผ่านรายการจากเครื่องอื่นแล้ว แก้ไขไม่ได้\r"
+                        "ระบบไม่ได้บันทึกการแก้ไขของท่าน และแสดงบิลตามที่บันทึกไว้ให้ใหม่",
+                        "Bill %1 was posted on another terminal and can no longer be changed.\r"
+                        "Your changes were not saved; the bill is shown again as it is stored.",
+                        Thai)
+            .arg(no);
     case TState::Valid:
         break;
     }
-    return ChangedLine(no, Thai) + cr
-           + (Thai ? th("ระบบไม่ได้บันทึกการแก้ไขของท่าน และแสดงบิลตามที่บันทึกไว้ให้ใหม่")
-                   : QString("Your changes were not saved; the bill is shown again as it is stored."));
+    return ChangedLine(no, Thai) + QChar(13)
+           + UserText("ระบบไม่ได้บันทึกการแก้ไขของท่าน และแสดงบิลตามที่บันทึกไว้ให้ใหม่",
+                      "Your changes were not saved; the bill is shown again as it is stored.", Thai);
 }
 
 QString ChangedLine(const QString& BillNo, bool Thai)
 {
-    const QString no = BillNo.trimmed();
-    return Thai ? th("บิลเลขที่ ") + no + th(" ถูกแก้ไขจากเครื่องอื่นหลังจากที่เปิดไว้ที่นี่")
-                : QString("Bill %1 was changed on another terminal after it was opened here.").arg(no);
+    return UserText("บิลเลขที่ %1 ถูกแก้ไขจากเครื่องอื่นหลังจากที่เปิดไว้ที่นี่",
+                    "Bill %1 was changed on another terminal after it was opened here.", Thai)
+        .arg(BillNo.trimmed());
 }
 
 bool NumberTaken(const QString& PosType, const QString& PosNo, int ExceptId)
@@ -111,11 +105,11 @@ TSavedAttempt FindSaveAttempt(int ShiftId, const QString& Token)
 
 QString NumberTakenMessage(const QString& PosNo, bool Thai)
 {
-    const QString no = PosNo.trimmed();
-    return Thai ? th("เลขที่บิล ") + no + th(" ถูกใช้แล้ว โดยบิลที่บันทึกจากเครื่องอื่น") + QChar(13)
-                      + th("ระบบไม่ได้บันทึกบิลนี้ กรุณาใช้เลขที่อื่น")
-                : QString("Bill number %1 is already used by a bill stored on another terminal.").arg(no) + QChar(13)
-                      + "This bill was not saved; use another number.";
+    return UserText("เลขที่บิล %1 ถูกใช้แล้ว โดยบิลที่บันทึกจากเครื่องอื่น\rระบบไม่ได้บันทึกบิลนี้ กรุณาใช้เลขที่อื่น",
+                    "Bill number %1 is already used by a bill stored on another terminal.\r"
+                    "This bill was not saved; use another number.",
+                    Thai)
+        .arg(PosNo.trimmed());
 }
 
 } // namespace PosStoredBill

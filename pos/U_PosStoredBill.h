@@ -1,4 +1,5 @@
 #pragma once
+#include "core/UserText.h"
 #include "platform/KogError.h"
 
 #include <QDateTime>
@@ -33,14 +34,14 @@ TState StateOf(const QString& Table, int Id);
 
 // Another terminal changed the bill since this form read it; nothing of this
 // form's was written. Valid and Posted bills are shown again as stored.
-QString ChangedMessage(const QString& BillNo, TState State, bool Thai);
+QString ChangedMessage(const QString& BillNo, TState State, bool Thai = UserReadsThai());
 // Its first line for a changed bill: "Bill N was changed on another terminal ...".
-QString ChangedLine(const QString& BillNo, bool Thai);
+QString ChangedLine(const QString& BillNo, bool Thai = UserReadsThai());
 
 // A valid bill of the kind other than ExceptId holds the number (compared
 // trimmed). Inside the save's transaction it follows TakeNumberTurn.
 bool NumberTaken(const QString& PosType, const QString& PosNo, int ExceptId);
-QString NumberTakenMessage(const QString& PosNo, bool Thai);
+QString NumberTakenMessage(const QString& PosNo, bool Thai = UserReadsThai());
 // Holds, until the save's transaction ends, the turn of one number of the kind:
 // the look whether it is free and the write that takes it run in turn with any
 // other terminal's for the same number, also where no unique index guards it.

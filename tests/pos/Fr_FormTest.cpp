@@ -1,5 +1,6 @@
 #include "pos/Fr_Form.h"
 #include "ModalRecorder.h"
+#include "core/Dm_Config.h"
 #include "platform/ui/TColor.h"
 
 #include <QApplication>
@@ -32,6 +33,9 @@ struct ShownForm {
 
 TEST(FrForm, EscAndCtrlXAskTheExitQuestionAndNoKeepsTheForm)
 {
+    // A user who reads English.
+    TDMConfig config;
+    DmConfig = &config;
     for (auto key : {QKeyCombination(Qt::Key_Escape), QKeyCombination(Qt::CTRL | Qt::Key_X)}) {
         ShownForm f;
         f.e2->setFocus();
