@@ -31,7 +31,8 @@ bool thai()
     return DmConfig && DmConfig->ThaiLanguage;
 }
 
-// Run outside any transaction, each time the dialog is shown.
+// Run outside any transaction, at the first showing on a connection (and
+// after a schema change on it): it only adds what an older database lacks.
 const char* const kSchemaScript =
     "{IF NO COLUMN SystemForm.ShowPrintPreview} ALTER TABLE SystemForm ADD ShowPrintPreview CHAR(1)\n"
     "/\n"
@@ -166,7 +167,7 @@ void TFrDocPrintForm::FormShow(QObject*)
     SetCaptions(thai());
 
     QSystemForm->Close();
-    TDatabase::ByAlias("DMDATA").ExecScript(kSchemaScript);
+    TDatabase::ByAlias("DMDATA").ExecScriptOnce(kSchemaScript);
     QSystemForm->ParamByName("PrintCode").setAsString(PrintCode.trimmed());
     QSystemForm->Open();
     if (QSystemForm->IsEmpty()) {

@@ -6,9 +6,11 @@
 // identifiers, comments and "::" casts, and rewrites the text with positional "?".
 struct ParsedSql {
     QString positional;        // the statement with every parameter replaced by "?"
-    QString numbered;          // the same with $1, $2, ... (a shared server's own marks)
     QStringList occurrences;   // parameter names in order of occurrence (repeats kept)
     QStringList names;         // distinct names, first occurrence order
+
+    // The statement with $1, $2, ... (a shared server's own marks) in place of the "?".
+    QString numbered() const;
 };
 
 ParsedSql parseSqlParams(const QString& sql);
@@ -17,3 +19,8 @@ ParsedSql parseSqlParams(const QString& sql);
 // For statements of outside origin (a layout's datasets); anything else, or
 // a second statement after ";", is false.
 bool isSingleSelect(const QString& sql);
+
+// True when sql changes the schema (its first word, past blanks and comments,
+// is CREATE, ALTER or DROP): a statement prepared before it may no longer
+// describe its rows.
+bool isSchemaChange(const QString& sql);
