@@ -66,12 +66,23 @@ ParsedSql parseSqlParams(const QString& sql)
         } else if (c == ':' && i + 1 < n && isNameStart(sql[i + 1])) {
             int j = i + 1;
             while (j < n && isNameChar(sql[j])) ++j;
-            const QString name = sql.mid(i + 1, j - i - 1);
-            out.occurrences << name;
-            bool known = false;
+            if (out.occurrences.isEmpty()) {
+                out.occurrences.reserve(8);
+                out.names.reserve(8);
+            }
+            // A name met before, spelt the same, shares its text.
+            const QStringView name = text.sliced(i + 1, j - i - 1);
+            const QString* known = nullptr;
             for (const QString& k : out.names)
-                if (k.compare(name, Qt::CaseInsensitive) == 0) known = true;
-            if (!known) out.names << name;
+                if (k.size() == name.size() && k.compare(name, Qt::CaseInsensitive) == 0)
+                    known = &k;
+            if (known && *known == name) {
+                out.occurrences << *known;
+            } else {
+                out.occurrences << name.toString();
+                if (!known)
+                    out.names << out.occurrences.last();
+            }
             out.positional += '?';
             i = j;
         } else {
