@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <cstring>
 
 namespace {
 QHash<QString, TDatabase*>& registry()
@@ -24,6 +25,33 @@ bool sessionEnded(const QString& engineText)
 {
     static const QRegularExpression code(R"(\((08[0-9A-Z]{3}|57P0[123])\))");
     return code.match(engineText).hasMatch();
+}
+// True when binding b where a is bound changes nothing the engine is given:
+// the same type and value, null alike. Other types are bound again.
+bool sameBinding(const QVariant& a, const QVariant& b)
+{
+    if (a.metaType() != b.metaType() || a.isNull() != b.isNull())
+        return false;
+    switch (a.metaType().id()) {
+    case QMetaType::UnknownType:
+        return true;
+    case QMetaType::Int:
+        return a.toInt() == b.toInt();
+    case QMetaType::LongLong:
+        return a.toLongLong() == b.toLongLong();
+    case QMetaType::Double: {
+        // -0 and 0 compare equal but are not the same value.
+        const double x = a.toDouble(), y = b.toDouble();
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    case QMetaType::QString: {
+        const QString& x = *static_cast<const QString*>(a.constData());
+        const QString& y = *static_cast<const QString*>(b.constData());
+        return x.isNull() == y.isNull() && x == y;
+    }
+    default:
+        return false;
+    }
 }
 } // namespace
 
@@ -263,8 +291,13 @@ TStatementCache::Lease TDatabase::RunPrepared(const QString& sql, int count,
                                .arg(count)
                                .arg(s->boundValues().size())
                                .arg(sql));
-        for (int i = 0; i < count; ++i)
-            s->bindValue(i, valueAt(i));
+        // Every position gets this run's value. Qt formats a name at every
+        // bind, so a value the statement holds already is left in place.
+        for (int i = 0; i < count; ++i) {
+            const QVariant v = valueAt(i);
+            if (!s.Reused() || !sameBinding(s->boundValue(i), v))
+                s->bindValue(i, v);
+        }
         if (s->exec())
             return s;
         const QString error = s->lastError().text();

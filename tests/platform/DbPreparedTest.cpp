@@ -109,6 +109,40 @@ TEST_F(DbPrepared, QueriesBuiltAfreshShareOneStatementAndNoValueCarriesOver)
     EXPECT_TRUE(codes("SELECT Code FROM Item WHERE Code = 'E'").isEmpty());
 }
 
+// A value bound again as it stands is left in place; one that only compares
+// equal (an empty text and no text, zero and a null number) is not.
+TEST_F(DbPrepared, EveryRunStoresItsOwnValuesNullsAndEmptyTextsApart)
+{
+    db->ExecSQL("CREATE TABLE Val (Id INTEGER, T VARCHAR(10), N INTEGER)");
+    const struct {
+        QVariant text, number;
+    } rows[] = {
+        {QString(""), 0},
+        {QString(), QVariant(QMetaType::fromType<int>())},
+        {QString(""), 0},
+        {QVariant(), QVariant()},
+        {QString("x"), 7},
+        {QString("x"), 7},
+        {QString("X"), qint64(7)},
+    };
+    for (int i = 0; i < int(std::size(rows)); ++i)
+        db->RunPrepared("INSERT INTO Val (Id, T, N) VALUES (?, ?, ?)", 3, [&](int c) {
+            return c == 0 ? QVariant(i) : c == 1 ? rows[i].text : rows[i].number;
+        });
+    TQuery stored("DMDATA", {"SELECT T, N FROM Val ORDER BY Id"});
+    stored.Open();
+    ASSERT_EQ(stored.RecordCount(), int(std::size(rows)));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(stored.RecNo());
+        const bool noText = row.text.isNull() || (row.text.typeId() == QMetaType::QString && row.text.toString().isNull());
+        EXPECT_EQ(stored.FieldByName("T").IsNull(), noText);
+        EXPECT_EQ(stored.FieldByName("T").AsString(), row.text.toString());
+        EXPECT_EQ(stored.FieldByName("N").IsNull(), row.number.isNull());
+        EXPECT_EQ(stored.FieldByName("N").AsInteger(), row.number.toInt());
+        stored.Next();
+    }
+}
+
 TEST_F(DbPrepared, ATextInUseGivesASecondUserAStatementOfItsOwn)
 {
     const QString list = "SELECT Code FROM Item ORDER BY Code";
