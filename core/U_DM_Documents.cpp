@@ -81,8 +81,8 @@ int TDM::SaveDocument(TQuery& DataSet, const QString& KeyParamName, const QStrin
         DataSet.Edit();
         DataSet.FieldByName(NoFieldName).setAsString(no);
         DataSet.Post();
-        TQuery& number = TQuery::Kept(DMdata->AliasName, "QSetNumber",
-                                      {QString("UPDATE %1 SET %2 = :No WHERE Id = :Id").arg(Body.NumberTable, NoFieldName)});
+        TQuery number(DMdata->AliasName, {QString("UPDATE %1 SET %2 = :No WHERE Id = :Id").arg(Body.NumberTable, NoFieldName)});
+        number.Name = "QSetNumber";
         number.ParamByName("No").setAsString(no);
         number.ParamByName("Id").setAsInteger(id);
         number.ExecSQL();

@@ -27,7 +27,8 @@ int FormCount = 0;
 namespace {
 const char* const kNoLayout = "ยังไม่ได้กำหนดรูปแบบเอกสาร เพื่อพิมพ์";
 
-// Run outside any transaction, each time the dialog is shown.
+// Run outside any transaction, at the first showing on a connection (and
+// after a schema change on it): it only adds what an older database lacks.
 const char* const kSchemaScript =
     "{IF NO COLUMN SystemForm.ShowPrintPreview} ALTER TABLE SystemForm ADD ShowPrintPreview CHAR(1)\n"
     "/\n"
@@ -162,7 +163,7 @@ void TFrDocPrintForm::FormShow(QObject*)
     SetCaptions(UserReadsThai());
 
     QSystemForm->Close();
-    TDatabase::ByAlias("DMDATA").ExecScript(kSchemaScript);
+    TDatabase::ByAlias("DMDATA").ExecScriptOnce(kSchemaScript);
     QSystemForm->ParamByName("PrintCode").setAsString(PrintCode.trimmed());
     QSystemForm->Open();
     if (QSystemForm->IsEmpty()) {

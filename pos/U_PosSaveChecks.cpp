@@ -40,12 +40,11 @@ QString WarehouseProblem(const QVariant& Warehouse)
     const int id = idOf(Warehouse);
     if (id <= 0)
         return missing;
-    TQuery& q = TQuery::Kept("DMDATA", "QSaveWarehouse", {"SELECT Id FROM Warehouse WHERE Id = :Id"});
+    TQuery q("DMDATA", {"SELECT Id FROM Warehouse WHERE Id = :Id"});
+    q.Name = "QSaveWarehouse";
     q.ParamByName("Id").setAsInteger(id);
     q.Open();
-    const bool found = !q.IsEmpty();
-    q.Close();
-    return found ? QString() : missing;
+    return q.IsEmpty() ? missing : QString();
 }
 
 QString AmountProblem(const TDataSet& Hd, const TDataSet& Dt)

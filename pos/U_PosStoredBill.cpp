@@ -60,17 +60,14 @@ QString ChangedLine(const QString& BillNo, bool Thai)
 
 bool NumberTaken(const QString& PosType, const QString& PosNo, int ExceptId)
 {
-    // Run at every save that draws a number: kept.
-    TQuery& q = TQuery::Kept("DMDATA", "QNumberTaken",
-                             {"SELECT COUNT(*) FROM PosHd",
-                              "WHERE PosType = :PosType AND TRIM(PosNo) = :PosNo AND DelFlag = 'N' AND Id <> :Id"});
+    TQuery q("DMDATA", {"SELECT COUNT(*) FROM PosHd",
+                        "WHERE PosType = :PosType AND TRIM(PosNo) = :PosNo AND DelFlag = 'N' AND Id <> :Id"});
+    q.Name = "QNumberTaken";
     q.ParamByName("PosType").setAsString(PosType);
     q.ParamByName("PosNo").setAsString(PosNo.trimmed());
     q.ParamByName("Id").setAsInteger(ExceptId);
     q.Open();
-    const bool taken = q.Fields(0).AsInteger() > 0;
-    q.Close();
-    return taken;
+    return q.Fields(0).AsInteger() > 0;
 }
 
 void TakeNumberTurn(const QString& PosType, const QString& PosNo)
@@ -78,10 +75,10 @@ void TakeNumberTurn(const QString& PosType, const QString& PosNo)
     const QString lock = TDatabase::ByAlias("DMDATA").Engine().namedLockStatement();
     if (lock.isEmpty())
         return;
-    TQuery& q = TQuery::Kept("DMDATA", "QNumberTurn", {lock});
+    TQuery q("DMDATA", {lock});
+    q.Name = "QNumberTurn";
     q.ParamByName("LockName").setAsString("PosHd:" + PosType + ":" + PosNo.trimmed());
     q.Open();
-    q.Close();
 }
 
 TSavedAttempt FindSaveAttempt(int ShiftId, const QString& Token)

@@ -51,12 +51,12 @@ void NewDocumentNo(TDatabase& db, TParams& p)
 {
     const QString code = p.ParamByName("@DocCode").AsString();
     const int year = p.ParamByName("@DocYear").AsInteger();
-    TQuery& next = TQuery::Kept(db.AliasName, "NewDocumentNo",
-                        {"UPDATE DocumentNo SET LastNo = COALESCE(LastNo, 0) + 1",
-                         "WHERE Id = COALESCE(",
-                         "  (SELECT c.DocumentNo FROM DocNoConvert c WHERE c.Code = :Code AND c.DocYear = :DocYear),",
-                         "  (SELECT d.Id FROM DocumentNo d WHERE d.Code = :Code AND d.DocYear = :DocYear))",
-                         "RETURNING Prefix, LastNo, DocumentLength"});
+    TQuery next(db.AliasName, {"UPDATE DocumentNo SET LastNo = COALESCE(LastNo, 0) + 1",
+                               "WHERE Id = COALESCE(",
+                               "  (SELECT c.DocumentNo FROM DocNoConvert c WHERE c.Code = :Code AND c.DocYear = :DocYear),",
+                               "  (SELECT d.Id FROM DocumentNo d WHERE d.Code = :Code AND d.DocYear = :DocYear))",
+                               "RETURNING Prefix, LastNo, DocumentLength"});
+    next.Name = "NewDocumentNo";
     next.ParamByName("Code").setAsString(code);
     next.ParamByName("DocYear").setAsInteger(year);
     next.Open();
@@ -67,14 +67,13 @@ void NewDocumentNo(TDatabase& db, TParams& p)
     const QString number = QString::number(next.FieldByName("LastNo").AsLargeInt());
     const int width = next.FieldByName("DocumentLength").AsInteger() - prefix.size();
     p.ParamByName("@NewNo").setAsString(prefix + number.rightJustified(std::max(width, 0), '0'));
-    next.Close();
 }
 
 void UserAddLog(TDatabase& db, TParams& p)
 {
-    TQuery& ins = TQuery::Kept(db.AliasName, "UserAddLog",
-                       {"INSERT INTO UserLog (LogDate, UserId, MenuId, FunctionListId, DocumentId, Remark)",
-                        "VALUES (:LogDate, :UserId, :MenuId, :FunctionListId, :DocumentId, :Remark)"});
+    TQuery ins(db.AliasName, {"INSERT INTO UserLog (LogDate, UserId, MenuId, FunctionListId, DocumentId, Remark)",
+                              "VALUES (:LogDate, :UserId, :MenuId, :FunctionListId, :DocumentId, :Remark)"});
+    ins.Name = "UserAddLog";
     ins.ParamByName("LogDate").setAsDateTime(db.Engine().serverTime(db.Sql()));
     for (const char* n : {"UserId", "MenuId", "FunctionListId", "DocumentId", "Remark"})
         ins.ParamByName(n).setValue(p.ParamByName(QString("@") + n).Value);

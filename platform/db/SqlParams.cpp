@@ -39,35 +39,79 @@ int skipQuotedOrComment(const QString& sql, int i)
 
 ParsedSql parseSqlParams(const QString& sql)
 {
+    // Parsed for every query built, so text without parameters, quotes or
+    // comments is copied a run at a time.
     ParsedSql out;
     const int n = sql.size();
+    out.positional.reserve(n);
+    const QStringView text(sql);
+    const auto copy = [&](int from, int to) { out.positional += text.sliced(from, to - from); };
     int i = 0;
     while (i < n) {
+        int plain = i;
+        while (plain < n) {
+            const QChar c = sql[plain];
+            if (c == '\'' || c == '"' || c == '-' || c == '/' || c == ':')
+                break;
+            ++plain;
+        }
+        copy(i, plain);
+        if (plain == n)
+            break;
+        i = plain;
         const QChar c = sql[i];
         if (const int end = skipQuotedOrComment(sql, i); end >= 0) {
-            out.positional += sql.mid(i, end - i);
-            out.numbered += sql.mid(i, end - i);
+            copy(i, end);
             i = end;
         } else if (c == ':' && i + 1 < n && sql[i + 1] == ':') {
-            out.positional += "::";
-            out.numbered += "::";
+            copy(i, i + 2);
             i += 2;
         } else if (c == ':' && i + 1 < n && isNameStart(sql[i + 1])) {
             int j = i + 1;
             while (j < n && isNameChar(sql[j])) ++j;
-            const QString name = sql.mid(i + 1, j - i - 1);
-            out.occurrences << name;
-            bool known = false;
+            if (out.occurrences.isEmpty()) {
+                out.occurrences.reserve(8);
+                out.names.reserve(8);
+            }
+            // A name met before, spelt the same, shares its text.
+            const QStringView name = text.sliced(i + 1, j - i - 1);
+            const QString* known = nullptr;
             for (const QString& k : out.names)
-                if (k.compare(name, Qt::CaseInsensitive) == 0) known = true;
-            if (!known) out.names << name;
+                if (k.size() == name.size() && k.compare(name, Qt::CaseInsensitive) == 0)
+                    known = &k;
+            if (known && *known == name) {
+                out.occurrences << *known;
+            } else {
+                out.occurrences << name.toString();
+                if (!known)
+                    out.names << out.occurrences.last();
+            }
             out.positional += '?';
-            out.numbered += '$' + QString::number(out.occurrences.size());
             i = j;
         } else {
-            out.positional += c;
-            out.numbered += c;
+            copy(i, i + 1);
             ++i;
+        }
+    }
+    return out;
+}
+
+QString ParsedSql::numbered() const
+{
+    QString out;
+    out.reserve(positional.size() + 2 * occurrences.size());
+    const QStringView text(positional);
+    const int n = positional.size();
+    int mark = 0;
+    for (int i = 0; i < n;) {
+        if (const int end = skipQuotedOrComment(positional, i); end >= 0) {
+            out += text.sliced(i, end - i);
+            i = end;
+        } else if (positional[i] == '?') {
+            out += '$' + QString::number(++mark);
+            ++i;
+        } else {
+            out += positional[i++];
         }
     }
     return out;
@@ -160,4 +204,28 @@ QString withRowVersion(const QString& sql, const QString& field, bool checked)
     if (verb == "UPDATE")
         out.insert(setEnd, QString(", %1 = %1 + 1 ").arg(field));
     return out;
+}
+
+bool isSchemaChange(const QString& sql)
+{
+    const int n = sql.size();
+    int i = 0;
+    while (i < n) {
+        if (sql[i].isSpace()) {
+            ++i;
+            continue;
+        }
+        const int end = skipQuotedOrComment(sql, i);
+        if (end < 0 || (sql[i] != '-' && sql[i] != '/'))
+            break;
+        i = end;
+    }
+    int j = i;
+    while (j < n && isNameChar(sql[j]))
+        ++j;
+    const QStringView word = QStringView(sql).mid(i, j - i);
+    for (const char* verb : {"CREATE", "ALTER", "DROP"})
+        if (word.compare(QLatin1StringView(verb), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
 }

@@ -6,9 +6,11 @@
 // identifiers, comments and "::" casts, and rewrites the text with positional "?".
 struct ParsedSql {
     QString positional;        // the statement with every parameter replaced by "?"
-    QString numbered;          // the same with $1, $2, ... (a shared server's own marks)
     QStringList occurrences;   // parameter names in order of occurrence (repeats kept)
     QStringList names;         // distinct names, first occurrence order
+
+    // The statement with $1, $2, ... (a shared server's own marks) in place of the "?".
+    QString numbered() const;
 };
 
 ParsedSql parseSqlParams(const QString& sql);
@@ -24,3 +26,8 @@ bool isSingleSelect(const QString& sql);
 // Throws KogError for another kind of statement, one without a WHERE, or a
 // Field that is no plain name.
 QString withRowVersion(const QString& sql, const QString& field, bool checked);
+
+// True when sql changes the schema (its first word, past blanks and comments,
+// is CREATE, ALTER or DROP): a statement prepared before it may no longer
+// describe its rows.
+bool isSchemaChange(const QString& sql);

@@ -1,5 +1,6 @@
 #include "platform/db/TDatabase.h"
 #include "platform/KogError.h"
+#include "platform/db/SqlParams.h"
 #include "platform/db/TListConnection.h"
 #include "platform/settings/Settings.h"
 
@@ -8,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <cstring>
 
 namespace {
 QHash<QString, TDatabase*>& registry()
@@ -23,6 +25,33 @@ bool sessionEnded(const QString& engineText)
 {
     static const QRegularExpression code(R"(\((08[0-9A-Z]{3}|57P0[123])\))");
     return code.match(engineText).hasMatch();
+}
+// True when binding b where a is bound changes nothing the engine is given:
+// the same type and value, null alike. Other types are bound again.
+bool sameBinding(const QVariant& a, const QVariant& b)
+{
+    if (a.metaType() != b.metaType() || a.isNull() != b.isNull())
+        return false;
+    switch (a.metaType().id()) {
+    case QMetaType::UnknownType:
+        return true;
+    case QMetaType::Int:
+        return a.toInt() == b.toInt();
+    case QMetaType::LongLong:
+        return a.toLongLong() == b.toLongLong();
+    case QMetaType::Double: {
+        // -0 and 0 compare equal but are not the same value.
+        const double x = a.toDouble(), y = b.toDouble();
+        return std::memcmp(&x, &y, sizeof x) == 0;
+    }
+    case QMetaType::QString: {
+        const QString& x = *static_cast<const QString*>(a.constData());
+        const QString& y = *static_cast<const QString*>(b.constData());
+        return x.isNull() == y.isNull() && x == y;
+    }
+    default:
+        return false;
+    }
 }
 } // namespace
 
@@ -141,7 +170,8 @@ void TDatabase::Close()
             qWarning("%s: rollback on close failed: %s", qUtf8Printable(AliasName), qUtf8Printable(e.message()));
         }
     }
-    m_prepared.clear();
+    m_statements.Clear();
+    m_scriptsRun.clear();
     for (const auto& list : m_lists)
         list->Close();
     m_lists.clear();
@@ -156,7 +186,7 @@ bool TDatabase::FoundLost()
     // The driver closes its side when it finds the server gone.
     if (m_connected && !m_lost && !m_db.isOpen()) {
         m_lost = true;
-        m_prepared.clear();
+        m_statements.Clear();
     }
     return m_lost;
 }
@@ -174,7 +204,7 @@ KogError TDatabase::StatementError(const QString& engineText, const QString& sta
     const QString text = ScrubError(engineText);
     if (m_connected && !m_lost && sessionEnded(engineText)) {
         m_lost = true;
-        m_prepared.clear();
+        m_statements.Clear();
     }
     if (FoundLost())
         return LostError(text);
@@ -234,27 +264,64 @@ QSqlDatabase& TDatabase::Sql()
     return m_db;
 }
 
-std::shared_ptr<QSqlQuery> TDatabase::PreparedStatement(const QString& positionalSql)
+TStatementCache::Lease TDatabase::Statement(const QString& sql)
 {
-    if (auto it = m_prepared.constFind(positionalSql); it != m_prepared.constEnd())
-        return *it;
-    // Statements are a fixed set of program texts; a runaway set only costs a re-prepare.
-    if (m_prepared.size() >= 512)
-        m_prepared.clear();
-    auto q = std::make_shared<QSqlQuery>(Sql());
-    q->setForwardOnly(true);
-    q->setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
-    if (!q->prepare(positionalSql))
-        throw StatementError(q->lastError().text(), positionalSql);
-    m_prepared.insert(positionalSql, q);
-    return q;
+    QSqlDatabase& conn = Sql(); // a session connected anew has dropped the old one's statements
+    if (TStatementCache::Lease kept = m_statements.Lend(sql))
+        return kept;
+    // Kept statements are never schema changes: only a text met for the first time can be one.
+    const bool schema = isSchemaChange(sql);
+    if (schema)
+        SchemaChanged();
+    QSqlQuery q(conn);
+    q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!q.prepare(sql))
+        throw StatementError(q.lastError().text(), sql);
+    return m_statements.Add(sql, std::move(q), !schema);
+}
+
+TStatementCache::Lease TDatabase::RunPrepared(const QString& sql, int count,
+                                              const std::function<QVariant(int)>& valueAt, bool readsRows)
+{
+    for (bool retried = false;; retried = true) {
+        TStatementCache::Lease s = Statement(sql);
+        if (s.Reused() && s->boundValues().size() != count)
+            throw KogError(QString("%1 values for a statement of %2 parameters:\n%3")
+                               .arg(count)
+                               .arg(s->boundValues().size())
+                               .arg(sql));
+        // Every position gets this run's value. Qt formats a name at every
+        // bind, so a value the statement holds already is left in place.
+        for (int i = 0; i < count; ++i) {
+            const QVariant v = valueAt(i);
+            if (!s.Reused() || !sameBinding(s->boundValue(i), v))
+                s->bindValue(i, v);
+        }
+        if (s->exec())
+            return s;
+        const QString error = s->lastError().text();
+        const bool reused = s.Reused();
+        m_statements.Forget(sql, s);
+        s = TStatementCache::Lease();
+        const KogError err = StatementError(error);
+        // Inside a transaction the error already stands (a shared server has
+        // aborted it); a lost connection is reported, not hidden by connecting again.
+        if (retried || !readsRows || !reused || m_inTransaction || err.kind() == KogError::ConnectionLost)
+            throw err;
+    }
+}
+
+void TDatabase::SchemaChanged()
+{
+    m_statements.Clear();
+    m_scriptsRun.clear();
 }
 
 void TDatabase::ExecSQL(const QString& sql)
 {
-    // The program's own statements include schema changes, after which a kept
-    // statement may no longer describe its rows.
-    m_prepared.clear();
+    if (isSchemaChange(sql))
+        SchemaChanged();
     QSqlQuery q(Sql());
     if (!q.exec(sql))
         throw StatementError(q.lastError().text());
@@ -262,16 +329,8 @@ void TDatabase::ExecSQL(const QString& sql)
 
 void TDatabase::ExecTransactionStatement(const QString& sql)
 {
-    // Unlike ExecSQL, no schema change: the kept statements stay prepared
-    // from one transaction to the next.
     if (Engine().keepsTransactionStatements()) {
-        const std::shared_ptr<QSqlQuery> q = PreparedStatement(sql);
-        if (!q->exec()) {
-            const QString error = q->lastError().text();
-            ForgetPrepared(sql);
-            throw StatementError(error);
-        }
-        q->finish();
+        RunPrepared(sql, 0, {});
         return;
     }
     QSqlQuery q(Sql());
@@ -448,6 +507,15 @@ QString TDatabase::PrepareDdl(const QString& statement) const
     s.replace("{IDENTITY}", Engine().identityType());
     s.replace("{BLOB}", Engine().blobType());
     return s;
+}
+
+void TDatabase::ExecScriptOnce(const QString& script)
+{
+    EnsureConnected(); // a session connected anew has run nothing yet
+    if (m_scriptsRun.contains(script))
+        return;
+    ExecScript(script);
+    m_scriptsRun.insert(script);
 }
 
 void TDatabase::ExecScript(const QString& script)

@@ -1,9 +1,10 @@
 #pragma once
 #include "platform/KogError.h"
 #include "platform/db/DbEngine.h"
+#include "platform/db/TStatementCache.h"
 
 #include <QObject>
-#include <QHash>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
@@ -61,15 +62,28 @@ public:
     // Runs the statements of a script separated by lines holding only "/", each on its own.
     void ExecScript(const QString& script);
     static QStringList SplitScript(const QString& script);
-    // Runs a statement of the program's own text (no typed input in it).
+    // Runs an upgrade script (ExecScript) unless this session ran it already
+    // since it connected or last changed the schema: an upgrade only adds what
+    // an older database lacks.
+    void ExecScriptOnce(const QString& script);
+    // Runs a statement of the program's own text (no typed input in it),
+    // prepared for the one run. A schema change drops the kept statements.
     void ExecSQL(const QString& sql);
-    // The statement with "?" placeholders, prepared once per connection and kept
-    // until Close: repeated lookups skip the engine's parse and plan.
-    QSqlQuery& PreparedQuery(const QString& positionalSql) { return *PreparedStatement(positionalSql); }
-    // The same, shared: a holder may keep a weak reference, which expires when
-    // the connection drops the statement.
-    std::shared_ptr<QSqlQuery> PreparedStatement(const QString& positionalSql);
-    void ForgetPrepared(const QString& positionalSql) { m_prepared.remove(positionalSql); }
+    // Runs sql (with "?" marks) with valueAt(i) bound at each position i below
+    // count, on the statement of that text the connection keeps prepared
+    // (TStatementCache), so no value is left over from its last user; the lease
+    // holds it until the caller has read the result. Every query's open,
+    // execute and row write runs here. A statement that fails is not used
+    // again. One whose rows are read (readsRows), reused from an earlier run,
+    // is tried once more freshly prepared outside a transaction, unless the
+    // connection was lost: another session may have changed the columns it
+    // describes. A write is not tried again, so a wait for a lock is never
+    // doubled. A schema change runs on a statement of its own and drops the
+    // kept ones.
+    TStatementCache::Lease RunPrepared(const QString& sql, int count, const std::function<QVariant(int)>& valueAt,
+                                       bool readsRows = false);
+    // The kept statements, kept until a schema change, a lost session or Close.
+    const TStatementCache& Statements() const { return m_statements; }
 
     // The value of a NAME=VALUE line, "" when missing.
     QString ParamValue(const QString& name) const;
@@ -102,6 +116,8 @@ private:
     void ExecReadOnlyStatements(const QStringList& statements);
     bool FoundLost();
     KogError LostError(const QString& engineText) const;
+    TStatementCache::Lease Statement(const QString& sql);
+    void SchemaChanged();
     QString m_connName;
     QSqlDatabase m_db;
     bool m_connected = false;
@@ -110,6 +126,7 @@ private:
     bool m_readOnly = false;
     bool m_readOnlyNested = false; // made read-only inside a transaction
     DbTarget m_target;
-    QHash<QString, std::shared_ptr<QSqlQuery>> m_prepared;
+    TStatementCache m_statements;
+    QSet<QString> m_scriptsRun; // by ExecScriptOnce, since the connect or the last schema change
     std::vector<std::shared_ptr<TListConnection>> m_lists;
 };

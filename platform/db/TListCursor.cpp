@@ -143,7 +143,7 @@ std::unique_ptr<TListCursor> TListCursor::Open(TDatabase& db, const ParsedSql& s
             if (!conn)
                 break;
             try {
-                conn->Declare(sql.numbered, values);
+                conn->Declare(sql.numbered(), values);
             } catch (const KogError& e) {
                 const KogError error = db.ListError(e.message(), !conn->IsOpen());
                 conn->InUse = false;

@@ -1,14 +1,11 @@
 #include "platform/db/TQuery.h"
 #include "platform/KogError.h"
 #include "platform/db/FieldValue.h"
-#include "platform/db/SqlExec.h"
 #include "platform/db/SqlParams.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TListCursor.h"
 
 #include <QElapsedTimer>
-#include <QHash>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -48,20 +45,6 @@ TQuery::TQuery(const QString& alias, const QStringList& sql, QObject* parent)
 
 TQuery::~TQuery() = default;
 
-TQuery& TQuery::Kept(const QString& alias, const QString& name, const QStringList& sql)
-{
-    // Never destroyed: reachable until the process ends.
-    static auto* kept = new QHash<QString, TQuery*>;
-    TQuery*& q = (*kept)[alias.toUpper() + '\n' + name];
-    if (!q) {
-        q = new TQuery(alias, sql);
-        q->Name = name;
-    }
-    q->Close();
-    q->SQL = sql;
-    return *q;
-}
-
 TDatabase& TQuery::Database() const
 {
     return TDatabase::ByAlias(DatabaseName);
@@ -90,9 +73,8 @@ void TQuery::SyncParams()
         return;
     const QString text = SQL.join('\n');
     m_parsed = parseSqlParams(text);
-    m_params.Rebuild(m_parsed.names);
-    m_kept.reset();
     m_parsedText = text;
+    m_params.Rebuild(m_parsed.names);
     m_parsedSql = SQL;
     m_parsedValid = true;
 }
@@ -103,10 +85,9 @@ TParams& TQuery::Params()
     return m_params;
 }
 
-void TQuery::bindParams(QSqlQuery& q, const DbEngine& engine)
+QVariant TQuery::ParamValue(int i, const DbEngine& engine) const
 {
-    for (int i = 0; i < m_parsed.occurrences.size(); ++i)
-        q.bindValue(i, engine.toEngine(m_params.ParamByName(m_parsed.occurrences.at(i)).Value));
+    return engine.toEngine(m_params.ParamByName(m_parsed.occurrences.at(i)).Value);
 }
 
 void TQuery::loadFields(const QSqlRecord& rec, const QSqlQuery* statement, const DbEngine& engine)
@@ -206,10 +187,11 @@ void TQuery::OpenRows()
     m_cursor.reset();
     TDatabase& db = Database();
     const DbEngine& engine = db.Engine();
+    const int count = int(m_parsed.occurrences.size());
     if (PacketRecords > 0) {
         QVariantList values;
-        for (const QString& name : m_parsed.occurrences)
-            values << engine.toEngine(m_params.ParamByName(name).Value);
+        for (int i = 0; i < count; ++i)
+            values << ParamValue(i, engine);
         std::unique_ptr<TListCursor> cursor = TListCursor::Open(db, m_parsed, values, PacketRecords);
         loadFields(cursor->Record(), cursor->Statement(), engine);
         CursorRows rows{*cursor};
@@ -219,42 +201,13 @@ void TQuery::OpenRows()
             m_cursor = std::move(cursor);
         return;
     }
-    std::shared_ptr<QSqlQuery> held;
-    auto run = [&]() -> QSqlQuery& {
-        held = m_keptOn == &db ? m_kept.lock() : nullptr;
-        if (!held) {
-            held = db.PreparedStatement(m_parsed.positional);
-            m_kept = held;
-            m_keptOn = &db;
-        }
-        QSqlQuery& q = *held;
-        bindParams(q, engine);
-        if (!q.exec()) {
-            const KogError err = db.StatementError(q.lastError().text());
-            db.ForgetPrepared(m_parsed.positional);
-            m_kept.reset();
-            throw err;
-        }
-        return q;
-    };
-    QSqlQuery* found = nullptr;
-    try {
-        found = &run();
-    } catch (const KogError& e) {
-        // A kept statement may be stale after a schema change made elsewhere; outside
-        // a transaction a fresh one is tried once (inside, the error already stands).
-        // A lost connection is reported, not hidden by connecting again.
-        if (db.InTransaction() || e.kind() == KogError::ConnectionLost)
-            throw;
-        found = &run();
-    }
-    QSqlQuery& q = *found;
-    loadFields(q.record(), &q, engine);
-    StatementRows rows{q};
+    // Held until every row is in: a second user of the text meanwhile gets a statement of its own.
+    const TStatementCache::Lease q =
+        db.RunPrepared(m_parsed.positional, count, [&](int i) { return ParamValue(i, engine); }, true);
+    loadFields(q->record(), &*q, engine);
+    StatementRows rows{*q};
     bool ended = false;
     fetchRows(rows, -1, -1, engine, ended);
-    // The kept statement must not hold the engine's read cursor between opens.
-    q.finish();
 }
 
 int TQuery::FetchMore(int count, int withinMs)
@@ -289,47 +242,15 @@ void TQuery::Close()
     TDataSet::Close();
 }
 
-namespace {
-// Statements that change rows are the program's fixed texts, run again and
-// again (logs, numbers): they keep their prepared form. Anything else may
-// change the schema and is prepared for the one run.
-bool ChangesRows(const QString& sql)
-{
-    const QStringView s = QStringView(sql).trimmed();
-    for (const char* verb : {"INSERT", "UPDATE", "DELETE"})
-        if (s.startsWith(QLatin1StringView(verb), Qt::CaseInsensitive))
-            return true;
-    return false;
-}
-} // namespace
-
 void TQuery::ExecSQL()
 {
     SyncParams();
     Named([this] {
         TDatabase& db = Database();
-        if (!ChangesRows(m_parsed.positional)) {
-            QSqlQuery q = execWithParams(db, m_parsedText, [this](const QString& n) {
-                return m_params.ParamByName(n).Value;
-            });
-            m_rowsAffected = q.numRowsAffected();
-            return;
-        }
-        std::shared_ptr<QSqlQuery> held = m_keptOn == &db ? m_kept.lock() : nullptr;
-        if (!held) {
-            held = db.PreparedStatement(m_parsed.positional);
-            m_kept = held;
-            m_keptOn = &db;
-        }
-        bindParams(*held, db.Engine());
-        if (!held->exec()) {
-            const KogError err = db.StatementError(held->lastError().text());
-            db.ForgetPrepared(m_parsed.positional);
-            m_kept.reset();
-            throw err;
-        }
-        m_rowsAffected = held->numRowsAffected();
-        held->finish();
+        const DbEngine& engine = db.Engine();
+        m_rowsAffected = db.RunPrepared(m_parsed.positional, int(m_parsed.occurrences.size()), [&](int i) {
+                               return ParamValue(i, engine);
+                           })->numRowsAffected();
     });
 }
 
@@ -372,19 +293,11 @@ void TQuery::ExecVersioned(const QString& VersionField, const QVariant* Expected
         const QString expectedName = "OLD_" + VersionField;
         TDatabase& db = Database();
         const DbEngine& engine = db.Engine();
-        std::shared_ptr<QSqlQuery> held = db.PreparedStatement(parsed.positional);
-        for (int i = 0; i < parsed.occurrences.size(); ++i) {
-            const QString& name = parsed.occurrences.at(i);
-            const bool expected = Expected && name.compare(expectedName, Qt::CaseInsensitive) == 0;
-            held->bindValue(i, engine.toEngine(expected ? *Expected : m_params.ParamByName(name).Value));
-        }
-        if (!held->exec()) {
-            const KogError err = db.StatementError(held->lastError().text());
-            db.ForgetPrepared(parsed.positional);
-            throw err;
-        }
-        m_rowsAffected = held->numRowsAffected();
-        held->finish();
+        m_rowsAffected = db.RunPrepared(parsed.positional, int(parsed.occurrences.size()), [&](int i) {
+                               const QString& name = parsed.occurrences.at(i);
+                               const bool expected = Expected && name.compare(expectedName, Qt::CaseInsensitive) == 0;
+                               return engine.toEngine(expected ? *Expected : m_params.ParamByName(name).Value);
+                           })->numRowsAffected();
     });
 }
 
@@ -443,26 +356,13 @@ bool TQuery::ApplyRow(Row& r, TUpdateStatus status, bool readInsertId)
             if (!st.version.isEmpty() && st.fieldNames[i].compare(st.version, Qt::CaseInsensitive) == 0)
                 st.versionIndex = st.fields[i];
         st.fieldsFoundIn = m_write;
-        std::shared_ptr<QSqlQuery> held = st.keptOn == &db ? st.kept.lock() : nullptr;
-        if (!held) {
-            held = db.PreparedStatement(st.parsed.positional);
-            st.kept = held;
-            st.keptOn = &db;
-        }
         const DbEngine& engine = db.Engine();
-        for (size_t i = 0; i < st.fields.size(); ++i)
-            held->bindValue(int(i), engine.toEngine(st.old[i] ? r.old.at(st.fields[i]) : r.values.at(st.fields[i])));
-        if (!held->exec()) {
-            const KogError err = db.StatementError(held->lastError().text());
-            // A statement that failed may be stale (a schema changed meanwhile): prepare it anew next time.
-            db.ForgetPrepared(st.parsed.positional);
-            st.kept.reset();
-            throw err;
-        }
+        const TStatementCache::Lease held = db.RunPrepared(st.parsed.positional, int(st.fields.size()), [&](int i) {
+            return engine.toEngine(st.old[i] ? r.old.at(st.fields[i]) : r.values.at(st.fields[i]));
+        });
         touched = held->numRowsAffected();
         if (status == TUpdateStatus::usInserted)
             insertedId = engine.insertedId(*held);
-        held->finish();
     });
     if (UpdateObject->ExpectsOneRow() && status != TUpdateStatus::usInserted && touched != 1)
         throw RowChanged(Name);

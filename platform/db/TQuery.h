@@ -22,10 +22,6 @@ class TQuery : public TDataSet {
 public:
     explicit TQuery(QObject* parent = nullptr);
     TQuery(const QString& alias, const QStringList& sql, QObject* parent = nullptr);
-    // A closed query of the given name on alias, kept from one call to the next
-    // (its text read and its fields found once), for a statement run at every
-    // save by code that owns no query. Held until the process ends.
-    static TQuery& Kept(const QString& alias, const QString& name, const QStringList& sql);
     ~TQuery() override;
 
     QString DatabaseName;
@@ -84,7 +80,8 @@ private:
     template <class Fn>
     auto Named(Fn&& fn) const;
     void SyncParams();
-    void bindParams(QSqlQuery& q, const DbEngine& engine);
+    // The value of the parameter at occurrence i of the statement, as the engine takes it.
+    QVariant ParamValue(int i, const DbEngine& engine) const;
     // statement: the one whose columns' declarations the engine may read, if any.
     void loadFields(const QSqlRecord& rec, const QSqlQuery* statement, const DbEngine& engine);
     // Adds up to count rows (-1: all) from source (next(expected), value(column)),
@@ -104,9 +101,6 @@ private:
     int m_rowsAffected = 0;
     qint64 m_lastInsertId = 0;
     std::unique_ptr<TListCursor> m_cursor; // the statement of a list fetched in packets
-    // The connection's kept statement of this text, found without hashing the text again.
-    std::weak_ptr<QSqlQuery> m_kept;
-    const TDatabase* m_keptOn = nullptr;
     struct Column {
         QString name;
         TFieldType type = TFieldType::ftString;
@@ -127,8 +121,6 @@ private:
         QString version;         // the update object's version column it was built for
         int versionIndex = -1;   // that column's field, found with the others
         quint64 fieldsFoundIn = 0; // the write that last checked them
-        std::weak_ptr<QSqlQuery> kept;
-        const TDatabase* keptOn = nullptr;
     };
     RowStatement m_rowStatements[3];
     // Each write of cached or posted rows; the field list cannot change within one.

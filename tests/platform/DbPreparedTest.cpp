@@ -5,10 +5,23 @@
 
 #include <gtest/gtest.h>
 
-// Queries reopened with new values reuse the connection's prepared statement;
-// what they return must not depend on that.
+// Queries reopened with new values, or built afresh at every call, reuse the
+// connection's prepared statement of their text; what they return must not
+// depend on that.
 class DbPrepared : public ::testing::Test {
 protected:
+    quint64 prepared() const { return db->Statements().Prepared(); }
+    int kept() const { return db->Statements().Count(); }
+    QStringList codes(const QString& sql)
+    {
+        TQuery q("DMDATA", {sql});
+        q.Open();
+        QStringList out;
+        for (q.First(); !q.Eof(); q.Next())
+            out << q.Fields(0).AsString();
+        return out;
+    }
+
     void SetUp() override
     {
         db = server.connect("DMDATA", server.createDatabase("PREP"));
@@ -64,4 +77,195 @@ TEST_F(DbPrepared, ReopenedWithNewValuesAcrossReconnectAndSchemaChange)
     a.Close();
     a.Open();
     EXPECT_EQ(a.RecordCount(), 1);
+}
+
+TEST_F(DbPrepared, QueriesBuiltAfreshShareOneStatementAndNoValueCarriesOver)
+{
+    const QStringList insert = {"INSERT INTO Item (Code, Price) VALUES (:Code, :Price)"};
+    const auto add = [&](const char* code, const QVariant& price) {
+        TQuery q("DMDATA", insert);
+        q.ParamByName("Code").setAsString(code);
+        if (price.isValid())
+            q.ParamByName("Price").setAsFloat(price.toDouble());
+        q.ExecSQL();
+    };
+    const auto price = [&](const char* code) {
+        TQuery q("DMDATA", {"SELECT Price FROM Item WHERE Code = :Code"});
+        q.ParamByName("Code").setAsString(code);
+        q.Open();
+        return q.FieldByName("Price").Value();
+    };
+    add("C", 3);
+    EXPECT_EQ(price("C").toDouble(), 3.0);
+    const quint64 before = prepared();
+    add("D", QVariant()); // the last caller's price stays with the last caller
+    EXPECT_TRUE(price("D").isNull());
+    EXPECT_EQ(price("A").toDouble(), 1.0);
+    EXPECT_EQ(prepared(), before);
+
+    // A statement is never run with fewer values than it was prepared for.
+    EXPECT_THROW(db->RunPrepared("INSERT INTO Item (Code, Price) VALUES (?, ?)", 1, [](int) { return QVariant("E"); }),
+                 KogError);
+    EXPECT_TRUE(codes("SELECT Code FROM Item WHERE Code = 'E'").isEmpty());
+}
+
+// A value bound again as it stands is left in place; one that only compares
+// equal (an empty text and no text, zero and a null number) is not.
+TEST_F(DbPrepared, EveryRunStoresItsOwnValuesNullsAndEmptyTextsApart)
+{
+    db->ExecSQL("CREATE TABLE Val (Id INTEGER, T VARCHAR(10), N INTEGER)");
+    const struct {
+        QVariant text, number;
+    } rows[] = {
+        {QString(""), 0},
+        {QString(), QVariant(QMetaType::fromType<int>())},
+        {QString(""), 0},
+        {QVariant(), QVariant()},
+        {QString("x"), 7},
+        {QString("x"), 7},
+        {QString("X"), qint64(7)},
+    };
+    for (int i = 0; i < int(std::size(rows)); ++i)
+        db->RunPrepared("INSERT INTO Val (Id, T, N) VALUES (?, ?, ?)", 3, [&](int c) {
+            return c == 0 ? QVariant(i) : c == 1 ? rows[i].text : rows[i].number;
+        });
+    TQuery stored("DMDATA", {"SELECT T, N FROM Val ORDER BY Id"});
+    stored.Open();
+    ASSERT_EQ(stored.RecordCount(), int(std::size(rows)));
+    for (const auto& row : rows) {
+        SCOPED_TRACE(stored.RecNo());
+        const bool noText = row.text.isNull() || (row.text.typeId() == QMetaType::QString && row.text.toString().isNull());
+        EXPECT_EQ(stored.FieldByName("T").IsNull(), noText);
+        EXPECT_EQ(stored.FieldByName("T").AsString(), row.text.toString());
+        EXPECT_EQ(stored.FieldByName("N").IsNull(), row.number.isNull());
+        EXPECT_EQ(stored.FieldByName("N").AsInteger(), row.number.toInt());
+        stored.Next();
+    }
+}
+
+TEST_F(DbPrepared, ATextInUseGivesASecondUserAStatementOfItsOwn)
+{
+    const QString list = "SELECT Code FROM Item ORDER BY Code";
+    EXPECT_EQ(codes(list), (QStringList{"A", "B"}));
+    const quint64 before = prepared();
+    const int keptBefore = kept();
+    {
+        TStatementCache::Lease reading = db->RunPrepared(list, 0, {}, true);
+        EXPECT_TRUE(reading.Reused());
+        QStringList read;
+        const auto readOne = [&] {
+            const bool more = reading->next();
+            if (more)
+                read << reading->value(0).toString();
+            return more;
+        };
+        readOne();
+        // The shared server's driver takes in a result whole before another statement runs.
+        if (!db->Engine().streamsBesideOtherStatements())
+            while (readOne()) {}
+        EXPECT_EQ(codes(list), (QStringList{"A", "B"})) << "read on a statement of its own";
+        EXPECT_EQ(prepared(), before + 1);
+        while (readOne()) {}
+        EXPECT_EQ(read, (QStringList{"A", "B"})) << "the first read went on where it was";
+    }
+    // Back in the cache, the kept statement is lent again; the second was used once.
+    EXPECT_EQ(codes(list), (QStringList{"A", "B"}));
+    EXPECT_EQ(prepared(), before + 1);
+    EXPECT_EQ(kept(), keptBefore);
+}
+
+TEST_F(DbPrepared, AFullCacheMakesRoomByTheStatementUsedLongestAgo)
+{
+    const QString hot = "SELECT Code FROM Item WHERE Code = 'A'";
+    EXPECT_EQ(codes(hot), QStringList{"A"});
+    const quint64 before = prepared();
+    const int others = TStatementCache::Capacity + 100;
+    for (int i = 0; i < others; ++i) {
+        EXPECT_EQ(codes(QString("SELECT Code FROM Item WHERE Price = %1").arg(i + 1)).size(), i < 2 ? 1 : 0);
+        if (i % 50 == 0)
+            EXPECT_EQ(codes(hot), QStringList{"A"});
+    }
+    EXPECT_EQ(prepared(), before + others) << "the statement in use all along stayed prepared";
+    EXPECT_EQ(kept(), TStatementCache::Capacity);
+    EXPECT_EQ(codes("SELECT Code FROM Item WHERE Price = 1"), QStringList{"A"});
+    EXPECT_EQ(prepared(), before + others + 1) << "one of the oldest made room";
+}
+
+TEST_F(DbPrepared, OnlySchemaChangesDropTheKeptStatements)
+{
+    const struct {
+        const char* sql;
+        bool schema;
+    } cases[] = {
+        {"INSERT INTO Item (Code, Price) VALUES ('C', 3)", false},
+        {"UPDATE Item SET Price = 4 WHERE Code = 'C'", false},
+        {"SELECT COUNT(*) FROM Item", false},
+        {"DELETE FROM Item WHERE Code = 'C'", false},
+        {"CREATE TABLE Other (Id INTEGER)", true},
+        {"  -- a note\n/* and another */ create index OtherId ON Other (Id)", true},
+        {"ALTER TABLE Other ADD Name VARCHAR(10)", true},
+        {"DROP TABLE Other", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sql);
+        codes("SELECT Code FROM Item ORDER BY Code");
+        ASSERT_GT(kept(), 0);
+        const quint64 before = prepared();
+        db->ExecSQL(c.sql);
+        EXPECT_EQ(kept() == 0, c.schema);
+        codes("SELECT Code FROM Item ORDER BY Code");
+        EXPECT_EQ(prepared(), before + (c.schema ? 1 : 0));
+    }
+    // The same through a query with parameters.
+    const quint64 before = prepared();
+    TQuery update("DMDATA", {"UPDATE Item SET Price = :Price WHERE Code = :Code"});
+    update.ParamByName("Price").setAsFloat(5);
+    update.ParamByName("Code").setAsString("B");
+    update.ExecSQL();
+    EXPECT_EQ(update.RowsAffected(), 1);
+    codes("SELECT Code FROM Item ORDER BY Code");
+    EXPECT_EQ(prepared(), before + 1);
+}
+
+TEST_F(DbPrepared, AnUpgradeScriptRunsOncePerSessionAndAgainAfterASchemaChange)
+{
+    const QString script = "{IF NO COLUMN Item.Flag} ALTER TABLE Item ADD Flag CHAR(1)\n/\n"
+                           "UPDATE Item SET Flag = 'N' WHERE Flag IS NULL\n/\n";
+    const auto unset = [&] {
+        TQuery q("DMDATA", {"SELECT COUNT(*) FROM Item WHERE Flag IS NULL"});
+        q.Open();
+        return q.Fields(0).AsInteger();
+    };
+    db->ExecScriptOnce(script);
+    EXPECT_EQ(unset(), 0);
+    db->ExecSQL("INSERT INTO Item (Code, Price) VALUES ('C', 3)");
+    db->ExecScriptOnce(script);
+    EXPECT_EQ(unset(), 1) << "run once on this session";
+    db->Close();
+    db->ExecScriptOnce(script);
+    EXPECT_EQ(unset(), 0) << "a new session runs it again";
+    db->ExecSQL("INSERT INTO Item (Code, Price) VALUES ('D', 4)");
+    db->ExecSQL("ALTER TABLE Item ADD Other INTEGER");
+    db->ExecScriptOnce(script);
+    EXPECT_EQ(unset(), 0) << "so does a schema change";
+}
+
+// The shared server refuses a kept statement whose columns another session
+// changed; read outside a transaction, it is prepared anew.
+TEST_F(DbPrepared, AStatementAnotherSessionOutdatedIsPreparedAnew)
+{
+    if (!server.isPostgres())
+        GTEST_SKIP() << "the embedded engine's driver cannot read a statement widened by another session";
+    TQuery a("DMDATA", {"SELECT * FROM Item WHERE Code = :Code"});
+    a.ParamByName("Code").setAsString("A");
+    a.Open();
+    EXPECT_EQ(a.FindField("Extra"), nullptr);
+    std::unique_ptr<TDatabase> other = server.connect("OTHERDB", db->ParamValue("DATABASE NAME"));
+    other->ExecSQL("ALTER TABLE Item ADD Extra INTEGER");
+    other->ExecSQL("UPDATE Item SET Extra = 7");
+    a.Close();
+    a.Open();
+    ASSERT_NE(a.FindField("Extra"), nullptr);
+    EXPECT_EQ(a.FieldByName("Extra").AsInteger(), 7);
+    EXPECT_EQ(a.FieldByName("Code").AsString(), "A");
 }

@@ -91,6 +91,22 @@ TEST_F(DocPrintForm, SchemaStepAddsTheColumnAndSetsBlankPreviewFlagsToN)
     EXPECT_EQ(f.value("SELECT COUNT(*) FROM SystemForm WHERE ShowPrintPreview = 'N'").toInt(), 4);
 }
 
+// The schema step only adds what an older database lacks: once on a connection is enough.
+TEST_F(DocPrintForm, SchemaStepRunsAtTheFirstShowingOnAConnection)
+{
+    form(1, "POS-P", "one", "a.frf", "");
+    show("PP1", 2026, "POS-P");
+    FrDocPrintForm->BExit->click();
+    form(2, "POS-P", "two", "b.frf", "");
+    show("PP1", 2026, "POS-P");
+    FrDocPrintForm->BExit->click();
+    EXPECT_EQ(f.value("SELECT COUNT(*) FROM SystemForm WHERE ShowPrintPreview = 'N'").toInt(), 1);
+
+    DM->DMdata->Close();
+    show("PP1", 2026, "POS-P");
+    EXPECT_EQ(f.value("SELECT COUNT(*) FROM SystemForm WHERE ShowPrintPreview = 'N'").toInt(), 2);
+}
+
 TEST_F(DocPrintForm, NoLayoutForTheCodeClosesAtOnceWithNothingPrinted)
 {
     form(1, "POS-S", "service", "a.frf");

@@ -964,4 +964,30 @@ TEST_F(Save, PrintDocumentMarksTheBillWhenPrinted)
     }
 }
 
+// The document dialog shown after every save: it leaves the statements the
+// save prepared as they are, so the next save prepares nothing anew.
+TEST_F(Save, ADocumentPrintBetweenTwoSavesLeavesTheSavesStatementsPrepared)
+{
+    int shown = 0;
+    const auto saveAndShowDocuments = [&](bool onTheSameForm) {
+        newBill({{1, "P001", 1, 1, 10}}, onTheSameForm);
+        fx.modal.answer(mrYes);
+        fx.modal.operate([&](QDialog* d) {
+            d->show();
+            EXPECT_TRUE(static_cast<TFrDocPrintForm*>(d)->QSystemForm->Active()) << "the dialog read its layouts";
+            ++shown;
+            d->reject();
+            return int(mrCancel);
+        });
+        f->AcSaveExecute(f->AcSave);
+    };
+    saveAndShowDocuments(false);
+    saveAndShowDocuments(true);
+    const quint64 prepared = DM->DMdata->Statements().Prepared();
+    saveAndShowDocuments(true);
+    EXPECT_EQ(DM->DMdata->Statements().Prepared(), prepared);
+    EXPECT_EQ(shown, 3);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd WHERE PosNo IN ('PP26000004', 'PP26000005', 'PP26000006')"), 3);
+}
+
 } // namespace
