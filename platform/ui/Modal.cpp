@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -196,6 +197,8 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value)
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
     dialog.setTextValue(value);
+    // A window manager cuts a title wider than its window; the question is in the title.
+    dialog.setMinimumWidth(std::min(640, dialog.fontMetrics().horizontalAdvance(caption) + 160));
     const FocusReturn focusBack(&dialog);
     if (dialog.exec() != QDialog::Accepted)
         return false;
