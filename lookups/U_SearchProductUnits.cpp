@@ -99,8 +99,16 @@ void TF_SearchProductUnits::BSearchClick(QObject*)
                     "WHERE P.Id = U.Product AND X.Product = U.Product AND X.ProductUnits = U.Id",
                     "  AND X.Price > 0 AND X.PriceType = :PriceType"};
     const QString name = InputName->text().trimmed();
-    if (!name.isEmpty())
-        sql << (FullWord->isChecked() ? "  AND UPPER(P.ThaiName) = UPPER(:Name)" : "  AND UPPER(P.ThaiName) LIKE UPPER(:Name)");
+    if (!name.isEmpty()) {
+        const QString match =
+            FullWord->isChecked() ? "UPPER(%1.ThaiName) = UPPER(:Name)" : "UPPER(%1.ThaiName) LIKE UPPER(:Name)";
+        // A name no product has ends the search after one pass over the
+        // products (a test the engines run once), not a look-up per unit.
+        sql << "  AND " + match.arg("P") << "  AND EXISTS (SELECT 1 FROM Product Q WHERE " + match.arg("Q") + ")";
+    }
+    // A name leaves few units: they are found fastest from the products, not
+    // by walking every unit in bar-code order with a look-up each.
+    Query1->PlanForAllRows = !name.isEmpty();
     const QString barCode = EdBarcode->text().trimmed();
     if (!barCode.isEmpty())
         sql << "  AND UPPER(U.BarCode) LIKE UPPER(:BarCode)";

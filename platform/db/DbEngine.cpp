@@ -20,7 +20,7 @@ void DbEngine::checkPlainName(const QString& name)
                                "letters, digits and underscores.").arg(name.left(80)));
 }
 
-void DbEngine::declareCursor(QSqlDatabase&, const QString&, const QString&, const QVariantList&) const
+void DbEngine::declareCursor(QSqlDatabase&, const QString&, const QString&, const QVariantList&, bool) const
 {
     throw KogError(QString("The %1 engine reads its lists beside other statements: it declares no cursor").arg(name()));
 }

@@ -73,10 +73,11 @@ public:
     // a connection of its own (declareCursor), as the driver reads a result whole.
     virtual bool streamsBesideOtherStatements() const = 0;
     // Declares the cursor name over sql, whose parameters are marked $1, $2, ...
-    // and bound to values, in the transaction open on db. Throws KogError with
+    // and bound to values, in the transaction open on db; planned for reading
+    // every row when forAllRows, else for its first rows. Throws KogError with
     // the engine's text.
     virtual void declareCursor(QSqlDatabase& db, const QString& name, const QString& sql,
-                               const QVariantList& values) const;
+                               const QVariantList& values, bool forAllRows) const;
 
     // Values on their way into the engine.
     virtual QVariant toEngine(const QVariant& v) const = 0;

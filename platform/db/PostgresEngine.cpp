@@ -282,14 +282,33 @@ PGconn* serverConnection(QSqlDatabase& db)
         return *static_cast<PGconn* const*>(h.constData());
     return nullptr;
 }
+
+// Takes the result of a command that returns no rows; throws KogError worded
+// as the driver words its errors (the server's message and its code) when it failed.
+void checkResult(PGconn* conn, PGresult* r)
+{
+    if (PQresultStatus(r) == PGRES_COMMAND_OK) {
+        PQclear(r);
+        return;
+    }
+    QString text = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed();
+    if (const char* code = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr)
+        text += QString("(%1)").arg(QString::fromLatin1(code));
+    PQclear(r);
+    throw KogError(text);
+}
 } // namespace
 
 void PostgresEngine::declareCursor(QSqlDatabase& db, const QString& name, const QString& sql,
-                                   const QVariantList& values) const
+                                   const QVariantList& values, bool forAllRows) const
 {
     PGconn* conn = serverConnection(db);
     if (!conn || PQstatus(conn) != CONNECTION_OK)
         throw KogError(QString("the connection is closed"));
+    // The server plans a cursor for a quick tenth of its rows: a plan that
+    // walks the whole list in order to find the few rows of narrow criteria.
+    if (forAllRows)
+        checkResult(conn, PQexec(conn, "SET LOCAL cursor_tuple_fraction = 1"));
     std::vector<ServerParam> params;
     params.reserve(values.size());
     for (const QVariant& v : values)
@@ -304,16 +323,6 @@ void PostgresEngine::declareCursor(QSqlDatabase& db, const QString& name, const 
         formats.push_back(p.format);
     }
     const QByteArray statement = ("DECLARE " + name + " NO SCROLL CURSOR FOR " + sql).toUtf8();
-    PGresult* r = PQexecParams(conn, statement.constData(), int(params.size()), types.data(), texts.data(),
-                               lengths.data(), formats.data(), 0);
-    if (PQresultStatus(r) == PGRES_COMMAND_OK) {
-        PQclear(r);
-        return;
-    }
-    // As the driver words its errors: the server's message and its code.
-    QString text = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed();
-    if (const char* code = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr)
-        text += QString("(%1)").arg(QString::fromLatin1(code));
-    PQclear(r);
-    throw KogError(text);
+    checkResult(conn, PQexecParams(conn, statement.constData(), int(params.size()), types.data(), texts.data(),
+                                   lengths.data(), formats.data(), 0));
 }

@@ -31,8 +31,8 @@ public:
     QString reseedStatement(const QString& table) const override;
     // Its forward-only mode streams rows that the next statement on the connection drops.
     bool streamsBesideOtherStatements() const override { return false; }
-    void declareCursor(QSqlDatabase& db, const QString& name, const QString& sql,
-                       const QVariantList& values) const override;
+    void declareCursor(QSqlDatabase& db, const QString& name, const QString& sql, const QVariantList& values,
+                       bool forAllRows) const override;
     QVariant toEngine(const QVariant& v) const override;
     QString scrubError(const QString& text, const DbTarget& t) const override;
 

@@ -37,12 +37,12 @@ void TListConnection::Exec(const QString& sql)
         throw KogError(q.lastError().text());
 }
 
-void TListConnection::Declare(const QString& sql, const QVariantList& values)
+void TListConnection::Declare(const QString& sql, const QVariantList& values, bool forAllRows)
 {
     Exec("BEGIN READ ONLY");
     m_inList = true;
     try {
-        m_engine.declareCursor(m_db, Cursor, sql, values);
+        m_engine.declareCursor(m_db, Cursor, sql, values, forAllRows);
     } catch (const KogError&) {
         End();
         throw;

@@ -27,8 +27,9 @@ public:
     bool IsOpen() const { return m_db.isOpen(); }
 
     // Starts a list: the transaction and the cursor over sql (parameters
-    // marked $1, $2, ...) with values. Throws KogError with the engine's text.
-    void Declare(const QString& sql, const QVariantList& values);
+    // marked $1, $2, ...) with values, planned for reading every row when
+    // forAllRows. Throws KogError with the engine's text.
+    void Declare(const QString& sql, const QVariantList& values, bool forAllRows);
     // The next rows of the list, count at most. Throws KogError with the engine's text.
     QSqlQuery& Fetch(int count);
     // Ends the list: its transaction, and the cursor with it. Never throws: a

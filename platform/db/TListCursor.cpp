@@ -131,7 +131,7 @@ private:
 } // namespace
 
 std::unique_ptr<TListCursor> TListCursor::Open(TDatabase& db, const ParsedSql& sql, const QVariantList& values,
-                                               int firstRows)
+                                               int firstRows, bool forAllRows)
 {
     // Inside a transaction the list must see what the transaction wrote: only
     // the database's own connection does.
@@ -143,7 +143,7 @@ std::unique_ptr<TListCursor> TListCursor::Open(TDatabase& db, const ParsedSql& s
             if (!conn)
                 break;
             try {
-                conn->Declare(sql.numbered(), values);
+                conn->Declare(sql.numbered(), values, forAllRows);
             } catch (const KogError& e) {
                 const KogError error = db.ListError(e.message(), !conn->IsOpen());
                 conn->InUse = false;

@@ -17,9 +17,10 @@ struct ParsedSql;
 class TListCursor {
 public:
     // Runs the statement with its values (in the order of its parameter marks)
-    // and reads its first rows, firstRows at most. Throws KogError.
+    // and reads its first rows, firstRows at most; forAllRows: the engine plans
+    // it for reading every row rather than for its first ones. Throws KogError.
     static std::unique_ptr<TListCursor> Open(TDatabase& db, const ParsedSql& sql, const QVariantList& values,
-                                             int firstRows);
+                                             int firstRows, bool forAllRows);
     virtual ~TListCursor() = default;
 
     virtual QSqlRecord Record() const = 0;

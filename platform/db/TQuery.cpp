@@ -192,7 +192,7 @@ void TQuery::OpenRows()
         QVariantList values;
         for (int i = 0; i < count; ++i)
             values << ParamValue(i, engine);
-        std::unique_ptr<TListCursor> cursor = TListCursor::Open(db, m_parsed, values, PacketRecords);
+        std::unique_ptr<TListCursor> cursor = TListCursor::Open(db, m_parsed, values, PacketRecords, PlanForAllRows);
         loadFields(cursor->Record(), cursor->Statement(), engine);
         CursorRows rows{*cursor};
         bool ended = false;

@@ -61,6 +61,10 @@ public:
     // query closes; navigation and counts cover the rows fetched so far.
     int PacketRecords = -1;
     int PacketMs = -1;
+    // With PacketRecords: the engine plans the statement for reading every row,
+    // not for a quick first row. For a list whose criteria leave few of its
+    // rows, where a plan for a quick start walks the whole list in order.
+    bool PlanForAllRows = false;
     // Fetches up to count further rows (-1: all that remain), stopping once
     // withinMs milliseconds have passed, after one row at least (-1: no
     // limit); the number added. They are announced as appended (RowsAppended).

@@ -198,3 +198,28 @@ TEST_F(ListInParts, AListLetGoLeavesNothingOpenOnTheServerAndTheNextListTakesIts
     // The server ends a session a moment after its client left.
     EXPECT_TRUE(QTest::qWaitFor([&] { return otherSessions().isEmpty(); }, 5000));
 }
+
+TEST_F(ListInParts, AListPlannedForAllItsRowsIsPlannedSoAndTheNextListForItsFirstRowsAgain)
+{
+    if (!server.isPostgres())
+        GTEST_SKIP() << "the embedded engine plans its statements as they are written";
+    TQuery setting("DMDATA", {"SELECT current_setting('cursor_tuple_fraction')"});
+    setting.Open();
+    const QString firstRows = setting.Fields(0).AsString();
+    ASSERT_NE(firstRows, "1");
+    TQuery list("DMDATA", {"SELECT current_setting('cursor_tuple_fraction') AS Fraction, Code FROM Item ORDER BY Id"});
+    list.PacketRecords = 5;
+    for (const bool all : {true, false, true}) {
+        SCOPED_TRACE(all ? "for all rows" : "for its first rows");
+        list.PlanForAllRows = all;
+        list.Open();
+        EXPECT_EQ(list.FieldByName("Fraction").AsString(), all ? QString("1") : firstRows);
+        list.FetchMore(-1);
+        EXPECT_EQ(codes(list).size(), 40);
+        list.Close();
+    }
+    // The main connection plans as before.
+    setting.Close();
+    setting.Open();
+    EXPECT_EQ(setting.Fields(0).AsString(), firstRows);
+}
