@@ -85,6 +85,10 @@ public:
     // text); dates holds one entry per column, unmarked. Text in any other
     // column stays text, whatever it looks like.
     virtual void markTextDates(const QSqlQuery&, std::vector<char>&) const {}
+    // Counts the times the engine itself prepared q's statement anew (after a
+    // change of the schema), which may change its columns; 0 where a statement
+    // keeps its columns (a shared server refuses to run one whose columns changed).
+    virtual quint64 preparation(const QSqlQuery&) const { return 0; }
 
     // Connection details (host, user, file paths, a connection string's password)
     // removed from an engine's error text.

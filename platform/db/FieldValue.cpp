@@ -2,7 +2,6 @@
 #include "platform/KogError.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace FieldValue {
 
@@ -123,10 +122,22 @@ QString storedDateText(const QDate& d, const QTime& t)
     // less than reading a format each time.
     if (!d.isValid() || !t.isValid() || d.year() < 1 || d.year() > 9999)
         return QDateTime(d, t).toString("yyyy-MM-dd HH:mm:ss");
-    char text[24];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(),
-                  t.minute(), t.second());
-    return QString::fromLatin1(text, 19);
+    QChar text[19];
+    QChar* at = text;
+    const auto put = [&at](int value, int width, char16_t after) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            at[i] = QChar(char16_t(u'0' + value % 10));
+        at += width;
+        if (after)
+            *at++ = QChar(after);
+    };
+    put(d.year(), 4, u'-');
+    put(d.month(), 2, u'-');
+    put(d.day(), 2, u' ');
+    put(t.hour(), 2, u':');
+    put(t.minute(), 2, u':');
+    put(t.second(), 2, 0);
+    return QString(text, 19);
 }
 
 QString storedDateText(const QDateTime& dt)

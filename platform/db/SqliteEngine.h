@@ -30,6 +30,7 @@ public:
     bool streamsBesideOtherStatements() const override { return true; }
     QVariant toEngine(const QVariant& v) const override;
     void markTextDates(const QSqlQuery& q, std::vector<char>& dates) const override;
+    quint64 preparation(const QSqlQuery& q) const override;
     QString scrubError(const QString& text, const DbTarget& t) const override;
 
     QString serverFolder(const DbTarget& server) const;

@@ -54,11 +54,12 @@ void TDataSet::ClearFields()
     }
     m_fields.clear();
     m_byName.clear();
-    ForgetTexts();
+    FieldsChanged();
 }
 
-void TDataSet::ForgetTexts()
+void TDataSet::FieldsChanged()
 {
+    ++m_fieldsVersion;
     for (TextSlot& slot : m_byText)
         slot = TextSlot();
 }
@@ -84,7 +85,7 @@ TField& TDataSet::AddField(const QString& name, TFieldType type, int size)
 
 TField& TDataSet::Indexed(TField& f)
 {
-    ForgetTexts();
+    FieldsChanged();
     const QString lower = f.FieldName.toLower();
     f.m_named = false;
     if (m_byName.contains(lower))
@@ -135,9 +136,10 @@ TField* TDataSet::FindField(const char* name) const
     TextSlot& slot = m_byText[(reinterpret_cast<quintptr>(name) >> 3) % m_byText.size()];
     if (slot.address == name && std::strcmp(slot.text.constData(), name) == 0)
         return slot.field;
+    // A name not found is remembered too: checks ask for columns a data set
+    // may lack at every row, and any change of the fields forgets both kinds.
     TField* f = FindField(QString::fromUtf8(name));
-    if (f)
-        slot = TextSlot{name, QByteArray(name), f};
+    slot = TextSlot{name, QByteArray(name), f};
     return f;
 }
 

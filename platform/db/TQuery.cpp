@@ -87,10 +87,13 @@ TParams& TQuery::Params()
 
 QVariant TQuery::ParamValue(int i, const DbEngine& engine) const
 {
-    return engine.toEngine(m_params.ParamByName(m_parsed.occurrences.at(i)).Value);
+    // The parameters were rebuilt from the parsed names, in their order.
+    const int at = m_parsed.nameAt.at(i);
+    const TParam& p = at < m_params.Count() ? m_params.Items(at) : m_params.ParamByName(m_parsed.occurrences.at(i));
+    return engine.toEngine(p.Value);
 }
 
-void TQuery::loadFields(const QSqlRecord& rec, const QSqlQuery* statement, const DbEngine& engine)
+void TQuery::loadFields(const QSqlRecord& rec, const std::vector<char>& textDates)
 {
     // Each column is copied out of the record once (every copy of a field
     // costs): its name, type and size. The type is the declared one, so text
@@ -99,9 +102,8 @@ void TQuery::loadFields(const QSqlRecord& rec, const QSqlQuery* statement, const
     // the kind of its first value that is not null (a number, a text).
     const int count = rec.count();
     m_columns.resize(count);
-    m_textDates.assign(count, 0);
-    if (statement)
-        engine.markTextDates(*statement, m_textDates);
+    m_textDates = textDates;
+    m_textDates.resize(count, 0);
     for (int i = 0; i < count; ++i) {
         const QSqlField column = rec.field(i);
         Column& c = m_columns[i];
@@ -193,7 +195,11 @@ void TQuery::OpenRows()
         for (int i = 0; i < count; ++i)
             values << ParamValue(i, engine);
         std::unique_ptr<TListCursor> cursor = TListCursor::Open(db, m_parsed, values, PacketRecords);
-        loadFields(cursor->Record(), cursor->Statement(), engine);
+        const QSqlRecord record = cursor->Record();
+        std::vector<char> textDates(record.count(), 0);
+        if (const QSqlQuery* statement = cursor->Statement())
+            engine.markTextDates(*statement, textDates);
+        loadFields(record, textDates);
         CursorRows rows{*cursor};
         bool ended = false;
         fetchRows(rows, PacketRecords, PacketMs, engine, ended);
@@ -204,7 +210,8 @@ void TQuery::OpenRows()
     // Held until every row is in: a second user of the text meanwhile gets a statement of its own.
     const TStatementCache::Lease q =
         db.RunPrepared(m_parsed.positional, count, [&](int i) { return ParamValue(i, engine); }, true);
-    loadFields(q->record(), &*q, engine);
+    const QSqlRecord record = q->record();
+    loadFields(record, q.TextDates(engine, record.count()));
     StatementRows rows{*q};
     bool ended = false;
     fetchRows(rows, -1, -1, engine, ended);
@@ -344,7 +351,8 @@ bool TQuery::ApplyRow(Row& r, TUpdateStatus status, bool readInsertId)
     QVariant insertedId;
     Named([&] {
         // Field indexes found once; a field list rebuilt since is looked up again.
-        for (size_t i = 0; st.fieldsFoundIn != m_write && i < st.fields.size(); ++i) {
+        const bool find = !st.fieldsFound || st.fieldsVersion != FieldsVersion();
+        for (size_t i = 0; find && i < st.fields.size(); ++i) {
             if (NamesField(st.fieldNames[i], st.fields[i]))
                 continue;
             TField* f = FindField(st.fieldNames[i]);
@@ -352,10 +360,11 @@ bool TQuery::ApplyRow(Row& r, TUpdateStatus status, bool readInsertId)
                 throw KogError(QString("%1: Field '%2' not found for the update statement").arg(Name, st.fieldNames[i]));
             st.fields[i] = f->Index();
         }
-        for (size_t i = 0; st.fieldsFoundIn != m_write && i < st.fields.size(); ++i)
+        for (size_t i = 0; find && i < st.fields.size(); ++i)
             if (!st.version.isEmpty() && st.fieldNames[i].compare(st.version, Qt::CaseInsensitive) == 0)
                 st.versionIndex = st.fields[i];
-        st.fieldsFoundIn = m_write;
+        st.fieldsFound = true;
+        st.fieldsVersion = FieldsVersion();
         const DbEngine& engine = db.Engine();
         const TStatementCache::Lease held = db.RunPrepared(st.parsed.positional, int(st.fields.size()), [&](int i) {
             return engine.toEngine(st.old[i] ? r.old.at(st.fields[i]) : r.values.at(st.fields[i]));
@@ -381,7 +390,6 @@ bool TQuery::ApplyRow(Row& r, TUpdateStatus status, bool readInsertId)
 void TQuery::ApplyUpdates()
 {
     CheckBrowseMode();
-    ++m_write;
     for (Row& r : DeletedRows())
         ApplyRow(r, TUpdateStatus::usDeleted, false);
     bool idUnread = false;
@@ -402,7 +410,6 @@ void TQuery::DoPostRow(Row& r)
 {
     if (CachedUpdates || !UpdateObject)
         return;
-    ++m_write;
     ApplyRow(r, r.status);
     r.status = TUpdateStatus::usUnmodified;
     r.old = r.values;
@@ -412,7 +419,6 @@ void TQuery::DoDeleteRow(Row& r)
 {
     if (CachedUpdates || !UpdateObject)
         return;
-    ++m_write;
     if (r.status != TUpdateStatus::usInserted)
         ApplyRow(r, TUpdateStatus::usDeleted);
     r.status = TUpdateStatus::usDeleted;

@@ -82,8 +82,8 @@ private:
     void SyncParams();
     // The value of the parameter at occurrence i of the statement, as the engine takes it.
     QVariant ParamValue(int i, const DbEngine& engine) const;
-    // statement: the one whose columns' declarations the engine may read, if any.
-    void loadFields(const QSqlRecord& rec, const QSqlQuery* statement, const DbEngine& engine);
+    // textDates: per column of rec, a date the engine hands over as text.
+    void loadFields(const QSqlRecord& rec, const std::vector<char>& textDates);
     // Adds up to count rows (-1: all) from source (next(expected), value(column)),
     // stopping once withinMs have passed, after one row at least; ended: the source has no more.
     template <class Source>
@@ -120,10 +120,9 @@ private:
         std::vector<int> fields; // per occurrence, the field index last found
         QString version;         // the update object's version column it was built for
         int versionIndex = -1;   // that column's field, found with the others
-        quint64 fieldsFoundIn = 0; // the write that last checked them
+        bool fieldsFound = false;
+        quint64 fieldsVersion = 0; // of the field list they were found in
     };
     RowStatement m_rowStatements[3];
-    // Each write of cached or posted rows; the field list cannot change within one.
-    quint64 m_write = 0;
     RowStatement& RowStatementFor(TUpdateStatus status);
 };

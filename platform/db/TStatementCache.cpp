@@ -1,4 +1,5 @@
 #include "platform/db/TStatementCache.h"
+#include "platform/db/DbEngine.h"
 
 TStatementCache::Lease& TStatementCache::Lease::operator=(Lease&& other) noexcept
 {
@@ -17,6 +18,19 @@ void TStatementCache::Lease::Release()
     m_entry->q.finish();
     m_entry->lent = false;
     m_entry.reset();
+}
+
+const std::vector<char>& TStatementCache::Lease::TextDates(const DbEngine& engine, int columns) const
+{
+    Entry& e = *m_entry;
+    const quint64 preparation = engine.preparation(e.q);
+    if (!e.textDatesRead || e.textDatesFor != preparation || int(e.textDates.size()) != columns) {
+        e.textDates.assign(columns, 0);
+        engine.markTextDates(e.q, e.textDates);
+        e.textDatesFor = preparation;
+        e.textDatesRead = true;
+    }
+    return e.textDates;
 }
 
 TStatementCache::Lease TStatementCache::Lend(const QString& sql)

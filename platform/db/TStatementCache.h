@@ -3,6 +3,9 @@
 #include <QSqlQuery>
 #include <QString>
 #include <memory>
+#include <vector>
+
+class DbEngine;
 
 // The prepared statements of one connection, by their text (with "?" marks),
 // so that a query built afresh at every call runs as cheaply as one kept.
@@ -16,6 +19,11 @@ class TStatementCache {
         QSqlQuery q;
         quint64 used = 0;
         bool lent = false;
+        // Which result columns are dates kept as text, for the preparation of
+        // the statement they were read under.
+        std::vector<char> textDates;
+        quint64 textDatesFor = 0;
+        bool textDatesRead = false;
         explicit Entry(QSqlQuery&& query) : q(std::move(query)) {}
     };
 
@@ -35,6 +43,11 @@ public:
         QSqlQuery* operator->() const { return &m_entry->q; }
         // True when the statement was prepared for an earlier run.
         bool Reused() const { return m_reused; }
+        // Of the statement just run, with columns result columns: which are
+        // dates the engine hands over as text (DbEngine::markTextDates). Asked
+        // of the engine once for each preparation of the statement, since a
+        // statement's columns change only when it is prepared anew.
+        const std::vector<char>& TextDates(const DbEngine& engine, int columns) const;
 
     private:
         friend class TStatementCache;

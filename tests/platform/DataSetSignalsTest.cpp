@@ -228,4 +228,13 @@ TEST(DataSetFields, ANameWrittenIntoAReusedBufferFindsItsOwnField)
     EXPECT_THROW(ds.FieldByName(name), KogError);
     std::strcpy(name, "CODE");
     EXPECT_EQ(ds.FindField(name), &ds.Fields(0));
+
+    // A name found missing is found once the data set has that field.
+    const char* const added = "Added";
+    EXPECT_EQ(ds.FindField(added), nullptr);
+    EXPECT_EQ(ds.FindField(added), nullptr);
+    ds.Close();
+    ds.AddFieldDef("Added", TFieldType::ftInteger);
+    ds.Open();
+    EXPECT_EQ(ds.FindField(added), &ds.Fields(2));
 }

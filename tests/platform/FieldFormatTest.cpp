@@ -155,6 +155,7 @@ TEST(FieldFormat, StoredDateTextWritesAndReadsBackEveryPart)
         {QDateTime(QDate(2026, 12, 14), QTime(0, 0)), "2026-12-14 00:00:00"},
         {QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 678)), "2026-01-02 03:04:05"},
         {QDateTime(QDate(999, 12, 31), QTime(23, 59, 59)), "0999-12-31 23:59:59"},
+        {QDateTime(QDate(9876, 10, 29), QTime(19, 48, 37)), "9876-10-29 19:48:37"},
         {QDateTime(), ""},
     };
     for (const Case& c : cases) {
