@@ -57,13 +57,6 @@ void TDataSet::ClearFields()
     FieldsChanged();
 }
 
-void TDataSet::FieldsChanged()
-{
-    ++m_fieldsVersion;
-    for (TextSlot& slot : m_byText)
-        slot = TextSlot();
-}
-
 TField& TDataSet::AddField(const QString& name, TFieldType type, int size)
 {
     const int index = static_cast<int>(m_fields.size());
@@ -133,13 +126,22 @@ TField* TDataSet::FindField(const char* name) const
 {
     if (!name)
         return nullptr;
-    TextSlot& slot = m_byText[(reinterpret_cast<quintptr>(name) >> 3) % m_byText.size()];
-    if (slot.address == name && std::strcmp(slot.text.constData(), name) == 0)
+    // Literals lie a few bytes apart: every bit of the address picks the slot.
+    static_assert(std::tuple_size_v<decltype(m_byText)> == 64, "six bits pick the slot");
+    const quint64 address = reinterpret_cast<quintptr>(name);
+    TextSlot& slot = m_byText[(address * 0x9E3779B97F4A7C15ULL) >> 58];
+    const bool sameText = slot.address == name && std::strcmp(slot.text.constData(), name) == 0;
+    if (sameText && slot.fieldsVersion == m_fieldsVersion)
         return slot.field;
     // A name not found is remembered too: checks ask for columns a data set
     // may lack at every row, and any change of the fields forgets both kinds.
     TField* f = FindField(QString::fromUtf8(name));
-    slot = TextSlot{name, QByteArray(name), f};
+    slot.field = f;
+    slot.fieldsVersion = m_fieldsVersion;
+    if (!sameText) {
+        slot.address = name;
+        slot.text = QByteArray(name);
+    }
     return f;
 }
 

@@ -180,11 +180,12 @@ private:
         const char* address = nullptr;
         QByteArray text;
         TField* field = nullptr;
+        quint64 fieldsVersion = 0; // of the fields it was found among
     };
     mutable std::array<TextSlot, 64> m_byText;
     // The fields were put aside or one was added: names are looked up afresh.
-    void FieldsChanged();
-    quint64 m_fieldsVersion = 0;
+    void FieldsChanged() { ++m_fieldsVersion; }
+    quint64 m_fieldsVersion = 1;
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_inputWriters;
     std::vector<Row> m_rows;
     std::vector<Row> m_deleted;
