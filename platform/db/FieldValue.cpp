@@ -70,6 +70,9 @@ int asInteger(const QVariant& v)
 
 double asFloat(const QVariant& v)
 {
+    // Every amount of every line is read here: one held as a number is taken as it stands.
+    if (v.metaType().id() == QMetaType::Double)
+        return v.isNull() ? 0.0 : *static_cast<const double*>(v.constData());
     if (v.isNull() || !v.isValid())
         return 0.0;
     if (v.metaType().id() == QMetaType::QString) {

@@ -111,7 +111,9 @@ bool TDataSet::NamesField(const QString& name, int field) const
     if (field < 0 || field >= FieldCount())
         return false;
     const TField& f = *m_fields[field];
-    return f.m_named && f.FieldName.compare(name, Qt::CaseInsensitive) == 0;
+    // Asked for every control at every value written: names of another
+    // length, which no case makes equal, are told apart without comparing.
+    return f.m_named && f.FieldName.size() == name.size() && f.FieldName.compare(name, Qt::CaseInsensitive) == 0;
 }
 
 TField& TDataSet::FieldByName(const QString& name) const
