@@ -40,9 +40,14 @@ QString asString(const QVariant& v)
 
 qint64 asLargeInt(const QVariant& v)
 {
+    const int t = v.metaType().id();
+    // Ids and codes are read at every line: one held as a whole number is taken as it stands.
+    if (t == QMetaType::LongLong)
+        return v.isNull() ? 0 : *static_cast<const qlonglong*>(v.constData());
+    if (t == QMetaType::Int)
+        return v.isNull() ? 0 : *static_cast<const int*>(v.constData());
     if (v.isNull() || !v.isValid())
         return 0;
-    const int t = v.metaType().id();
     if (t == QMetaType::Double || t == QMetaType::Float)
         return static_cast<qint64>(std::llround(v.toDouble()));
     if (t == QMetaType::QString) {
