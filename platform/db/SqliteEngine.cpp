@@ -185,16 +185,20 @@ QVariant SqliteEngine::toEngine(const QVariant& v) const
     }
 }
 
-void SqliteEngine::markTextDates(const QSqlQuery& q, std::vector<char>& dates) const
+void SqliteEngine::describeColumns(const QSqlQuery& q, std::vector<char>& dates, std::vector<char>& runTyped) const
 {
     // Qt's driver types a column by its declared type but takes a date for
-    // text; the statement itself still knows what each column was declared.
+    // text, and a column with no declared type by its first value; the
+    // statement itself still knows what each column was declared.
     sqlite3_stmt* stmt = statementOf(q);
     if (!stmt)
         return;
-    const int count = std::min(int(dates.size()), sqlite3_column_count(stmt));
-    for (int i = 0; i < count; ++i)
-        dates[i] = declaresDate(sqlite3_column_decltype(stmt, i));
+    const int count = std::min({int(dates.size()), int(runTyped.size()), sqlite3_column_count(stmt)});
+    for (int i = 0; i < count; ++i) {
+        const char* declared = sqlite3_column_decltype(stmt, i);
+        dates[i] = declaresDate(declared);
+        runTyped[i] = !declared || !*declared;
+    }
 }
 
 quint64 SqliteEngine::preparation(const QSqlQuery& q) const

@@ -4,10 +4,10 @@
 #include "platform/db/SqlParams.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TListCursor.h"
+#include "platform/db/TResultColumns.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
-#include <QSqlField>
 #include <QSqlRecord>
 
 namespace {
@@ -93,24 +93,22 @@ QVariant TQuery::ParamValue(int i, const DbEngine& engine) const
     return engine.toEngine(p.Value);
 }
 
-void TQuery::loadFields(const QSqlRecord& rec, const std::vector<char>& textDates)
+void TQuery::loadFields(const TResultColumns& columns, const QSqlRecord& rec)
 {
-    // Each column is copied out of the record once (every copy of a field
-    // costs): its name, type and size. The type is the declared one, so text
-    // stays text whatever it holds; a date the engine keeps as text is read
-    // back as a date. An expression's column without a type of its own takes
-    // the kind of its first value that is not null (a number, a text).
-    const int count = rec.count();
+    // The type is the declared one, so text stays text whatever it holds; a
+    // date the engine keeps as text is read back as a date. An expression's
+    // column without a type of its own takes the kind of its first value that
+    // is not null (a number, a text).
+    const int count = columns.Count();
     m_columns.resize(count);
-    m_textDates = textDates;
-    m_textDates.resize(count, 0);
+    m_textDates = columns.textDates;
     for (int i = 0; i < count; ++i) {
-        const QSqlField column = rec.field(i);
         Column& c = m_columns[i];
-        c.name = column.name();
-        c.untyped = !column.metaType().isValid();
-        c.type = m_textDates[i] ? TFieldType::ftDateTime : typeOf(column.metaType());
-        c.size = column.length();
+        const QMetaType type = columns.TypeIn(rec, i);
+        c.name = columns.names[i];
+        c.untyped = !type.isValid();
+        c.type = m_textDates[i] ? TFieldType::ftDateTime : typeOf(type);
+        c.size = columns.sizes[i];
     }
     bool same = count == FieldCount();
     for (int i = 0; same && i < count; ++i)
@@ -196,10 +194,7 @@ void TQuery::OpenRows()
             values << ParamValue(i, engine);
         std::unique_ptr<TListCursor> cursor = TListCursor::Open(db, m_parsed, values, PacketRecords);
         const QSqlRecord record = cursor->Record();
-        std::vector<char> textDates(record.count(), 0);
-        if (const QSqlQuery* statement = cursor->Statement())
-            engine.markTextDates(*statement, textDates);
-        loadFields(record, textDates);
+        loadFields(TResultColumns::Read(record, cursor->Statement(), engine), record);
         CursorRows rows{*cursor};
         bool ended = false;
         fetchRows(rows, PacketRecords, PacketMs, engine, ended);
@@ -211,7 +206,7 @@ void TQuery::OpenRows()
     const TStatementCache::Lease q =
         db.RunPrepared(m_parsed.positional, count, [&](int i) { return ParamValue(i, engine); }, true);
     const QSqlRecord record = q->record();
-    loadFields(record, q.TextDates(engine, record.count()));
+    loadFields(q.Columns(engine, record), record);
     StatementRows rows{*q};
     bool ended = false;
     fetchRows(rows, -1, -1, engine, ended);

@@ -12,6 +12,7 @@ class QSqlQuery;
 class QSqlRecord;
 class TDatabase;
 class TListCursor;
+struct TResultColumns;
 
 // A statement kept as a list of lines (callers may replace a line by its index
 // before opening), run on the connection named by DatabaseName, with parameters
@@ -82,8 +83,8 @@ private:
     void SyncParams();
     // The value of the parameter at occurrence i of the statement, as the engine takes it.
     QVariant ParamValue(int i, const DbEngine& engine) const;
-    // textDates: per column of rec, a date the engine hands over as text.
-    void loadFields(const QSqlRecord& rec, const std::vector<char>& textDates);
+    // rec: the record of the run whose columns these are.
+    void loadFields(const TResultColumns& columns, const QSqlRecord& rec);
     // Adds up to count rows (-1: all) from source (next(expected), value(column)),
     // stopping once withinMs have passed, after one row at least; ended: the source has no more.
     template <class Source>

@@ -1,6 +1,8 @@
 #include "platform/db/TStatementCache.h"
 #include "platform/db/DbEngine.h"
 
+#include <QSqlRecord>
+
 TStatementCache::Lease& TStatementCache::Lease::operator=(Lease&& other) noexcept
 {
     if (this != &other) {
@@ -20,17 +22,16 @@ void TStatementCache::Lease::Release()
     m_entry.reset();
 }
 
-const std::vector<char>& TStatementCache::Lease::TextDates(const DbEngine& engine, int columns) const
+const TResultColumns& TStatementCache::Lease::Columns(const DbEngine& engine, const QSqlRecord& rec) const
 {
     Entry& e = *m_entry;
     const quint64 preparation = engine.preparation(e.q);
-    if (!e.textDatesRead || e.textDatesFor != preparation || int(e.textDates.size()) != columns) {
-        e.textDates.assign(columns, 0);
-        engine.markTextDates(e.q, e.textDates);
-        e.textDatesFor = preparation;
-        e.textDatesRead = true;
+    if (!e.columnsRead || e.columnsFor != preparation || e.columns.Count() != rec.count()) {
+        e.columns = TResultColumns::Read(rec, &e.q, engine);
+        e.columnsFor = preparation;
+        e.columnsRead = true;
     }
-    return e.textDates;
+    return e.columns;
 }
 
 TStatementCache::Lease TStatementCache::Lend(const QString& sql)

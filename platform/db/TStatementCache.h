@@ -1,11 +1,13 @@
 #pragma once
+#include "platform/db/TResultColumns.h"
+
 #include <QHash>
 #include <QSqlQuery>
 #include <QString>
 #include <memory>
-#include <vector>
 
 class DbEngine;
+class QSqlRecord;
 
 // The prepared statements of one connection, by their text (with "?" marks),
 // so that a query built afresh at every call runs as cheaply as one kept.
@@ -19,11 +21,10 @@ class TStatementCache {
         QSqlQuery q;
         quint64 used = 0;
         bool lent = false;
-        // Which result columns are dates kept as text, for the preparation of
-        // the statement they were read under.
-        std::vector<char> textDates;
-        quint64 textDatesFor = 0;
-        bool textDatesRead = false;
+        // Its result columns, for the preparation of the statement they were read under.
+        TResultColumns columns;
+        quint64 columnsFor = 0;
+        bool columnsRead = false;
         explicit Entry(QSqlQuery&& query) : q(std::move(query)) {}
     };
 
@@ -43,11 +44,10 @@ public:
         QSqlQuery* operator->() const { return &m_entry->q; }
         // True when the statement was prepared for an earlier run.
         bool Reused() const { return m_reused; }
-        // Of the statement just run, with columns result columns: which are
-        // dates the engine hands over as text (DbEngine::markTextDates). Asked
-        // of the engine once for each preparation of the statement, since a
-        // statement's columns change only when it is prepared anew.
-        const std::vector<char>& TextDates(const DbEngine& engine, int columns) const;
+        // The result columns of the statement just run, whose record is rec.
+        // Read once for each preparation of the statement, since a statement's
+        // columns change only when it is prepared anew.
+        const TResultColumns& Columns(const DbEngine& engine, const QSqlRecord& rec) const;
 
     private:
         friend class TStatementCache;

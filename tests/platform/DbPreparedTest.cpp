@@ -274,6 +274,28 @@ TEST_F(DbPrepared, AColumnRedeclaredByAnotherSessionReadsAsItIsDeclaredNow)
     EXPECT_EQ(q.FieldByName("At").Value(), QVariant(QString("2026-12-14 09:15:00")));
 }
 
+// A column without a declared type takes its kind from each run's values,
+// though the statement is the one kept from the run before.
+TEST_F(DbPrepared, AnUndeclaredColumnIsTypedByEachRun)
+{
+    if (server.isPostgres())
+        GTEST_SKIP() << "the shared server gives every column of a statement one type";
+    TQuery q("DMDATA", {"SELECT CASE WHEN :Kind = 'n' THEN Price ELSE Code END AS Said FROM Item WHERE Code = 'A'"});
+    for (const char* kind : {"n", "t", "n"}) {
+        SCOPED_TRACE(kind);
+        q.Close();
+        q.ParamByName("Kind").setAsString(kind);
+        q.Open();
+        if (QString(kind) == "n") {
+            EXPECT_TRUE(q.FieldByName("Said").IsNumeric());
+            EXPECT_EQ(q.FieldByName("Said").AsFloat(), 1.0);
+        } else {
+            EXPECT_EQ(q.FieldByName("Said").DataType, TFieldType::ftString);
+            EXPECT_EQ(q.FieldByName("Said").AsString(), "A");
+        }
+    }
+}
+
 TEST_F(DbPrepared, AStatementAnotherSessionOutdatedIsPreparedAnew)
 {
     if (!server.isPostgres())
