@@ -33,18 +33,17 @@ bool sameBinding(const QVariant& a, const QVariant& b)
 {
     if (a.metaType() != b.metaType() || a.isNull() != b.isNull())
         return false;
+    // Both hold the same type: the values are compared where they stand.
     switch (a.metaType().id()) {
     case QMetaType::UnknownType:
         return true;
     case QMetaType::Int:
-        return a.toInt() == b.toInt();
+        return *static_cast<const int*>(a.constData()) == *static_cast<const int*>(b.constData());
     case QMetaType::LongLong:
-        return a.toLongLong() == b.toLongLong();
-    case QMetaType::Double: {
+        return *static_cast<const qlonglong*>(a.constData()) == *static_cast<const qlonglong*>(b.constData());
+    case QMetaType::Double:
         // -0 and 0 compare equal but are not the same value.
-        const double x = a.toDouble(), y = b.toDouble();
-        return std::memcmp(&x, &y, sizeof x) == 0;
-    }
+        return std::memcmp(a.constData(), b.constData(), sizeof(double)) == 0;
     case QMetaType::QString: {
         const QString& x = *static_cast<const QString*>(a.constData());
         const QString& y = *static_cast<const QString*>(b.constData());
