@@ -72,6 +72,7 @@ ParsedSql parseSqlParams(const QString& sql)
             if (out.occurrences.isEmpty()) {
                 out.occurrences.reserve(8);
                 out.names.reserve(8);
+                out.nameAt.reserve(8);
             }
             // A name met before, spelt the same, shares its text.
             const QStringView name = text.sliced(i + 1, j - i - 1);
