@@ -3,6 +3,7 @@
 #include "platform/db/FieldValue.h"
 
 #include <cstring>
+#include <utility>
 
 TDataSet::TDataSet(QObject* parent) : QObject(parent) {}
 TDataSet::~TDataSet() = default;
@@ -128,22 +129,32 @@ TField* TDataSet::FindField(const char* name) const
 {
     if (!name)
         return nullptr;
-    // Literals lie a few bytes apart: every bit of the address picks the slot.
-    static_assert(std::tuple_size_v<decltype(m_byText)> == 64, "six bits pick the slot");
+    // Literals lie a few bytes apart: every bit of the address picks the pair
+    // of slots, which holds the two names of it used last, the latest first.
+    static_assert(std::tuple_size_v<decltype(m_byText)> == 64, "five bits pick a pair of slots");
     const quint64 address = reinterpret_cast<quintptr>(name);
-    TextSlot& slot = m_byText[(address * 0x9E3779B97F4A7C15ULL) >> 58];
-    const bool sameText = slot.address == name && std::strcmp(slot.text.constData(), name) == 0;
+    TextSlot* pair = &m_byText[((address * 0x9E3779B97F4A7C15ULL) >> 59) * 2];
+    const auto holds = [name](const TextSlot& slot) {
+        return slot.address == name && std::strcmp(slot.text.constData(), name) == 0;
+    };
+    bool sameText = holds(pair[0]);
+    if (!sameText && holds(pair[1])) {
+        std::swap(pair[0], pair[1]);
+        sameText = true;
+    }
+    TextSlot& slot = pair[0];
     if (sameText && slot.fieldsVersion == m_fieldsVersion)
         return slot.field;
     // A name not found is remembered too: checks ask for columns a data set
     // may lack at every row, and any change of the fields forgets both kinds.
     TField* f = FindField(QString::fromUtf8(name));
-    slot.field = f;
-    slot.fieldsVersion = m_fieldsVersion;
     if (!sameText) {
+        std::swap(pair[0], pair[1]);
         slot.address = name;
         slot.text = QByteArray(name);
     }
+    slot.field = f;
+    slot.fieldsVersion = m_fieldsVersion;
     return f;
 }
 

@@ -173,9 +173,9 @@ private:
     std::vector<std::unique_ptr<TField>> m_setAside;
     // Field look-up by name as written and lower-cased; the first of equal names wins.
     QHash<QString, TField*> m_byName;
-    // Names written in the program, by the text's address, each slot holding
-    // the text it was looked up for and what it found (null: no such field):
-    // a reused address with another text misses.
+    // Names written in the program, by the text's address, in pairs of slots,
+    // each holding the text it was looked up for and what it found (null: no
+    // such field): a reused address with another text misses.
     struct TextSlot {
         const char* address = nullptr;
         QByteArray text;
