@@ -3,8 +3,9 @@
 // dialog, which prints nothing here, and the next bill), against the bare
 // engine work the same bill needs: raw statements prepared once and run with
 // bound values (the number drawn as the numbering procedure draws it, the
-// header and lines with every column the form writes, two log rows, two
-// slips) in one transaction, on the same SQLite database, in one run.
+// header (its save token too) and lines with every column the form writes,
+// two log rows, two slips) in one transaction, on the same SQLite database,
+// in one run.
 //   bench_SaveBench [BILLS]
 // With KOGPOS_BENCH_PG=host:port (and KOGPOS_DB_USER / KOGPOS_DB_PASSWORD)
 // it runs eight terminal processes saving BILLS bills each at once on that
@@ -28,6 +29,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTextStream>
+#include <QUuid>
 
 namespace {
 
@@ -86,7 +88,8 @@ public:
                                18.69, 1.31, double(kLines), QVariant(), QVariant(), QVariant(), QVariant(),
                                QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), "N", kLines - 10.0,
                                10.0, 0.0, 0.0, 0.0, "N", QVariant(), now, "N", QVariant(), QVariant(), QVariant(),
-                               QVariant(), QVariant(), QVariant(), QVariant(), "N", "N", 1, 1.0};
+                               QVariant(), QVariant(), QVariant(), QVariant(), "N", "N", 1, 1.0,
+                               QUuid::createUuid().toString(QUuid::WithoutBraces)};
         static_assert(std::size(hd) == std::size(kHd));
         for (int i = 0; i < int(std::size(hd)); ++i)
             m_hd.bindValue(i, hd[i]);
@@ -125,7 +128,7 @@ private:
         "DiscName1", "DiscName2", "DiscName3", "DiscRate1", "DiscRate2", "DiscRate3", "DiscAmt1", "DiscAmt2",
         "DiscAmt3", "Posted", "Cash", "CardAmount", "Coupon", "BankAmount", "Change", "Transfer", "CompanyBank",
         "PosPrintDateTime", "Imported", "Remark", "ShipAddr1", "ShipAddr2", "ShipAddr3", "ShipProvince",
-        "ShipZipCode", "ShipPhone", "Printed", "ShiftClose", "CurrencyId", "Rate"};
+        "ShipZipCode", "ShipPhone", "Printed", "ShiftClose", "CurrencyId", "Rate", "SaveToken"};
     static constexpr const char* kDt[] = {"PosHd", "PosRecNo", "PosDate", "Product", "Quantity", "ProductUnits",
                                           "Fraction", "TaxCode", "TaxRate", "Warehouse", "LotNo", "SerialNo",
                                           "Price", "Discount", "DiscountAmt", "Total", "ProductAmount", "MemoLine"};

@@ -81,11 +81,17 @@ public:
 
     // Values on their way into the engine.
     virtual QVariant toEngine(const QVariant& v) const = 0;
-    // Marks dates[i] for each result column of q declared as a date whose
-    // values the driver hands over as text (the embedded engine keeps dates as
-    // text); dates holds one entry per column, unmarked. Text in any other
+    // Marks, per result column of q, from what its statement declares:
+    // dates[i] for a column declared as a date whose values the driver hands
+    // over as text (the embedded engine keeps dates as text), runTyped[i] for
+    // a column declaring no type, which the driver types by each run's first
+    // value. Both hold one entry per column, unmarked. Text in any other
     // column stays text, whatever it looks like.
-    virtual void markTextDates(const QSqlQuery&, std::vector<char>&) const {}
+    virtual void describeColumns(const QSqlQuery&, std::vector<char>& /*dates*/, std::vector<char>& /*runTyped*/) const {}
+    // Counts the times the engine itself prepared q's statement anew (after a
+    // change of the schema), which may change its columns; 0 where a statement
+    // keeps its columns (a shared server refuses to run one whose columns changed).
+    virtual quint64 preparation(const QSqlQuery&) const { return 0; }
 
     // Connection details (host, user, file paths, a connection string's password)
     // removed from an engine's error text.

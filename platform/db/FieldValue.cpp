@@ -2,7 +2,6 @@
 #include "platform/KogError.h"
 
 #include <cmath>
-#include <cstdio>
 
 namespace FieldValue {
 
@@ -41,9 +40,14 @@ QString asString(const QVariant& v)
 
 qint64 asLargeInt(const QVariant& v)
 {
+    const int t = v.metaType().id();
+    // Ids and codes are read at every line: one held as a whole number is taken as it stands.
+    if (t == QMetaType::LongLong)
+        return v.isNull() ? 0 : *static_cast<const qlonglong*>(v.constData());
+    if (t == QMetaType::Int)
+        return v.isNull() ? 0 : *static_cast<const int*>(v.constData());
     if (v.isNull() || !v.isValid())
         return 0;
-    const int t = v.metaType().id();
     if (t == QMetaType::Double || t == QMetaType::Float)
         return static_cast<qint64>(std::llround(v.toDouble()));
     if (t == QMetaType::QString) {
@@ -71,6 +75,9 @@ int asInteger(const QVariant& v)
 
 double asFloat(const QVariant& v)
 {
+    // Every amount of every line is read here: one held as a number is taken as it stands.
+    if (v.metaType().id() == QMetaType::Double)
+        return v.isNull() ? 0.0 : *static_cast<const double*>(v.constData());
     if (v.isNull() || !v.isValid())
         return 0.0;
     if (v.metaType().id() == QMetaType::QString) {
@@ -123,10 +130,22 @@ QString storedDateText(const QDate& d, const QTime& t)
     // less than reading a format each time.
     if (!d.isValid() || !t.isValid() || d.year() < 1 || d.year() > 9999)
         return QDateTime(d, t).toString("yyyy-MM-dd HH:mm:ss");
-    char text[24];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(), d.day(), t.hour(),
-                  t.minute(), t.second());
-    return QString::fromLatin1(text, 19);
+    QChar text[19];
+    QChar* at = text;
+    const auto put = [&at](int value, int width, char16_t after) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            at[i] = QChar(char16_t(u'0' + value % 10));
+        at += width;
+        if (after)
+            *at++ = QChar(after);
+    };
+    put(d.year(), 4, u'-');
+    put(d.month(), 2, u'-');
+    put(d.day(), 2, u' ');
+    put(t.hour(), 2, u':');
+    put(t.minute(), 2, u':');
+    put(t.second(), 2, 0);
+    return QString(text, 19);
 }
 
 QString storedDateText(const QDateTime& dt)

@@ -72,20 +72,24 @@ ParsedSql parseSqlParams(const QString& sql)
             if (out.occurrences.isEmpty()) {
                 out.occurrences.reserve(8);
                 out.names.reserve(8);
+                out.nameAt.reserve(8);
             }
             // A name met before, spelt the same, shares its text.
             const QStringView name = text.sliced(i + 1, j - i - 1);
-            const QString* known = nullptr;
-            for (const QString& k : out.names)
-                if (k.size() == name.size() && k.compare(name, Qt::CaseInsensitive) == 0)
-                    known = &k;
-            if (known && *known == name) {
-                out.occurrences << *known;
+            int known = -1;
+            for (int k = 0; k < out.names.size(); ++k)
+                if (out.names[k].size() == name.size() && out.names[k].compare(name, Qt::CaseInsensitive) == 0)
+                    known = k;
+            if (known >= 0 && out.names[known] == name) {
+                out.occurrences << out.names[known];
             } else {
                 out.occurrences << name.toString();
-                if (!known)
+                if (known < 0) {
+                    known = int(out.names.size());
                     out.names << out.occurrences.last();
+                }
             }
+            out.nameAt.push_back(known);
             out.positional += '?';
             i = j;
         } else {

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 // Finds the :Name parameters of a statement, skipping string literals, quoted
 // identifiers, comments and "::" casts, and rewrites the text with positional "?".
@@ -8,6 +9,7 @@ struct ParsedSql {
     QString positional;        // the statement with every parameter replaced by "?"
     QStringList occurrences;   // parameter names in order of occurrence (repeats kept)
     QStringList names;         // distinct names, first occurrence order
+    std::vector<int> nameAt;   // per occurrence, the place of its name in names
 
     // The statement with $1, $2, ... (a shared server's own marks) in place of the "?".
     QString numbered() const;

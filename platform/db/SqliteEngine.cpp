@@ -22,6 +22,15 @@ void checkServerName(const QString& server)
                                "\".\" are allowed.").arg(server.left(80)));
 }
 
+sqlite3_stmt* statementOf(const QSqlQuery& q)
+{
+    const QSqlResult* result = q.result();
+    const QVariant handle = result ? result->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt* const*>(handle.constData());
+}
+
 // The type names the schema gives dates, by their first word in any case;
 // an expression's column has none.
 bool declaresDate(const char* declared)
@@ -176,20 +185,28 @@ QVariant SqliteEngine::toEngine(const QVariant& v) const
     }
 }
 
-void SqliteEngine::markTextDates(const QSqlQuery& q, std::vector<char>& dates) const
+void SqliteEngine::describeColumns(const QSqlQuery& q, std::vector<char>& dates, std::vector<char>& runTyped) const
 {
     // Qt's driver types a column by its declared type but takes a date for
-    // text; the statement itself still knows what each column was declared.
-    const QSqlResult* result = q.result();
-    const QVariant handle = result ? result->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3_stmt*") != 0)
-        return;
-    sqlite3_stmt* stmt = *static_cast<sqlite3_stmt* const*>(handle.constData());
+    // text, and a column with no declared type by its first value; the
+    // statement itself still knows what each column was declared.
+    sqlite3_stmt* stmt = statementOf(q);
     if (!stmt)
         return;
-    const int count = std::min(int(dates.size()), sqlite3_column_count(stmt));
-    for (int i = 0; i < count; ++i)
-        dates[i] = declaresDate(sqlite3_column_decltype(stmt, i));
+    const int count = std::min({int(dates.size()), int(runTyped.size()), sqlite3_column_count(stmt)});
+    for (int i = 0; i < count; ++i) {
+        const char* declared = sqlite3_column_decltype(stmt, i);
+        dates[i] = declaresDate(declared);
+        runTyped[i] = !declared || !*declared;
+    }
+}
+
+quint64 SqliteEngine::preparation(const QSqlQuery& q) const
+{
+    // The engine prepares a statement anew by itself once the schema changed
+    // under it, from any connection.
+    sqlite3_stmt* stmt = statementOf(q);
+    return stmt ? quint64(sqlite3_stmt_status(stmt, SQLITE_STMTSTATUS_REPREPARE, 0)) : 0;
 }
 
 QString SqliteEngine::scrubError(const QString& text, const DbTarget& t) const

@@ -3,6 +3,7 @@
 #include "platform/db/FieldValue.h"
 
 #include <cstring>
+#include <utility>
 
 TDataSet::TDataSet(QObject* parent) : QObject(parent) {}
 TDataSet::~TDataSet() = default;
@@ -54,13 +55,7 @@ void TDataSet::ClearFields()
     }
     m_fields.clear();
     m_byName.clear();
-    ForgetTexts();
-}
-
-void TDataSet::ForgetTexts()
-{
-    for (TextSlot& slot : m_byText)
-        slot = TextSlot();
+    FieldsChanged();
 }
 
 TField& TDataSet::AddField(const QString& name, TFieldType type, int size)
@@ -84,7 +79,7 @@ TField& TDataSet::AddField(const QString& name, TFieldType type, int size)
 
 TField& TDataSet::Indexed(TField& f)
 {
-    ForgetTexts();
+    FieldsChanged();
     const QString lower = f.FieldName.toLower();
     f.m_named = false;
     if (m_byName.contains(lower))
@@ -117,7 +112,9 @@ bool TDataSet::NamesField(const QString& name, int field) const
     if (field < 0 || field >= FieldCount())
         return false;
     const TField& f = *m_fields[field];
-    return f.m_named && f.FieldName.compare(name, Qt::CaseInsensitive) == 0;
+    // Asked for every control at every value written: names of another
+    // length, which no case makes equal, are told apart without comparing.
+    return f.m_named && f.FieldName.size() == name.size() && f.FieldName.compare(name, Qt::CaseInsensitive) == 0;
 }
 
 TField& TDataSet::FieldByName(const QString& name) const
@@ -132,12 +129,32 @@ TField* TDataSet::FindField(const char* name) const
 {
     if (!name)
         return nullptr;
-    TextSlot& slot = m_byText[(reinterpret_cast<quintptr>(name) >> 3) % m_byText.size()];
-    if (slot.address == name && std::strcmp(slot.text.constData(), name) == 0)
+    // Literals lie a few bytes apart: every bit of the address picks the pair
+    // of slots, which holds the two names of it used last, the latest first.
+    static_assert(std::tuple_size_v<decltype(m_byText)> == 64, "five bits pick a pair of slots");
+    const quint64 address = reinterpret_cast<quintptr>(name);
+    TextSlot* pair = &m_byText[((address * 0x9E3779B97F4A7C15ULL) >> 59) * 2];
+    const auto holds = [name](const TextSlot& slot) {
+        return slot.address == name && std::strcmp(slot.text.constData(), name) == 0;
+    };
+    bool sameText = holds(pair[0]);
+    if (!sameText && holds(pair[1])) {
+        std::swap(pair[0], pair[1]);
+        sameText = true;
+    }
+    TextSlot& slot = pair[0];
+    if (sameText && slot.fieldsVersion == m_fieldsVersion)
         return slot.field;
+    // A name not found is remembered too: checks ask for columns a data set
+    // may lack at every row, and any change of the fields forgets both kinds.
     TField* f = FindField(QString::fromUtf8(name));
-    if (f)
-        slot = TextSlot{name, QByteArray(name), f};
+    if (!sameText) {
+        std::swap(pair[0], pair[1]);
+        slot.address = name;
+        slot.text = QByteArray(name);
+    }
+    slot.field = f;
+    slot.fieldsVersion = m_fieldsVersion;
     return f;
 }
 

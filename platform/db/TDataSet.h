@@ -55,6 +55,9 @@ public:
     TField* FindField(const char* name) const;
     TField& FieldByName(const char* name) const;
     QStringList FieldNames() const;
+    // Changes whenever the list of fields does (a field put aside or added):
+    // an index found under one version names the same field until it changes.
+    quint64 FieldsVersion() const { return m_fieldsVersion; }
 
     // Navigation
     void First();
@@ -170,15 +173,19 @@ private:
     std::vector<std::unique_ptr<TField>> m_setAside;
     // Field look-up by name as written and lower-cased; the first of equal names wins.
     QHash<QString, TField*> m_byName;
-    // Names written in the program, by the text's address, each slot holding
-    // the text it was found for: a reused address with another text misses.
+    // Names written in the program, by the text's address, in pairs of slots,
+    // each holding the text it was looked up for and what it found (null: no
+    // such field): a reused address with another text misses.
     struct TextSlot {
         const char* address = nullptr;
         QByteArray text;
         TField* field = nullptr;
+        quint64 fieldsVersion = 0; // of the fields it was found among
     };
     mutable std::array<TextSlot, 64> m_byText;
-    void ForgetTexts();
+    // The fields were put aside or one was added: names are looked up afresh.
+    void FieldsChanged() { ++m_fieldsVersion; }
+    quint64 m_fieldsVersion = 1;
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_inputWriters;
     std::vector<Row> m_rows;
     std::vector<Row> m_deleted;

@@ -9,6 +9,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+#include <QVarLengthArray>
 #include <cstring>
 
 namespace {
@@ -32,18 +33,17 @@ bool sameBinding(const QVariant& a, const QVariant& b)
 {
     if (a.metaType() != b.metaType() || a.isNull() != b.isNull())
         return false;
+    // Both hold the same type: the values are compared where they stand.
     switch (a.metaType().id()) {
     case QMetaType::UnknownType:
         return true;
     case QMetaType::Int:
-        return a.toInt() == b.toInt();
+        return *static_cast<const int*>(a.constData()) == *static_cast<const int*>(b.constData());
     case QMetaType::LongLong:
-        return a.toLongLong() == b.toLongLong();
-    case QMetaType::Double: {
+        return *static_cast<const qlonglong*>(a.constData()) == *static_cast<const qlonglong*>(b.constData());
+    case QMetaType::Double:
         // -0 and 0 compare equal but are not the same value.
-        const double x = a.toDouble(), y = b.toDouble();
-        return std::memcmp(&x, &y, sizeof x) == 0;
-    }
+        return std::memcmp(a.constData(), b.constData(), sizeof(double)) == 0;
     case QMetaType::QString: {
         const QString& x = *static_cast<const QString*>(a.constData());
         const QString& y = *static_cast<const QString*>(b.constData());
@@ -286,16 +286,26 @@ TStatementCache::Lease TDatabase::RunPrepared(const QString& sql, int count,
 {
     for (bool retried = false;; retried = true) {
         TStatementCache::Lease s = Statement(sql);
-        if (s.Reused() && s->boundValues().size() != count)
-            throw KogError(QString("%1 values for a statement of %2 parameters:\n%3")
-                               .arg(count)
-                               .arg(s->boundValues().size())
-                               .arg(sql));
         // Every position gets this run's value. Qt formats a name at every
         // bind, so a value the statement holds already is left in place.
-        for (int i = 0; i < count; ++i) {
-            const QVariant v = valueAt(i);
-            if (!s.Reused() || !sameBinding(s->boundValue(i), v))
+        if (!s.Reused()) {
+            for (int i = 0; i < count; ++i)
+                s->bindValue(i, valueAt(i));
+        } else {
+            QVarLengthArray<std::pair<int, QVariant>, 32> changed;
+            {
+                // Read in place, and let go before binding: the statement's list is not copied.
+                const QVariantList bound = s->boundValues();
+                if (bound.size() != count)
+                    throw KogError(
+                        QString("%1 values for a statement of %2 parameters:\n%3").arg(count).arg(bound.size()).arg(sql));
+                for (int i = 0; i < count; ++i) {
+                    QVariant v = valueAt(i);
+                    if (!sameBinding(bound.at(i), v))
+                        changed.append({i, std::move(v)});
+                }
+            }
+            for (const auto& [i, v] : changed)
                 s->bindValue(i, v);
         }
         if (s->exec())

@@ -4,10 +4,10 @@
 #include "platform/db/SqlParams.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TListCursor.h"
+#include "platform/db/TResultColumns.h"
 
 #include <QElapsedTimer>
 #include <QSqlQuery>
-#include <QSqlField>
 #include <QSqlRecord>
 
 namespace {
@@ -87,28 +87,28 @@ TParams& TQuery::Params()
 
 QVariant TQuery::ParamValue(int i, const DbEngine& engine) const
 {
-    return engine.toEngine(m_params.ParamByName(m_parsed.occurrences.at(i)).Value);
+    // The parameters were rebuilt from the parsed names, in their order.
+    const int at = m_parsed.nameAt.at(i);
+    const TParam& p = at < m_params.Count() ? m_params.Items(at) : m_params.ParamByName(m_parsed.occurrences.at(i));
+    return engine.toEngine(p.Value);
 }
 
-void TQuery::loadFields(const QSqlRecord& rec, const QSqlQuery* statement, const DbEngine& engine)
+void TQuery::loadFields(const TResultColumns& columns, const QSqlRecord& rec)
 {
-    // Each column is copied out of the record once (every copy of a field
-    // costs): its name, type and size. The type is the declared one, so text
-    // stays text whatever it holds; a date the engine keeps as text is read
-    // back as a date. An expression's column without a type of its own takes
-    // the kind of its first value that is not null (a number, a text).
-    const int count = rec.count();
+    // The type is the declared one, so text stays text whatever it holds; a
+    // date the engine keeps as text is read back as a date. An expression's
+    // column without a type of its own takes the kind of its first value that
+    // is not null (a number, a text).
+    const int count = columns.Count();
     m_columns.resize(count);
-    m_textDates.assign(count, 0);
-    if (statement)
-        engine.markTextDates(*statement, m_textDates);
+    m_textDates = columns.textDates;
     for (int i = 0; i < count; ++i) {
-        const QSqlField column = rec.field(i);
         Column& c = m_columns[i];
-        c.name = column.name();
-        c.untyped = !column.metaType().isValid();
-        c.type = m_textDates[i] ? TFieldType::ftDateTime : typeOf(column.metaType());
-        c.size = column.length();
+        const QMetaType type = columns.TypeIn(rec, i);
+        c.name = columns.names[i];
+        c.untyped = !type.isValid();
+        c.type = m_textDates[i] ? TFieldType::ftDateTime : typeOf(type);
+        c.size = columns.sizes[i];
     }
     bool same = count == FieldCount();
     for (int i = 0; same && i < count; ++i)
@@ -193,7 +193,8 @@ void TQuery::OpenRows()
         for (int i = 0; i < count; ++i)
             values << ParamValue(i, engine);
         std::unique_ptr<TListCursor> cursor = TListCursor::Open(db, m_parsed, values, PacketRecords, PlanForAllRows);
-        loadFields(cursor->Record(), cursor->Statement(), engine);
+        const QSqlRecord record = cursor->Record();
+        loadFields(TResultColumns::Read(record, cursor->Statement(), engine), record);
         CursorRows rows{*cursor};
         bool ended = false;
         fetchRows(rows, PacketRecords, PacketMs, engine, ended);
@@ -204,7 +205,8 @@ void TQuery::OpenRows()
     // Held until every row is in: a second user of the text meanwhile gets a statement of its own.
     const TStatementCache::Lease q =
         db.RunPrepared(m_parsed.positional, count, [&](int i) { return ParamValue(i, engine); }, true);
-    loadFields(q->record(), &*q, engine);
+    const QSqlRecord record = q->record();
+    loadFields(q.Columns(engine, record), record);
     StatementRows rows{*q};
     bool ended = false;
     fetchRows(rows, -1, -1, engine, ended);
@@ -344,7 +346,8 @@ bool TQuery::ApplyRow(Row& r, TUpdateStatus status, bool readInsertId)
     QVariant insertedId;
     Named([&] {
         // Field indexes found once; a field list rebuilt since is looked up again.
-        for (size_t i = 0; st.fieldsFoundIn != m_write && i < st.fields.size(); ++i) {
+        const bool find = !st.fieldsFound || st.fieldsVersion != FieldsVersion();
+        for (size_t i = 0; find && i < st.fields.size(); ++i) {
             if (NamesField(st.fieldNames[i], st.fields[i]))
                 continue;
             TField* f = FindField(st.fieldNames[i]);
@@ -352,10 +355,11 @@ bool TQuery::ApplyRow(Row& r, TUpdateStatus status, bool readInsertId)
                 throw KogError(QString("%1: Field '%2' not found for the update statement").arg(Name, st.fieldNames[i]));
             st.fields[i] = f->Index();
         }
-        for (size_t i = 0; st.fieldsFoundIn != m_write && i < st.fields.size(); ++i)
+        for (size_t i = 0; find && i < st.fields.size(); ++i)
             if (!st.version.isEmpty() && st.fieldNames[i].compare(st.version, Qt::CaseInsensitive) == 0)
                 st.versionIndex = st.fields[i];
-        st.fieldsFoundIn = m_write;
+        st.fieldsFound = true;
+        st.fieldsVersion = FieldsVersion();
         const DbEngine& engine = db.Engine();
         const TStatementCache::Lease held = db.RunPrepared(st.parsed.positional, int(st.fields.size()), [&](int i) {
             return engine.toEngine(st.old[i] ? r.old.at(st.fields[i]) : r.values.at(st.fields[i]));
@@ -381,7 +385,6 @@ bool TQuery::ApplyRow(Row& r, TUpdateStatus status, bool readInsertId)
 void TQuery::ApplyUpdates()
 {
     CheckBrowseMode();
-    ++m_write;
     for (Row& r : DeletedRows())
         ApplyRow(r, TUpdateStatus::usDeleted, false);
     bool idUnread = false;
@@ -402,7 +405,6 @@ void TQuery::DoPostRow(Row& r)
 {
     if (CachedUpdates || !UpdateObject)
         return;
-    ++m_write;
     ApplyRow(r, r.status);
     r.status = TUpdateStatus::usUnmodified;
     r.old = r.values;
@@ -412,7 +414,6 @@ void TQuery::DoDeleteRow(Row& r)
 {
     if (CachedUpdates || !UpdateObject)
         return;
-    ++m_write;
     if (r.status != TUpdateStatus::usInserted)
         ApplyRow(r, TUpdateStatus::usDeleted);
     r.status = TUpdateStatus::usDeleted;

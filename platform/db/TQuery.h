@@ -12,6 +12,7 @@ class QSqlQuery;
 class QSqlRecord;
 class TDatabase;
 class TListCursor;
+struct TResultColumns;
 
 // A statement kept as a list of lines (callers may replace a line by its index
 // before opening), run on the connection named by DatabaseName, with parameters
@@ -86,8 +87,8 @@ private:
     void SyncParams();
     // The value of the parameter at occurrence i of the statement, as the engine takes it.
     QVariant ParamValue(int i, const DbEngine& engine) const;
-    // statement: the one whose columns' declarations the engine may read, if any.
-    void loadFields(const QSqlRecord& rec, const QSqlQuery* statement, const DbEngine& engine);
+    // rec: the record of the run whose columns these are.
+    void loadFields(const TResultColumns& columns, const QSqlRecord& rec);
     // Adds up to count rows (-1: all) from source (next(expected), value(column)),
     // stopping once withinMs have passed, after one row at least; ended: the source has no more.
     template <class Source>
@@ -124,10 +125,9 @@ private:
         std::vector<int> fields; // per occurrence, the field index last found
         QString version;         // the update object's version column it was built for
         int versionIndex = -1;   // that column's field, found with the others
-        quint64 fieldsFoundIn = 0; // the write that last checked them
+        bool fieldsFound = false;
+        quint64 fieldsVersion = 0; // of the field list they were found in
     };
     RowStatement m_rowStatements[3];
-    // Each write of cached or posted rows; the field list cannot change within one.
-    quint64 m_write = 0;
     RowStatement& RowStatementFor(TUpdateStatus status);
 };

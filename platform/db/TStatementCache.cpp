@@ -1,4 +1,7 @@
 #include "platform/db/TStatementCache.h"
+#include "platform/db/DbEngine.h"
+
+#include <QSqlRecord>
 
 TStatementCache::Lease& TStatementCache::Lease::operator=(Lease&& other) noexcept
 {
@@ -17,6 +20,18 @@ void TStatementCache::Lease::Release()
     m_entry->q.finish();
     m_entry->lent = false;
     m_entry.reset();
+}
+
+const TResultColumns& TStatementCache::Lease::Columns(const DbEngine& engine, const QSqlRecord& rec) const
+{
+    Entry& e = *m_entry;
+    const quint64 preparation = engine.preparation(e.q);
+    if (!e.columnsRead || e.columnsFor != preparation || e.columns.Count() != rec.count()) {
+        e.columns = TResultColumns::Read(rec, &e.q, engine);
+        e.columnsFor = preparation;
+        e.columnsRead = true;
+    }
+    return e.columns;
 }
 
 TStatementCache::Lease TStatementCache::Lend(const QString& sql)

@@ -1,8 +1,13 @@
 #pragma once
+#include "platform/db/TResultColumns.h"
+
 #include <QHash>
 #include <QSqlQuery>
 #include <QString>
 #include <memory>
+
+class DbEngine;
+class QSqlRecord;
 
 // The prepared statements of one connection, by their text (with "?" marks),
 // so that a query built afresh at every call runs as cheaply as one kept.
@@ -16,6 +21,10 @@ class TStatementCache {
         QSqlQuery q;
         quint64 used = 0;
         bool lent = false;
+        // Its result columns, for the preparation of the statement they were read under.
+        TResultColumns columns;
+        quint64 columnsFor = 0;
+        bool columnsRead = false;
         explicit Entry(QSqlQuery&& query) : q(std::move(query)) {}
     };
 
@@ -35,6 +44,10 @@ public:
         QSqlQuery* operator->() const { return &m_entry->q; }
         // True when the statement was prepared for an earlier run.
         bool Reused() const { return m_reused; }
+        // The result columns of the statement just run, whose record is rec.
+        // Read once for each preparation of the statement, since a statement's
+        // columns change only when it is prepared anew.
+        const TResultColumns& Columns(const DbEngine& engine, const QSqlRecord& rec) const;
 
     private:
         friend class TStatementCache;

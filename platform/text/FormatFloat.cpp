@@ -176,27 +176,32 @@ MaskSection scanSection(const QString& Text)
 
 // Lays out an unsigned fixed-point text ("1234.50") over the placeholders of
 // a section; extra integer digits go before the first placeholder, other
-// characters of the section are copied where they stand.
+// characters of the section are copied where they stand. Shown amounts pass
+// here at every change: the digits are read where they stand and the text is
+// written once into room made for it.
 QString applySection(const MaskSection& s, const QString& Fixed)
 {
-    const qsizetype dot = Fixed.indexOf(u'.');
-    QString intDigits = dot < 0 ? Fixed : Fixed.left(dot);
-    QString decDigits = dot < 0 ? QString() : Fixed.mid(dot + 1);
-    if (intDigits == u"0")
-        intDigits.clear();
-    if (intDigits.size() < s.minInt)
-        intDigits.prepend(QString(s.minInt - intDigits.size(), u'0'));
+    const QStringView fixed(Fixed);
+    const qsizetype dot = fixed.indexOf(u'.');
+    QStringView whole = dot < 0 ? fixed : fixed.first(dot);
+    QStringView decDigits = dot < 0 ? QStringView() : fixed.sliced(dot + 1);
+    if (whole == u"0")
+        whole = QStringView();
+    const qsizetype pad = std::max<qsizetype>(s.minInt - whole.size(), 0); // zeros written in front
+    const qsizetype intSize = pad + whole.size();
+    const auto intDigit = [&](qsizetype j) { return j < pad ? QChar(u'0') : whole[j - pad]; };
     while (decDigits.size() > s.minDec && decDigits.endsWith(u'0'))
         decDigits.chop(1);
 
     QString out;
+    out.reserve(s.text.size() + intSize + intSize / 3 + decDigits.size() + 1);
     auto putInt = [&](qsizetype j) {
-        out += intDigits.at(j);
-        const qsizetype after = intDigits.size() - 1 - j;
+        out += intDigit(j);
+        const qsizetype after = intSize - 1 - j;
         if (s.thousands && after > 0 && after % 3 == 0)
             out += u',';
     };
-    const qsizetype offset = s.intPlaces - intDigits.size(); // < 0: extra digits
+    const qsizetype offset = s.intPlaces - intSize; // < 0: extra digits
     bool afterPoint = false;
     bool intWritten = false;
     int intIndex = 0;
@@ -213,18 +218,18 @@ QString applySection(const MaskSection& s, const QString& Fixed)
                 if (intIndex == 0)
                     writeExtraInt(qMax<qsizetype>(-offset, 0));
                 const qsizetype j = intIndex - offset;
-                if (j >= 0 && j < intDigits.size())
+                if (j >= 0 && j < intSize)
                     putInt(j);
                 ++intIndex;
             } else {
-                writeExtraInt(intDigits.size()); // a mask without integer places
+                writeExtraInt(intSize); // a mask without integer places
                 if (decIndex < decDigits.size())
-                    out += decDigits.at(decIndex);
+                    out += decDigits[decIndex];
                 ++decIndex;
             }
         } else if (c == u'.') {
             if (!afterPoint) {
-                writeExtraInt(intDigits.size());
+                writeExtraInt(intSize);
                 afterPoint = true;
                 if (!decDigits.isEmpty())
                     out += u'.';

@@ -4,6 +4,7 @@
 
 #include <QFocusEvent>
 #include <QRegularExpressionValidator>
+#include <cstring>
 
 TCalcEdit::TCalcEdit(QWidget* parent) : QLineEdit(parent)
 {
@@ -60,11 +61,17 @@ void TCalcEdit::showValue()
         // What the cashier edits must pass the validator: no exponent.
         setText(NumberText::ShortestText(m_value));
     } else {
-        // Shown values are refreshed far more often than they change; laying
-        // out the same text again is the costly part.
-        const QString shown = FormatFloat(DisplayFormat, m_value);
-        if (shown != text())
-            setText(shown);
+        // Shown values are refreshed far more often than they change: the same
+        // value is not formatted again, and the same text is not laid out again.
+        if (!m_formattedValid || std::memcmp(&m_formattedValue, &m_value, sizeof m_value) != 0
+            || m_formattedMask != DisplayFormat) {
+            m_formatted = FormatFloat(DisplayFormat, m_value);
+            m_formattedMask = DisplayFormat;
+            m_formattedValue = m_value;
+            m_formattedValid = true;
+        }
+        if (m_formatted != text())
+            setText(m_formatted);
     }
     m_loading = false;
 }

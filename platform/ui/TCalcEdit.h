@@ -45,4 +45,9 @@ private:
     void typed(const QString& text);
     double m_value = 0;
     bool m_loading = false;
+    // The figure last formatted for showing, with the value and mask it came from.
+    QString m_formatted;
+    QString m_formattedMask;
+    double m_formattedValue = 0;
+    bool m_formattedValid = false;
 };

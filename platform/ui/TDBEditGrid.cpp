@@ -297,7 +297,7 @@ TField* TDBEditGrid::ColumnField(int column) const { return m_model->ColumnField
 
 int TDBEditGrid::ColumnOfField(const QString& fieldName) const
 {
-    return fieldName.trimmed().isEmpty() ? -1 : m_model->ColumnOfField(fieldName);
+    return QStringView(fieldName).trimmed().isEmpty() ? -1 : m_model->ColumnOfField(fieldName);
 }
 
 QString TDBEditGrid::FieldAt(int column) const

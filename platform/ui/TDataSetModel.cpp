@@ -121,11 +121,13 @@ TField* TDataSetModel::ColumnField(int column) const
 
 int TDataSetModel::ColumnOfField(const QString& fieldName) const
 {
+    // Asked at every move of the grid: the names are compared without copies.
+    const QStringView name = QStringView(fieldName).trimmed();
     for (int c = 0; c < columnCount(); ++c) {
         if (!m_columns.isEmpty()) {
-            if (m_columns.at(c).FieldName.trimmed().compare(fieldName.trimmed(), Qt::CaseInsensitive) == 0)
+            if (QStringView(m_columns.at(c).FieldName).trimmed().compare(name, Qt::CaseInsensitive) == 0)
                 return c;
-        } else if (TField* f = ColumnField(c); f && f->FieldName.compare(fieldName.trimmed(), Qt::CaseInsensitive) == 0) {
+        } else if (TField* f = ColumnField(c); f && QStringView(f->FieldName).compare(name, Qt::CaseInsensitive) == 0) {
             return c;
         }
     }

@@ -43,6 +43,12 @@ TEST(CalcEdit, ShowsTheDisplayFormatAwayFromTheFocusAndPlainTextWhileTyped)
     f.edit->setFocus();
     EXPECT_EQ(f.edit->text(), "1234.5"); // no separators to type around
     EXPECT_EQ(f.edit->selectedText(), "1234.5");
+    f.other->setFocus();
+    EXPECT_EQ(f.edit->text(), "1,234.50");
+    // The same value under another mask.
+    f.edit->DisplayFormat = "0.000";
+    f.edit->setValue(1234.5);
+    EXPECT_EQ(f.edit->text(), "1234.500");
 }
 
 TEST(CalcEdit, TextWhileFocusedIsPlainDecimalsTheCashierCanTypeOn)

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTableView>
+#include <cstdio>
 #include <cstring>
 #include <gtest/gtest.h>
 
@@ -228,4 +229,27 @@ TEST(DataSetFields, ANameWrittenIntoAReusedBufferFindsItsOwnField)
     EXPECT_THROW(ds.FieldByName(name), KogError);
     std::strcpy(name, "CODE");
     EXPECT_EQ(ds.FindField(name), &ds.Fields(0));
+
+    // Many names sharing the slots, asked in turns, each find their own field.
+    TMemTable many;
+    for (int i = 0; i < 100; ++i)
+        many.AddFieldDef(QString("F%1").arg(i), TFieldType::ftInteger);
+    many.Open();
+    static char names[101][8];
+    for (int i = 0; i < 101; ++i)
+        std::snprintf(names[i], sizeof names[i], "F%d", i);
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < 101; ++i) {
+            const int at = (i * 37 + round) % 101;
+            EXPECT_EQ(many.FindField(names[at]), at < 100 ? &many.Fields(at) : nullptr) << names[at];
+        }
+
+    // A name found missing is found once the data set has that field.
+    const char* const added = "Added";
+    EXPECT_EQ(ds.FindField(added), nullptr);
+    EXPECT_EQ(ds.FindField(added), nullptr);
+    ds.Close();
+    ds.AddFieldDef("Added", TFieldType::ftInteger);
+    ds.Open();
+    EXPECT_EQ(ds.FindField(added), &ds.Fields(2));
 }

@@ -43,6 +43,7 @@ TEST(SqlParamsParse, SkipsLiteralsCommentsAndCastsAndKeepsRepeats)
         "WHERE A = :Code AND B = :code /* :c2 */ AND C::text = :Other AND D = 'it''s :x'");
     EXPECT_EQ(p.occurrences, QStringList({"Code", "code", "Other"}));
     EXPECT_EQ(p.names, QStringList({"Code", "Other"}));
+    EXPECT_EQ(p.nameAt, std::vector<int>({0, 0, 1}));
     EXPECT_TRUE(p.positional.contains("':no'"));
     EXPECT_TRUE(p.positional.contains("C::text = ?"));
     EXPECT_TRUE(p.positional.contains("'it''s :x'"));

@@ -252,6 +252,50 @@ TEST_F(DbPrepared, AnUpgradeScriptRunsOncePerSessionAndAgainAfterASchemaChange)
 
 // The shared server refuses a kept statement whose columns another session
 // changed; read outside a transaction, it is prepared anew.
+// Which columns are dates is kept with the prepared statement; a table made
+// anew by another session, with a column of the same name now declared as
+// text, reads as text.
+TEST_F(DbPrepared, AColumnRedeclaredByAnotherSessionReadsAsItIsDeclaredNow)
+{
+    db->ExecSQL("CREATE TABLE Stamp (Id INTEGER, At TIMESTAMP)");
+    db->ExecSQL("INSERT INTO Stamp (Id, At) VALUES (1, '2026-12-14 09:15:00')");
+    TQuery q("DMDATA", {"SELECT Id, At FROM Stamp"});
+    q.Open();
+    EXPECT_EQ(q.FieldByName("At").DataType, TFieldType::ftDateTime);
+    EXPECT_EQ(q.FieldByName("At").AsDateTime(), QDateTime(QDate(2026, 12, 14), QTime(9, 15)));
+
+    std::unique_ptr<TDatabase> other = server.connect("OTHERDB", db->ParamValue("DATABASE NAME"));
+    other->ExecSQL("DROP TABLE Stamp");
+    other->ExecSQL("CREATE TABLE Stamp (Id INTEGER, At VARCHAR(20))");
+    other->ExecSQL("INSERT INTO Stamp (Id, At) VALUES (1, '2026-12-14 09:15:00')");
+    q.Close();
+    q.Open();
+    EXPECT_EQ(q.FieldByName("At").DataType, TFieldType::ftString);
+    EXPECT_EQ(q.FieldByName("At").Value(), QVariant(QString("2026-12-14 09:15:00")));
+}
+
+// A column without a declared type takes its kind from each run's values,
+// though the statement is the one kept from the run before.
+TEST_F(DbPrepared, AnUndeclaredColumnIsTypedByEachRun)
+{
+    if (server.isPostgres())
+        GTEST_SKIP() << "the shared server gives every column of a statement one type";
+    TQuery q("DMDATA", {"SELECT CASE WHEN :Kind = 'n' THEN Price ELSE Code END AS Said FROM Item WHERE Code = 'A'"});
+    for (const char* kind : {"n", "t", "n"}) {
+        SCOPED_TRACE(kind);
+        q.Close();
+        q.ParamByName("Kind").setAsString(kind);
+        q.Open();
+        if (QString(kind) == "n") {
+            EXPECT_TRUE(q.FieldByName("Said").IsNumeric());
+            EXPECT_EQ(q.FieldByName("Said").AsFloat(), 1.0);
+        } else {
+            EXPECT_EQ(q.FieldByName("Said").DataType, TFieldType::ftString);
+            EXPECT_EQ(q.FieldByName("Said").AsString(), "A");
+        }
+    }
+}
+
 TEST_F(DbPrepared, AStatementAnotherSessionOutdatedIsPreparedAnew)
 {
     if (!server.isPostgres())

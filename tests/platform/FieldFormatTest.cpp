@@ -145,6 +145,33 @@ TEST_F(FieldSettings, SettingsStayWithTheFieldByNameAcrossCloseAndOpen)
     EXPECT_EQ(code->AsString(), "A");
 }
 
+// Whatever a value holds, it reads as the same number: a null of any type is 0.
+TEST(FieldFormat, ValuesReadAsNumbersWhateverTheyHold)
+{
+    const struct {
+        QVariant value;
+        double asFloat;
+        qint64 asLargeInt;
+    } cases[] = {
+        {QVariant(2.5), 2.5, 3},
+        {QVariant(-2.5), -2.5, -3},
+        {QVariant(QMetaType::fromType<double>()), 0, 0},
+        {QVariant(7), 7, 7},
+        {QVariant(QMetaType::fromType<int>()), 0, 0},
+        {QVariant(qlonglong(1) << 40), double(qlonglong(1) << 40), qlonglong(1) << 40},
+        {QVariant(QMetaType::fromType<qlonglong>()), 0, 0},
+        {QVariant(QString(" 12 ")), 12, 12},
+        {QVariant(QString()), 0, 0},
+        {QVariant(true), 1, 1},
+        {QVariant(), 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        EXPECT_EQ(FieldValue::asFloat(c.value), c.asFloat);
+        EXPECT_EQ(FieldValue::asLargeInt(c.value), c.asLargeInt);
+    }
+}
+
 TEST(FieldFormat, StoredDateTextWritesAndReadsBackEveryPart)
 {
     struct Case {
@@ -155,6 +182,7 @@ TEST(FieldFormat, StoredDateTextWritesAndReadsBackEveryPart)
         {QDateTime(QDate(2026, 12, 14), QTime(0, 0)), "2026-12-14 00:00:00"},
         {QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5, 678)), "2026-01-02 03:04:05"},
         {QDateTime(QDate(999, 12, 31), QTime(23, 59, 59)), "0999-12-31 23:59:59"},
+        {QDateTime(QDate(9876, 10, 29), QTime(19, 48, 37)), "9876-10-29 19:48:37"},
         {QDateTime(), ""},
     };
     for (const Case& c : cases) {
