@@ -5,7 +5,10 @@
 // bound values (the number drawn as the numbering procedure draws it, the
 // header (its save token too) and lines with every column the form writes,
 // two log rows, two slips) in one transaction, on the same SQLite database,
-// in one run.
+// in one run. The engine writes its log back into the database every thousand
+// pages or so (a few ms, about once in fifty saves): the run spans enough of
+// them (400 bills a side by default) that each side bears them in proportion
+// to what it writes, not by where the first one happens to fall.
 //   bench_SaveBench [BILLS]
 // With KOGPOS_BENCH_PG=host:port (and KOGPOS_DB_USER / KOGPOS_DB_PASSWORD)
 // it runs eight terminal processes saving BILLS bills each at once on that
@@ -260,8 +263,9 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QTextStream out(stdout);
-    const int bills = argc > 1 ? QString(argv[1]).toInt() : 30;
-    if (const QString pg = qEnvironmentVariable("KOGPOS_BENCH_PG"); !pg.isEmpty()) {
+    const QString pg = qEnvironmentVariable("KOGPOS_BENCH_PG");
+    const int bills = argc > 1 ? QString(argv[1]).toInt() : pg.isEmpty() ? 400 : 30;
+    if (!pg.isEmpty()) {
         try {
             return terminals(pg, bills, out);
         } catch (const std::exception& e) {

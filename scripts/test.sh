@@ -56,7 +56,7 @@ if [ "${KOGPOS_SKIP_BENCH:-0}" != 1 ]; then
   build/bench/bench_SearchListBench --benchmark_color=false
   build/bench/bench_LineEntryBench
   build/bench/bench_DocumentNo 100
-  build/bench/bench_SaveBench 50
+  build/bench/bench_SaveBench
   KOGPOS_BENCH_PG="127.0.0.1:$pgport" KOGPOS_DB_USER=kog build/bench/bench_DocumentNo 100
   KOGPOS_BENCH_PG="127.0.0.1:$pgport" KOGPOS_DB_USER=kog build/bench/bench_SaveBench 20
   KOGPOS_BENCH_PG="127.0.0.1:$pgport" KOGPOS_DB_USER=kog build/bench/bench_SearchListBench --benchmark_color=false
