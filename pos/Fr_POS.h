@@ -16,6 +16,7 @@
 #include "platform/ui/TDBLookupCombo.h"
 #include "pos/Fr_Form.h"
 #include "pos/Fr_POS_State.h"
+#include "pos/U_PosCalc.h"
 #include "pos/U_PosPayment.h"
 
 #include <QGroupBox>
@@ -26,7 +27,6 @@
 #include <QTabWidget>
 #include <QToolButton>
 
-struct PosVat;
 class TFieldLink;
 class TFormPlacement;
 
@@ -303,6 +303,24 @@ private:
     bool LineFitsWith(const QString& Field, const QVariant& Value);
     int m_totalsHeld = 0;
     bool m_totalsStale = false;
+    // Each line's amounts as CalculateAll last left them, by the line's bookmark
+    // and stamp, with what they were worked out under: a line nobody wrote
+    // since is not worked out again at every scan.
+    struct TTotalledLine {
+        quint64 Stamp = 0;
+        PosLineAmounts Held;
+        bool FractionMode = false;
+        int Product = 0;
+        double StockFraction = 0;
+    };
+    struct TTotalledLines {
+        bool Known = false;
+        PosVat Vat;
+        int SearchProductNo = 0;
+        QString DisplayFraction;
+        QHash<TBookmark, TTotalledLine> Lines;
+    };
+    TTotalledLines m_totalled;
 
     // Saving (Fr_POS_Save.cpp)
     struct TSavedBill {

@@ -14,6 +14,7 @@
 #include "pos/U_PosLimits.h"
 
 #include <QSet>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -483,23 +484,53 @@ void TFrPos::CalculateAll()
         // whose amounts change. A line that cannot be computed stops the walk
         // before anything is written.
         QDt->CheckBrowseMode();
+        if (!m_totalled.Known || m_totalled.Vat.Exclusive != vat.Exclusive
+            || m_totalled.Vat.BillTaxRate != vat.BillTaxRate || m_totalled.SearchProductNo != settings.SearchProductNo
+            || m_totalled.DisplayFraction != settings.DisplayFraction)
+            m_totalled = {true, vat, settings.SearchProductNo, settings.DisplayFraction, {}};
         const int rows = QDt->RecordCount();
         std::vector<PosLineIn> ins(rows);
         std::vector<PosLineAmounts> outs(rows);
+        std::vector<quint64> stamps(rows);
+        std::vector<std::optional<TTotalledLine>> kept(rows);
         for (int row = 0; row < rows; ++row) {
+            stamps[row] = QDt->RowStamp(row);
+            const auto was = m_totalled.Lines.constFind(QDt->RowBookmark(row));
+            // A stock unit's fraction comes from the products, not the line.
+            if (was != m_totalled.Lines.constEnd() && was->Stamp == stamps[row]
+                && (!was->FractionMode || stockFractions.value(was->Product, -1) == was->StockFraction)) {
+                kept[row] = *was;
+                continue;
+            }
             ins[row] = lineInput(*QDt, row, c, settings, &stockFractions);
             outs[row] = CalcLine(ins[row], vat);
         }
+        QHash<TBookmark, TTotalledLine> totalled;
+        totalled.reserve(rows);
         for (int row = 0; row < rows; ++row) {
+            const TBookmark line = QDt->RowBookmark(row);
+            if (kept[row]) {
+                bill.Sums.Add(kept[row]->Held, exclusive);
+                totalled.insert(line, *kept[row]);
+                continue;
+            }
+            TTotalledLine done{stamps[row], ins[row].Held, ins[row].FractionMode, ins[row].Product,
+                               ins[row].StockFraction};
+            bool known = true;
             if (ins[row].Product > 0 && amountsDiffer(*QDt, row, c, ins[row], outs[row])) {
                 QDt->setRecNo(row + 1);
+                // Only this walk's own amounts may have changed the line since it was read.
+                known = QDt->RowStamp(row) == stamps[row];
                 storeAmounts(*QDt, c, ins[row], outs[row]);
-                bill.Sums.Add(heldAmounts(*QDt, row, c), exclusive);
-            } else {
-                bill.Sums.Add(ins[row].Held, exclusive);
+                done.Held = heldAmounts(*QDt, row, c);
+                done.Stamp = QDt->RowStamp(row);
             }
+            bill.Sums.Add(done.Held, exclusive);
+            if (known)
+                totalled.insert(line, done);
         }
         QDt->CheckBrowseMode();
+        m_totalled.Lines = std::move(totalled);
     } catch (...) {
         restore();
         clearTotals();

@@ -97,6 +97,7 @@ void TDataSet::AddRow(std::vector<QVariant> values)
     r.old = values;
     r.values = std::move(values);
     r.key = m_nextKey++;
+    Touch(r);
     m_rows.push_back(std::move(r));
 }
 
@@ -202,6 +203,7 @@ void TDataSet::SetCurrentValue(int field, const QVariant& v)
         throw KogError(QString("%1: Dataset not in edit or insert mode").arg(Name));
     const int row = m_cur;
     m_rows[row].values.at(field) = v;
+    Touch(m_rows[row]);
     m_modified = true;
     TField& f = *m_fields.at(field);
     if (f.OnChange)
@@ -494,6 +496,7 @@ void TDataSet::RestoreEditBackup()
     Row& r = m_rows[m_cur];
     r.values = m_editValues;
     r.status = m_editStatus;
+    Touch(r);
 }
 
 void TDataSet::TakeStoredValue(int field, const QVariant& value)
@@ -501,6 +504,7 @@ void TDataSet::TakeStoredValue(int field, const QVariant& value)
     Row& r = m_rows.at(m_cur);
     r.values.at(field) = value;
     r.old.at(field) = value;
+    Touch(r);
     if (m_state == TDataSetState::dsEdit)
         m_editValues.at(field) = value;
 }
@@ -512,6 +516,7 @@ void TDataSet::InsertAt(int pos)
     r.old.resize(m_fields.size());
     r.status = TUpdateStatus::usInserted;
     r.key = m_nextKey++;
+    Touch(r);
     m_rows.insert(m_rows.begin() + pos, std::move(r));
     m_cur = pos;
     m_bof = m_eof = false;
@@ -649,13 +654,16 @@ void TDataSet::CancelUpdates()
     for (Row& r : m_rows) {
         if (r.status == TUpdateStatus::usInserted)
             continue;
-        if (r.status == TUpdateStatus::usModified)
+        if (r.status == TUpdateStatus::usModified) {
             r.values = r.old;
+            Touch(r);
+        }
         r.status = TUpdateStatus::usUnmodified;
         kept.push_back(r);
     }
     for (Row& r : m_deleted) {
         r.values = r.old;
+        Touch(r);
         r.status = TUpdateStatus::usUnmodified;
         kept.push_back(r);
     }

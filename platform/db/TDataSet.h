@@ -109,6 +109,9 @@ public:
     TUpdateStatus RowStatus(int row) const;
     int CurrentRow() const { return m_cur; }
     TBookmark RowBookmark(int row) const; // 0 outside the rows
+    // Changes with every write to the row's values and never comes back: what
+    // was worked out of a row holds while its bookmark and stamp are the same.
+    quint64 RowStamp(int row) const { return m_rows.at(row).stamp; }
     int RowOfBookmark(TBookmark bm) const; // -1 when gone
 
 signals:
@@ -127,6 +130,7 @@ protected:
         std::vector<QVariant> old;
         TUpdateStatus status = TUpdateStatus::usUnmodified;
         TBookmark key = 0;
+        quint64 stamp = 0;
     };
 
     // Subclasses load fields and rows here. DoPostRow/DoDeleteRow write a row at
@@ -144,6 +148,8 @@ protected:
     void AddRow(std::vector<QVariant> values);
     std::vector<Row>& Rows() { return m_rows; }
     std::vector<Row>& DeletedRows() { return m_deleted; }
+    // Every write to a row's values goes with this.
+    void Touch(Row& r) { r.stamp = ++m_lastStamp; }
     void SetState(TDataSetState s);
     // A value the stored current row took by a write that is no change of this
     // data set (a version raised by a statement of its own): held and taken as
@@ -201,4 +207,5 @@ private:
     bool m_rowsChangedWhileDisabled = false;
     bool m_modified = false;
     TBookmark m_nextKey = 1;
+    quint64 m_lastStamp = 0;
 };

@@ -371,8 +371,10 @@ bool TQuery::ApplyRow(Row& r, TUpdateStatus status, bool readInsertId)
     if (UpdateObject->ExpectsOneRow() && status != TUpdateStatus::usInserted && touched != 1)
         throw RowChanged(Name);
     // The row holds the version its write left; as read it stays until CommitUpdates.
-    if (status == TUpdateStatus::usModified && st.versionIndex >= 0)
+    if (status == TUpdateStatus::usModified && st.versionIndex >= 0) {
         r.values.at(st.versionIndex) = r.old.at(st.versionIndex).toLongLong() + 1;
+        Touch(r);
+    }
     if (status != TUpdateStatus::usInserted)
         return true;
     if (insertedId.isValid())

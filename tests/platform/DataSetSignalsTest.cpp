@@ -9,6 +9,7 @@
 #include <QTableView>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -162,6 +163,65 @@ TEST(DataSetEditing, ModifiedCountsTypedValuesNotNewRecordDefaultsAndPostAsksFor
     EXPECT_FALSE(ds.Modified());
     ds.Cancel();
     EXPECT_EQ(ds.FieldByName("Flag").AsString(), "N");
+}
+
+// What is worked out of a row is kept by its stamp: every way a row's values
+// change gives it another stamp; posting, moving and committing do not.
+TEST(DataSetEditing, ARowsStampChangesWithEveryWriteToItsValuesAndOnlyThen)
+{
+    TMemTable ds;
+    ds.AddFieldDef("Qty", TFieldType::ftFloat);
+    ds.Open();
+    for (double q : {1.0, 2.0}) {
+        ds.Append();
+        ds.FieldByName("Qty").setAsFloat(q);
+        ds.Post();
+    }
+    ds.CommitUpdates();
+    const TBookmark first = ds.RowBookmark(0), second = ds.RowBookmark(1);
+    const auto stamp = [&](TBookmark row) { return ds.RowStamp(ds.RowOfBookmark(row)); };
+    EXPECT_NE(stamp(first), stamp(second));
+
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        bool changes;
+    } const steps[] = {
+        {"a value written", [&] { ds.GotoBookmark(first); ds.Edit(); ds.FieldByName("Qty").setAsFloat(5); }, true},
+        {"posted", [&] { ds.Post(); }, false},
+        {"moved away and back", [&] { ds.Last(); ds.GotoBookmark(first); }, false},
+        {"an edit cancelled", [&] {
+             ds.GotoBookmark(first);
+             ds.Edit();
+             ds.FieldByName("Qty").setAsFloat(7);
+             const quint64 edited = stamp(first);
+             ds.Cancel();
+             EXPECT_NE(stamp(first), edited);
+         }, true},
+        {"committed", [&] { ds.CommitUpdates(); }, false},
+        {"a written change cancelled", [&] {
+             ds.GotoBookmark(first);
+             ds.Edit();
+             ds.FieldByName("Qty").setAsFloat(9);
+             ds.Post();
+             const quint64 written = stamp(first);
+             ds.CancelUpdates();
+             EXPECT_NE(stamp(first), written);
+             ds.GotoBookmark(first);
+             EXPECT_EQ(ds.FieldByName("Qty").AsFloat(), 5);
+         }, true},
+        {"a deletion cancelled", [&] { ds.GotoBookmark(first); ds.Delete(); ds.CancelUpdates(); }, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const quint64 before = stamp(first), other = stamp(second);
+        step.run();
+        EXPECT_EQ(stamp(first) != before, step.changes);
+        EXPECT_EQ(stamp(second), other);
+    }
+    ds.Append();
+    EXPECT_NE(ds.RowStamp(ds.CurrentRow()), stamp(first));
+    EXPECT_NE(ds.RowStamp(ds.CurrentRow()), stamp(second));
 }
 
 TEST(DataSetEditing, ALinkedControlReloadsForItsOwnFieldOnly)

@@ -297,6 +297,54 @@ TEST_F(Pricing, FractionModePricesPerStockUnit)
     EXPECT_DOUBLE_EQ(f->QHd->FieldByName("Total").AsFloat(), 33.33 + 66.67 + 200 + 25);
 }
 
+// A line is worked out again whenever it or what it is worked out under has
+// changed since the bill was last totalled: its own values, a stock unit's
+// fraction in the products, the bill's VAT, a line taken away.
+TEST_F(Pricing, TheBillFollowsEveryChangeOfALineOrOfWhatItIsWorkedOutUnder)
+{
+    fx.exec("UPDATE Config SET SearchProductNo = 2, DisplayFraction = 'Y'");
+    fx.exec(th("INSERT INTO Product (Id, Code, ThaiName, PosName, ProductType, TaxCode, PrintFrac) VALUES"
+               " (7, 'P007', 'สบู่', 'สบู่', 'P', 1, 'Y')"));
+    fx.exec(th("INSERT INTO ProductUnits (Id, Product, UnitName, Fraction, SaleFlag, StockUnitFlag) VALUES"
+               " (70, 7, 'ชิ้น', 1, 'Y', 'N'), (71, 7, 'กล่อง', 3, 'Y', 'Y')"));
+    newBill();
+    const TBookmark bottles = pricedLine(2, 100, "", 1, 7);
+    f->QDt->Append(); // a piece of a box of 3 at 100 a box
+    line("Product").setAsInteger(7);
+    line("ProductCode").setAsString("P007");
+    line("Fraction").setAsInteger(1);
+    line("StockUnitFraction").setAsInteger(1);
+    line("TaxCode").setAsInteger(1);
+    line("TaxRate").setAsFloat(7);
+    line("PrintFrac").setAsString("Y");
+    line("Quantity").setAsFloat(1);
+    line("Price").setAsFloat(100);
+    const TBookmark piece = f->QDt->GetBookmark();
+    const auto total = [this] {
+        f->CalculateAll();
+        return f->QHd->FieldByName("Total").AsFloat();
+    };
+    EXPECT_DOUBLE_EQ(total(), 200 + 33.33);
+
+    f->QDt->GotoBookmark(bottles);
+    f->QDt->Edit();
+    line("Quantity").setAsFloat(3);
+    EXPECT_DOUBLE_EQ(total(), 300 + 33.33);
+
+    fx.exec("UPDATE ProductUnits SET Fraction = 4 WHERE Id = 71"); // now a box of 4
+    EXPECT_DOUBLE_EQ(total(), 300 + 25);
+
+    header("Price_IE", "E");
+    EXPECT_DOUBLE_EQ(total(), 347.75); // 325 and 7% on top
+    f->QDt->GotoBookmark(bottles);
+    EXPECT_DOUBLE_EQ(line("ProductAmount").AsFloat(), 300);
+    EXPECT_DOUBLE_EQ(line("TaxTotal").AsFloat(), 21);
+
+    f->QDt->GotoBookmark(piece);
+    f->QDt->Delete();
+    EXPECT_DOUBLE_EQ(total(), 321);
+}
+
 TEST_F(Pricing, ExclusiveBillWithARateDiscountShowsTheTotals)
 {
     newBill();
