@@ -14,7 +14,6 @@
 #include "pos/U_PosLimits.h"
 
 #include <QSet>
-#include <optional>
 #include <vector>
 
 namespace {
@@ -492,28 +491,26 @@ void TFrPos::CalculateAll()
         std::vector<PosLineIn> ins(rows);
         std::vector<PosLineAmounts> outs(rows);
         std::vector<quint64> stamps(rows);
-        std::vector<std::optional<TTotalledLine>> kept(rows);
+        std::vector<char> kept(rows, 0);
         for (int row = 0; row < rows; ++row) {
             stamps[row] = QDt->RowStamp(row);
             const auto was = m_totalled.Lines.constFind(QDt->RowBookmark(row));
             // A stock unit's fraction comes from the products, not the line.
             if (was != m_totalled.Lines.constEnd() && was->Stamp == stamps[row]
                 && (!was->FractionMode || stockFractions.value(was->Product, -1) == was->StockFraction)) {
-                kept[row] = *was;
+                kept[row] = 1;
+                ins[row].Held = was->Held;
                 continue;
             }
             ins[row] = lineInput(*QDt, row, c, settings, &stockFractions);
             outs[row] = CalcLine(ins[row], vat);
         }
-        QHash<TBookmark, TTotalledLine> totalled;
-        totalled.reserve(rows);
         for (int row = 0; row < rows; ++row) {
-            const TBookmark line = QDt->RowBookmark(row);
             if (kept[row]) {
-                bill.Sums.Add(kept[row]->Held, exclusive);
-                totalled.insert(line, *kept[row]);
+                bill.Sums.Add(ins[row].Held, exclusive);
                 continue;
             }
+            const TBookmark line = QDt->RowBookmark(row);
             TTotalledLine done{stamps[row], ins[row].Held, ins[row].FractionMode, ins[row].Product,
                                ins[row].StockFraction};
             bool known = true;
@@ -527,10 +524,14 @@ void TFrPos::CalculateAll()
             }
             bill.Sums.Add(done.Held, exclusive);
             if (known)
-                totalled.insert(line, done);
+                m_totalled.Lines.insert(line, done);
+            else
+                m_totalled.Lines.remove(line);
         }
         QDt->CheckBrowseMode();
-        m_totalled.Lines = std::move(totalled);
+        // Lines gone from the bill.
+        if (m_totalled.Lines.size() > QDt->RecordCount())
+            m_totalled.Lines.removeIf([this](const auto& line) { return !QDt->BookmarkValid(line.key()); });
     } catch (...) {
         restore();
         clearTotals();
