@@ -35,6 +35,23 @@ int skipQuotedOrComment(const QString& sql, int i)
     }
     return -1;
 }
+
+// The first place from i on that is neither a blank nor inside a comment.
+int skipBlanksAndComments(const QString& sql, int i)
+{
+    const int n = sql.size();
+    while (i < n) {
+        if (sql[i].isSpace()) {
+            ++i;
+            continue;
+        }
+        const int end = skipQuotedOrComment(sql, i);
+        if (end < 0 || (sql[i] != '-' && sql[i] != '/'))
+            break;
+        i = end;
+    }
+    return i;
+}
 } // namespace
 
 ParsedSql parseSqlParams(const QString& sql)
@@ -130,17 +147,11 @@ bool isSingleSelect(const QString& sql)
     QString first, main;
     int depth = 0;
     bool ended = false; // past a ";": only blanks and comments may follow
-    for (int i = 0; i < n;) {
+    for (int i = skipBlanksAndComments(sql, 0); i < n; i = skipBlanksAndComments(sql, i)) {
         const QChar c = sql[i];
-        const int end = skipQuotedOrComment(sql, i);
-        const bool comment = end >= 0 && (c == '-' || c == '/');
-        if (c.isSpace() || comment) {
-            i = comment ? end : i + 1;
-            continue;
-        }
         if (ended || (first.isEmpty() && !isNameStart(c)))
             return false;
-        if (end >= 0) {
+        if (const int end = skipQuotedOrComment(sql, i); end >= 0) {
             i = end;
         } else if (isNameStart(c)) {
             int j = i + 1;
@@ -213,17 +224,7 @@ QString withRowVersion(const QString& sql, const QString& field, bool checked)
 bool isSchemaChange(const QString& sql)
 {
     const int n = sql.size();
-    int i = 0;
-    while (i < n) {
-        if (sql[i].isSpace()) {
-            ++i;
-            continue;
-        }
-        const int end = skipQuotedOrComment(sql, i);
-        if (end < 0 || (sql[i] != '-' && sql[i] != '/'))
-            break;
-        i = end;
-    }
+    const int i = skipBlanksAndComments(sql, 0);
     int j = i;
     while (j < n && isNameChar(sql[j]))
         ++j;

@@ -346,7 +346,8 @@ bool TQuery::ApplyRow(Row& r, TUpdateStatus status, bool readInsertId)
     QVariant insertedId;
     Named([&] {
         // Field indexes found once; a field list rebuilt since is looked up again.
-        const bool find = !st.fieldsFound || st.fieldsVersion != FieldsVersion();
+        // Field lists are numbered from 1: a statement whose fields were never found differs.
+        const bool find = st.fieldsVersion != FieldsVersion();
         for (size_t i = 0; find && i < st.fields.size(); ++i) {
             if (NamesField(st.fieldNames[i], st.fields[i]))
                 continue;
@@ -358,7 +359,6 @@ bool TQuery::ApplyRow(Row& r, TUpdateStatus status, bool readInsertId)
         for (size_t i = 0; find && i < st.fields.size(); ++i)
             if (!st.version.isEmpty() && st.fieldNames[i].compare(st.version, Qt::CaseInsensitive) == 0)
                 st.versionIndex = st.fields[i];
-        st.fieldsFound = true;
         st.fieldsVersion = FieldsVersion();
         const DbEngine& engine = db.Engine();
         const TStatementCache::Lease held = db.RunPrepared(st.parsed.positional, int(st.fields.size()), [&](int i) {

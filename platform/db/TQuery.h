@@ -125,8 +125,7 @@ private:
         std::vector<int> fields; // per occurrence, the field index last found
         QString version;         // the update object's version column it was built for
         int versionIndex = -1;   // that column's field, found with the others
-        bool fieldsFound = false;
-        quint64 fieldsVersion = 0; // of the field list they were found in
+        quint64 fieldsVersion = 0; // of the field list they were found in (0: not found yet)
     };
     RowStatement m_rowStatements[3];
     RowStatement& RowStatementFor(TUpdateStatus status);
