@@ -247,6 +247,15 @@ void TFrCreditCardInfo::OpenCardSlips()
     }
     QCreditCard->Edit();
     UpdateSlipEditors();
+    // The totals are this receipt's slips', never what the last receipt left.
+    CalcCardTotals();
+}
+
+void TFrCreditCardInfo::CloseCardSlips()
+{
+    QCreditCard->Close();
+    TotalRcpt = 0;
+    TotalAmount = 0;
 }
 
 void TFrCreditCardInfo::CalcCardTotals()

@@ -45,6 +45,8 @@ public:
     // whatever was cached) and leaves them in edit state: with no slips a
     // blank row is started.
     void OpenCardSlips();
+    // No receipt's slips: nothing cached, both totals 0.
+    void CloseCardSlips();
     // Totals and footers from every slip row.
     void CalcCardTotals();
     // Numbers the slips 1..n, drops blank rows and writes the cache, inside the

@@ -361,6 +361,11 @@ private:
     void BindLineGrid();
     void BindGridSearches();
     void ClearLineProduct();
+    // A code that names nothing: told, and the line left as it was.
+    void RefuseUnknownCode(const QString& Code);
+    QString LineProductCode() const;
+    bool m_productCodeUnknown = false;
+    QString m_productCodeRefusal; // shown by the product cell entered next
     // The line and code of the product cell as the cashier entered it, or as
     // the picks of a search left it: leaving the cell with that code, nothing
     // typed or scanned into it, is no entry.

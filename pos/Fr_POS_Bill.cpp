@@ -9,6 +9,7 @@
 #include "lookups/Fr_SearchPosNo.h"
 #include "platform/ui/EditEvents.h"
 #include "platform/ui/Modal.h"
+#include "pos/Fr_CreditCardInfo.h"
 #include "pos/Fr_PosShiftNo.h"
 
 namespace {
@@ -90,6 +91,10 @@ void TFrPos::AcNewExecute(QObject*)
     ShowPage(SheetProduct, nullptr);
     DM->QTax->Close();
     QCreditcard->Close();
+    // However the last bill ended (saved, given up, a failed save, a card
+    // dialog closed), its slips are not the next bill's.
+    if (FrCreditCardInfo)
+        FrCreditCardInfo->CloseCardSlips();
     AcSave->setEnabled(false);
     if (PosType != "P") {
         WhCode->hide();

@@ -8,6 +8,9 @@
 #include "platform/ui/Modal.h"
 #include "pos/Fr_POS.h"
 
+#include <QApplication>
+#include <utility>
+
 namespace {
 QString configText(const char* column)
 {
@@ -56,7 +59,8 @@ void TFrPos::ProductCodeEnter(QObject*)
         Modal::ShowMessage(ThaiText("ยังไม่ได้ป้อนรหัสลูกค้า"));
         FocusCustomer();
     }
-    SetStatusText(1, QString());
+    // A code just refused stays told while the cell waits for the next one.
+    SetStatusText(1, std::exchange(m_productCodeRefusal, QString()));
 }
 
 void TFrPos::ProductCodeExit(QObject*)
@@ -70,10 +74,46 @@ void TFrPos::ProductCodeExit(QObject*)
         return;
     }
     const TBookmark line = QDt->GetBookmark();
+    m_productCodeUnknown = false;
     AssignProduct(code);
-    // A code that names nothing empties the line: the next code goes into the same cell.
-    if (QDt->Active() && QDt->GetBookmark() == line && QDt->FieldByName("Product").AsInteger() <= 0)
+    // A code that names nothing: the next code goes into the same cell.
+    if (QDt->Active() && QDt->GetBookmark() == line
+        && (m_productCodeUnknown || QDt->FieldByName("Product").AsInteger() <= 0))
         DgDt->SetActiveField("PRODUCTCODE");
+}
+
+void TFrPos::RefuseUnknownCode(const QString& Code)
+{
+    m_productCodeUnknown = true;
+    // A line that holds a product stays as it was: what is on the screen is
+    // what is stored, and a line without a product is not.
+    if (QDt->FieldByName("Product").AsInteger() > 0) {
+        QDt->Edit();
+        QDt->FieldByName("ProductCode").setValue(LineProductCode());
+    } else {
+        ClearLineProduct();
+    }
+    // Told without a box: the scanner's next code must reach the cell.
+    QApplication::beep();
+    m_productCodeRefusal = UserText("ไม่พบรหัสสินค้า %1", "No product has the code %1").arg(Code.trimmed());
+    SetStatusText(1, m_productCodeRefusal);
+}
+
+QString TFrPos::LineProductCode() const
+{
+    if (QDt->GetBookmark() == m_heldCodeLine && !m_heldCode.trimmed().isEmpty())
+        return m_heldCode;
+    // The code the line's product is known by: in bar-code mode its unit's bar code.
+    TQuery q("DMDATA", {"SELECT P.Code, U.BarCode FROM Product P",
+                        "LEFT JOIN ProductUnits U ON (U.Id = :Unit AND U.Product = P.Id)", "WHERE P.Id = :Id"});
+    q.Name = "QLineProductCode";
+    q.ParamByName("Unit").setAsInteger(QDt->FieldByName("ProductUnits").AsInteger());
+    q.ParamByName("Id").setAsInteger(QDt->FieldByName("Product").AsInteger());
+    q.Open();
+    if (q.IsEmpty())
+        return QString();
+    const QString barCode = q.FieldByName("BarCode").AsString();
+    return DmProduct->UseBarCode && !barCode.trimmed().isEmpty() ? barCode : q.FieldByName("Code").AsString();
 }
 
 void TFrPos::HoldProductCode()
@@ -108,8 +148,7 @@ void TFrPos::AssignProduct(const QString& Code)
 
     if (PosType == "P") {
         if (!DmProduct->ExistsProduct(Code)) {
-            ClearLineProduct();
-            ShowLineStock();
+            RefuseUnknownCode(Code);
             return;
         }
         TQuery* row = DmProduct->QChkProduct;
@@ -185,7 +224,7 @@ void TFrPos::AssignProduct(const QString& Code)
     TotalsHold totals(*this);
     if (PosType == "S") {
         if (!DmService->ExistsService(Code)) {
-            ClearLineProduct();
+            RefuseUnknownCode(Code);
             return;
         }
         TQuery* row = DmService->QChkService;
@@ -194,7 +233,7 @@ void TFrPos::AssignProduct(const QString& Code)
         line("PosName").setValue(row->FieldByName("PosName").Value());
     } else if (PosType == "M") {
         if (!DmProduct->ExistsProduct(Code)) {
-            ClearLineProduct();
+            RefuseUnknownCode(Code);
             return;
         }
         TQuery* row = DmProduct->QChkProduct;

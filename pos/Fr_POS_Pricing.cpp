@@ -500,14 +500,17 @@ void TFrPos::CalculateAll()
                 && (!was->FractionMode || stockFractions.value(was->Product, -1) == was->StockFraction)) {
                 kept[row] = 1;
                 ins[row].Held = was->Held;
+                ins[row].Product = was->Product;
                 continue;
             }
             ins[row] = lineInput(*QDt, row, c, settings, &stockFractions);
             outs[row] = CalcLine(ins[row], vat);
         }
         for (int row = 0; row < rows; ++row) {
+            // A line without a product is not stored: it is in no total either.
             if (kept[row]) {
-                bill.Sums.Add(ins[row].Held, exclusive);
+                if (ins[row].Product > 0)
+                    bill.Sums.Add(ins[row].Held, exclusive);
                 continue;
             }
             const TBookmark line = QDt->RowBookmark(row);
@@ -522,7 +525,8 @@ void TFrPos::CalculateAll()
                 done.Held = heldAmounts(*QDt, row, c);
                 done.Stamp = QDt->RowStamp(row);
             }
-            bill.Sums.Add(done.Held, exclusive);
+            if (ins[row].Product > 0)
+                bill.Sums.Add(done.Held, exclusive);
             if (known)
                 m_totalled.Lines.insert(line, done);
             else

@@ -5,9 +5,11 @@
 #include "platform/KogError.h"
 #include "platform/db/TDataSet.h"
 #include "platform/db/TQuery.h"
+#include "pos/U_PosPayment.h"
 #include "pos/U_PrinterText.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 int POSPrintLayout = 1;
@@ -97,12 +99,17 @@ QString printedAt(const char* format)
 }
 
 struct Payment {
-    double total, received, endDiscounts;
+    double total, received, change, endDiscounts;
 };
 
+// Everything received is the bill and its change, as the change was worked
+// out: cash, card, coupon and transfer, less the card charges, which pay
+// nothing of the bill. A short payment is never stored, so no change is below 0.
 Payment payment(const TDataSet& hd)
 {
-    return {number(hd, "Total"), number(hd, "Cash") + number(hd, "CardAmount"),
+    const double total = number(hd, "Total");
+    const double change = std::max(0.0, number(hd, "Change"));
+    return {total, ShownSatang(total) / 100.0 + change, change,
             number(hd, "DiscAmt1") + number(hd, "DiscAmt2") + number(hd, "DiscAmt3")};
 }
 
@@ -138,7 +145,7 @@ void thaiFooter(const TDataSet& hd)
                                       kWidth));
     rule();
     PrinterTextPrintLine(PadRightThai(QStringLiteral("- ขอบคุณ - เงินรับ ") + amount(p.received)
-                                          + QStringLiteral(" เงินทอน ") + amount(p.received - p.total),
+                                          + QStringLiteral(" เงินทอน ") + amount(p.change),
                                       kWidth));
     PrinterTextWriteRaw(QStringLiteral("# ") + text(hd, "PosNo") + u' ' + printedAt("dd/MM/yyyy hh:mm AP"));
     blankRaw(2);
@@ -155,7 +162,7 @@ void englishFooter(const TDataSet& hd)
     totalLine(QStringLiteral("** TOTAL"), p.total + p.endDiscounts);
     totalLine(QStringLiteral("BANK CARD/CASH"), p.received);
     totalLine(QStringLiteral("DISCOUNT"), p.endDiscounts);
-    totalLine(QStringLiteral("CHANGE"), p.received - p.total);
+    totalLine(QStringLiteral("CHANGE"), p.change);
     rule();
     PrinterTextPrintLine(CenterThai(QStringLiteral("******* Thank you *******"), kWidth));
     rule();

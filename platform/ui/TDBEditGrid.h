@@ -44,7 +44,8 @@ struct TCellEditor {
 //   5. the next cell's editor opens (with the field's edit text) and its
 //      OnEnter runs.
 // A handler of steps 2-5 may call SetActiveField or move the data set's cursor
-// (Append, Insert, Locate, ...): the transition then ends there instead,
+// (Append, Insert, Locate, ...): the transition then ends there instead (but a
+// click on a cell keeps its cell against a column named by the exit handler),
 // delivering 3-5 for the new place; a cell passed over gets no exit (it was
 // never the cashier's). Nothing re-enters the sequence while it runs: a
 // message box or modal search dialog opened by a handler is just a pause,

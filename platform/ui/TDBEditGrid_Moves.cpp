@@ -295,6 +295,10 @@ void TDBEditGrid::Run(const Intent& intent)
             t = Target{CurrentKey(), m_field};
         } else {
             t = Plan(intent);
+            // A click picks its cell, whatever column the exit would send the
+            // cursor to; a handler that moved the row still takes it there.
+            if (intent.kind == Intent::Cell && CurrentKey() == m_rowKey)
+                m_redirect.clear();
             TakeRedirect(t);
         }
         Settle(t, startRow, startField, intent.leavesCell());

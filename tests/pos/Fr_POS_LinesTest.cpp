@@ -104,13 +104,19 @@ TEST_F(Lines, ScanModeFillsALineAndOpensTheNextForEachNewProduct)
     EXPECT_EQ(messages(), QStringList{kNoStock + th("5 ก้อน")});
     EXPECT_EQ(at(*f, 2, "Quantity").toDouble(), 0.0);
 
-    // A product code is not a bar code: the line loses its product, nothing else.
+    // A product code is not a bar code: the line stays as it was, the cashier
+    // is told in the status bar (a box would take the scanner's next code),
+    // and the cursor waits in the cell.
+    const double total = f->QHd->FieldByName("Total").AsFloat();
     LineFixture::goTo(*f, 1, "ProductCode");
     LineFixture::type("P001");
-    EXPECT_TRUE(at(*f, 1, "Product").isNull());
-    EXPECT_TRUE(at(*f, 1, "ProductCode").isNull());
-    EXPECT_TRUE(at(*f, 1, "PosName").isNull());
+    EXPECT_EQ(at(*f, 1, "Product").toInt(), 1);
+    EXPECT_EQ(at(*f, 1, "ProductCode").toString(), "8850001");
     EXPECT_EQ(at(*f, 1, "UnitName").toString(), th("ขวด"));
+    EXPECT_EQ(f->QHd->FieldByName("Total").AsFloat(), total);
+    EXPECT_EQ(status(*f), th("ไม่พบรหัสสินค้า P001"));
+    EXPECT_EQ(f->DgDt->ActiveField(), "ProductCode");
+    EXPECT_EQ(f->QDt->RecNo(), 1);
     EXPECT_EQ(f->QDt->RecordCount(), 3);
 }
 
@@ -152,15 +158,23 @@ TEST_F(Lines, CodeModeFillsTheLineByKind)
         EXPECT_EQ(f->QDt->RecordCount(), 1); // only scan mode opens the next line
         EXPECT_EQ(messages(), QStringList());
 
-        // An unknown code clears the product, its code and name, and nothing else.
+        // An unknown code typed over the line leaves it as it was; the status
+        // bar names the code. On an empty line nothing is entered.
         LineFixture::goTo(*f, 1, "ProductCode");
+        LineFixture::type("NOPE");
+        EXPECT_EQ(cur(*f, "Product").toInt(), c.product);
+        EXPECT_EQ(cur(*f, "ProductCode").toString(), c.code);
+        EXPECT_EQ(cur(*f, c.nameField).toString(), th(c.name));
+        EXPECT_EQ(cur(*f, "UnitName").toString(), th(c.unit));
+        EXPECT_EQ(status(*f), th("ไม่พบรหัสสินค้า NOPE"));
+        EXPECT_EQ(f->DgDt->ActiveField(), "ProductCode");
+        EXPECT_EQ(messages(), QStringList());
+        f->QDt->Append();
         LineFixture::type("NOPE");
         EXPECT_TRUE(cur(*f, "Product").isNull());
         EXPECT_TRUE(cur(*f, "ProductCode").isNull());
-        EXPECT_TRUE(cur(*f, "PosName").isNull());
-        EXPECT_EQ(cur(*f, "UnitName").toString(), th(c.unit));
-        EXPECT_EQ(status(*f), "");
-        EXPECT_EQ(messages(), QStringList());
+        EXPECT_EQ(status(*f), th("ไม่พบรหัสสินค้า NOPE"));
+        EXPECT_DOUBLE_EQ(f->QHd->FieldByName("Total").AsFloat(), f->QDt->RowValue(0, f->QDt->FieldByName("Total").Index()).toDouble());
     }
 }
 

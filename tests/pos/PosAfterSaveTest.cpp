@@ -130,7 +130,7 @@ protected:
         Settings::set(s);
         hd.AddFieldDef("PosNo", TFieldType::ftString, 20);
         hd.AddFieldDef("Price_IE", TFieldType::ftString, 1);
-        for (const char* f : {"Total", "TaxAmt", "NoTaxAmt", "TaxTotal", "Cash", "CardAmount", "DiscAmt1",
+        for (const char* f : {"Total", "TaxAmt", "NoTaxAmt", "TaxTotal", "Cash", "CardAmount", "Change", "DiscAmt1",
                               "DiscAmt2", "DiscAmt3"})
             hd.AddFieldDef(f, TFieldType::ftFloat);
         for (const char* f : {"ProductCode", "BarCode", "PosName", "UnitName"})

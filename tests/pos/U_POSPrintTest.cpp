@@ -82,8 +82,8 @@ protected:
 
         for (const char* f : {"PosNo", "Price_IE"})
             hd.AddFieldDef(f, TFieldType::ftString, 20);
-        for (const char* f : {"Total", "TaxAmt", "NoTaxAmt", "TaxTotal", "Cash", "CardAmount", "Coupon", "DiscAmt1",
-                              "DiscAmt2", "DiscAmt3"})
+        for (const char* f : {"Total", "TaxAmt", "NoTaxAmt", "TaxTotal", "Cash", "CardAmount", "Coupon", "BankAmount",
+                              "Change", "DiscAmt1", "DiscAmt2", "DiscAmt3"})
             hd.AddFieldDef(f, TFieldType::ftFloat);
         for (const char* f : {"ProductCode", "BarCode", "PosName", "UnitName"})
             dt.AddFieldDef(f, TFieldType::ftString, 100);
@@ -116,8 +116,17 @@ protected:
         hd.Append();
         hd.FieldByName("PosNo").setValue(QString::fromUtf8(posNo));
         hd.FieldByName("Price_IE").setValue(QString::fromUtf8(priceIE));
-        for (const auto& [field, v] : money)
+        bool change = false;
+        for (const auto& [field, v] : money) {
             hd.FieldByName(field).setValue(v);
+            change = change || QLatin1String(field) == QLatin1String("Change");
+        }
+        // Unless given, the change as the sale form stores it for slips without a charge.
+        if (!change) {
+            const auto amount = [this](const char* f) { return hd.FieldByName(f).AsFloat(); };
+            hd.FieldByName("Change").setValue(amount("Cash") + amount("CardAmount") + amount("Coupon")
+                                              + amount("BankAmount") - amount("Total"));
+        }
         hd.Post();
     }
     void lines(std::initializer_list<Line> rows)
@@ -239,22 +248,24 @@ TEST_F(Receipt, FooterVariants)
         const char* what;
         int layout;
         const char* priceIE;
-        double cash, card, coupon, disc1;
+        double cash, card, coupon, bank, disc1;
         QTime at;
         std::vector<Row> expected;
     };
     const std::vector<Case> cases = {
-        {"VAT excluded in Thai", 1, "E", 239, 0, 0, 0, QTime(14, 7), {R("User CASHIER1 -=Tax Excluded=-")}},
-        {"card and cash received, the coupon left out", 1, "I", 100, 50, 200, 0, QTime(14, 7),
-         {L("- ขอบคุณ - เงินรับ " "  150.00" " เงินทอน " "  -89.00")}},
-        {"just after midnight on a 12-hour clock", 1, "I", 239, 0, 0, 0, QTime(0, 30),
+        {"VAT excluded in Thai", 1, "E", 239, 0, 0, 0, 0, QTime(14, 7), {R("User CASHIER1 -=Tax Excluded=-")}},
+        {"cash, card and coupon all received", 1, "I", 100, 50, 200, 0, 0, QTime(14, 7),
+         {L("- ขอบคุณ - เงินรับ " "  350.00" " เงินทอน " "  111.00")}},
+        {"coupon and transfer, no cash", 1, "I", 0, 0, 200, 39, 0, QTime(14, 7),
+         {L("- ขอบคุณ - เงินรับ " "  239.00" " เงินทอน " "    0.00")}},
+        {"just after midnight on a 12-hour clock", 1, "I", 239, 0, 0, 0, 0, QTime(0, 30),
          {R("# R1 05/03/2024 12:30 AM")}},
-        {"English, cash only, no end discounts", 2, "I", 300, 0, 0, 0, QTime(9, 0),
+        {"English, cash only, no end discounts", 2, "I", 300, 0, 0, 0, 0, QTime(9, 0),
          {L(total("** TOTAL", "  239.00")),
           L(total("BANK CARD/CASH", "  300.00")),
           L(total("DISCOUNT", "    0.00")),
           L(total("CHANGE", "   61.00"))}},
-        {"English, card only with an end discount", 2, "I", 0, 239, 0, 10, QTime(9, 0),
+        {"English, card only with an end discount", 2, "I", 0, 239, 0, 0, 10, QTime(9, 0),
          {L(total("** TOTAL", "  249.00")),
           L(total("BANK CARD/CASH", "  239.00")),
           L(total("DISCOUNT", "   10.00"))}},
@@ -266,7 +277,7 @@ TEST_F(Receipt, FooterVariants)
         hd.Open();
         header("R1", c.priceIE,
                {{"Total", 239}, {"TaxAmt", 239}, {"TaxTotal", 15.64}, {"Cash", c.cash}, {"CardAmount", c.card},
-                {"Coupon", c.coupon}, {"DiscAmt1", c.disc1}});
+                {"Coupon", c.coupon}, {"BankAmount", c.bank}, {"DiscAmt1", c.disc1}});
         now = QDateTime(QDate(2024, 3, 5), c.at);
         const QByteArray bytes = print(c.layout, "TIS");
         for (const Row& r : c.expected)

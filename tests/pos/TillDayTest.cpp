@@ -1,0 +1,393 @@
+// A shop's day at the till: many bills one after another on one sale form,
+// by keys and clicks, with every kind of tender, discounts of the line and of
+// the bill, a unit change, an unknown code, a bill given up with F3 and a card
+// dialog closed without OK. Each stored bill and each printed receipt must be
+// what the form showed before F10.
+#include "LineFixture.h"
+#include "core/Dm_Config.h"
+#include "platform/Clock.h"
+#include "platform/settings/Settings.h"
+#include "platform/text/ThaiCodePage.h"
+#include "pos/Fr_CreditCardInfo.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString th(const char* s)
+{
+    return QString::fromUtf8(s);
+}
+
+// The text rows of a receipt as they read on paper: the letters' level of
+// every three-level row and the raw rows, printer commands left out.
+QStringList receiptRows(const QByteArray& bytes)
+{
+    QStringList rows;
+    const QByteArray threeLevels("\x1B\x33\x0F\x08");
+    QByteArray rest = bytes;
+    // Bold, italic and the line spacing are the only commands inside rows.
+    for (const char* command : {"\x1B\x45", "\x1B\x46", "\x1B\x34", "\x1B\x35", "\x1B\x33\x05\x08"})
+        rest.replace(QByteArray(command), QByteArray());
+    const QList<QByteArray> parts = rest.split('\n');
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        QByteArray row = parts[i];
+        if (row.endsWith('\r'))
+            row.chop(1);
+        if (row.startsWith(threeLevels)) {
+            // upper marks, then the letters, then the lower marks
+            if (i + 1 < parts.size()) {
+                QByteArray letters = parts[++i];
+                if (letters.endsWith('\r'))
+                    letters.chop(1);
+                rows << ThaiCodePage::toUnicode(letters);
+            }
+            ++i;
+            continue;
+        }
+        rows << ThaiCodePage::toUnicode(row);
+    }
+    return rows;
+}
+
+// The amounts of a row, in order, as numbers.
+QList<double> amountsOf(const QString& row)
+{
+    QList<double> out;
+    static const QRegularExpression amount(R"((-?[\d,]+\.\d\d)\b)");
+    for (auto m = amount.globalMatch(row); m.hasNext();)
+        out << m.next().captured(1).remove(u',').toDouble();
+    return out;
+}
+
+// One bill as the cashier rings it up.
+struct BillPlan {
+    const char* what;
+    QStringList scans;          // bar codes scanned in a row
+    int quantityLine = 0;       // a line whose quantity is typed, with the quantity
+    const char* quantity = "";
+    int unitLine = 0;           // a line whose unit is typed, with the unit
+    const char* unit = "";
+    int discountLine = 0;       // a line given a discount, with it
+    const char* discount = "";
+    const char* unknownOverLine = ""; // an unknown code typed over line 1's code
+    const char* endDiscountRate = ""; // F8: the first end-of-bill discount by rate
+    const char* cash = "";      // typed cash ("" leaves what F9 put in)
+    const char* slipRcpt = "";  // a VISA slip of this amount received
+    bool slipCancelledFirst = false; // the card dialog closed without OK once
+    const char* coupon = "";
+    const char* bank = "";      // a transfer to bank BBL
+    bool givenUpWithF3 = false; // F3 before F10: nothing stored
+};
+
+struct TillDay : ::testing::Test {
+    LineFixture fx;
+    std::unique_ptr<TFrPos> f;
+    QTemporaryDir out;
+
+    void SetUp() override
+    {
+        Clock::setNowFunction([] { return SaleFixture::at(2026, 12, 14, 10, 30); });
+        DmConfig->MsgSave = th("จัดเก็บข้อมูล ?");
+        Settings s = fx.dbs.server.settings();
+        s.receiptOutput = out.filePath("receipt.prn");
+        Settings::set(s);
+        fx.exec("UPDATE Config SET PosUseBarCode = 'Y', Pos1_PrintType = 'T', PosFormTextNo = 1,"
+                " PrintOldDocument = 'N'");
+        fx.exec("UPDATE Customer SET PriceLevel = 1 WHERE Id = 1");
+        fx.exec("INSERT INTO ProductPrice (Product, ProductUnits, PriceType, Price) VALUES"
+                " (10, 10, 1, 10), (10, 11, 1, 100), (1, 1, 1, 7), (1, 2, 1, 80), (13, 15, 1, 45)");
+        fx.exec("UPDATE productonhand SET quantity = 100000");
+        fx.exec("INSERT INTO productonhand (product, productunits, warehouse, balanceyear, quantity) VALUES"
+                " (1, 1, 1, 2026, 100000), (13, 15, 1, 2026, 100000)");
+        fx.exec("INSERT INTO CompanyBank (Id, BankCode, BankName, Blocked) VALUES (1, 'BBL', 'Bangkok Bank', 'N')");
+        fx.exec("UPDATE DocumentNo SET LastNo = 4 WHERE Code = 'POS-P'");
+    }
+    void TearDown() override
+    {
+        f.reset();
+        Settings::set(fx.dbs.server.settings());
+        Clock::setNowFunction({});
+    }
+
+    double header(const char* field) const { return f->QHd->FieldByName(field).AsFloat(); }
+    QStringList messages() const
+    {
+        QStringList said;
+        for (const ModalRequest& r : fx.modal.requests)
+            if (r.kind == ModalRequest::Message)
+                said << r.text;
+        return said;
+    }
+    static QString focusName()
+    {
+        QWidget* w = QApplication::focusWidget();
+        return w ? w->objectName() : QString("(none)");
+    }
+    static void key(Qt::Key k) { LineFixture::key(k); }
+    static void type(const QString& text, Qt::Key then = Qt::Key_Return) { LineFixture::type(text, then); }
+
+    // From the bill number to the first line's product cell by Enter, the
+    // customer typed on the way.
+    void startBill()
+    {
+        if (!f) {
+            f = fx.show<TFrPos>("P");
+        }
+        ASSERT_EQ(focusName(), "PosNo");
+        key(Qt::Key_Return);
+        for (int i = 0; i < 16; ++i) {
+            QWidget* w = QApplication::focusWidget();
+            ASSERT_NE(w, nullptr);
+            if (w == f->DgDt || f->DgDt->isAncestorOf(w))
+                break;
+            if (w == f->FaGetCustomer1->Customer && f->FaGetCustomer1->Customer->text().isEmpty())
+                TypeText(w, "C001");
+            QTest::keyClick(w, Qt::Key_Return);
+        }
+        ASSERT_EQ(QApplication::focusWidget(), f->ProductCode);
+    }
+
+    // Typed into a payment edit: into it by a click, what is there replaced, Enter.
+    void pay(TCalcEdit* e, const QString& text)
+    {
+        QTest::mouseClick(e, Qt::LeftButton);
+        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        TypeText(e, text);
+        QTest::keyClick(e, Qt::Key_Return);
+    }
+
+    // One VISA slip through the card dialog, closed with OK or else with Escape.
+    void slip(const QString& rcpt, bool ok)
+    {
+        fx.modal.operate([this, rcpt, ok](QDialog* d) {
+            d->show();
+            QApplication::setActiveWindow(d);
+            (void)QTest::qWaitForWindowActive(d);
+            for (const QString& text : {QString("VISA"), QString("4111111111111111"), QString("S1"), QString(),
+                                        rcpt, QString(), QString(), QString()}) {
+                QWidget* w = QApplication::focusWidget();
+                if (!text.isEmpty()) {
+                    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+                    TypeText(w, text);
+                }
+                QTest::keyClick(w, Qt::Key_Return);
+            }
+            if (ok)
+                QTest::mouseClick(FrCreditCardInfo->BOk, Qt::LeftButton);
+            else
+                QTest::keyClick(d, Qt::Key_Escape);
+            // The keyboard back with the form, as the modal seam gives it back.
+            QApplication::setActiveWindow(f.get());
+            (void)QTest::qWaitForWindowActive(f.get());
+            return d->result();
+        });
+        QTest::mouseClick(f->BCreditCard, Qt::LeftButton);
+    }
+
+    // The card dialog opened again and closed with OK, nothing typed.
+    void slipsOk()
+    {
+        fx.modal.operate([this](QDialog* d) {
+            d->show();
+            QApplication::setActiveWindow(d);
+            (void)QTest::qWaitForWindowActive(d);
+            QTest::mouseClick(FrCreditCardInfo->BOk, Qt::LeftButton);
+            QApplication::setActiveWindow(f.get());
+            (void)QTest::qWaitForWindowActive(f.get());
+            return d->result();
+        });
+        QTest::mouseClick(f->BCreditCard, Qt::LeftButton);
+    }
+
+    // What the form shows of a bill just before F10.
+    struct Shown {
+        double total, cash, card, coupon, bank, change;
+        QList<double> lineTotals;
+    };
+    Shown shown() const
+    {
+        Shown s;
+        s.total = f->Total->text().remove(u',').toDouble();
+        s.cash = f->CashRcpt->Value();
+        s.card = f->CardAmount->Value();
+        s.coupon = f->Coupon->Value();
+        s.bank = f->BankAmount->Value();
+        s.change = f->Change->Value();
+        const int total = f->QDt->FieldByName("Total").Index();
+        const int product = f->QDt->FieldByName("Product").Index();
+        for (int r = 0; r < f->QDt->RecordCount(); ++r)
+            if (f->QDt->RowValue(r, product).toInt() > 0)
+                s.lineTotals << f->QDt->RowValue(r, total).toDouble();
+        return s;
+    }
+
+    QByteArray receipt() const
+    {
+        QFile file(out.filePath("receipt.prn"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Rings a bill up; true when F10 stored it. Every check of what was
+    // stored and printed against what was shown is made here.
+    void ring(const BillPlan& b, int& stored)
+    {
+        SCOPED_TRACE(b.what);
+        fx.modal.requests.clear();
+        startBill();
+        for (const QString& code : b.scans)
+            type(code);
+        if (b.quantityLine) {
+            LineFixture::goTo(*f, b.quantityLine, "Quantity");
+            type(b.quantity);
+        }
+        if (b.unitLine) {
+            LineFixture::goTo(*f, b.unitLine, "UnitName");
+            TypeText(QApplication::focusWidget(), th(b.unit));
+            key(Qt::Key_Tab);
+        }
+        if (b.discountLine) {
+            LineFixture::goTo(*f, b.discountLine, "Discount");
+            type(b.discount);
+        }
+        if (*b.unknownOverLine) {
+            const int product = f->QDt->RowValue(0, f->QDt->FieldByName("Product").Index()).toInt();
+            LineFixture::goTo(*f, 1, "ProductCode");
+            type(b.unknownOverLine);
+            EXPECT_EQ(f->QDt->RowValue(0, f->QDt->FieldByName("Product").Index()).toInt(), product)
+                << "a code that names nothing leaves the line as it was";
+            EXPECT_EQ(f->StatusPanels[1]->text(), th("ไม่พบรหัสสินค้า ") + b.unknownOverLine);
+            EXPECT_EQ(focusName(), "ProductCode");
+        }
+        if (*b.endDiscountRate) {
+            key(Qt::Key_F8);
+            EXPECT_EQ(QApplication::focusWidget(), f->DiscRate1);
+            QTest::keyClick(f->DiscRate1, Qt::Key_A, Qt::ControlModifier);
+            type(b.endDiscountRate);
+        }
+        key(Qt::Key_F9);
+        ASSERT_EQ(f->PosPage->currentWidget(), f->SheetReceipt)
+            << focusName().toStdString() << " " << fx.modal.texts().join('\n').toStdString();
+        const double total = header("Total");
+        EXPECT_DOUBLE_EQ(f->CashRcpt->Value(), ShownSatang(total) / 100.0) << "F9 puts the total as cash";
+        if (*b.coupon)
+            pay(f->Coupon, b.coupon);
+        if (*b.bank) {
+            pay(f->BankAmount, b.bank);
+            QTest::mouseClick(f->FaGetCompanyBank1->CompanyBank, Qt::LeftButton);
+            TypeText(f->FaGetCompanyBank1->CompanyBank, "BBL");
+            key(Qt::Key_Return);
+        }
+        if (*b.slipRcpt) {
+            slip(b.slipRcpt, !b.slipCancelledFirst);
+            if (b.slipCancelledFirst)
+                slipsOk(); // the slip typed before is still there
+        }
+        if (*b.cash)
+            pay(f->CashRcpt, b.cash);
+        if (b.givenUpWithF3) {
+            key(Qt::Key_F3);
+            return;
+        }
+        const Shown s = shown();
+        EXPECT_GE(s.change, 0);
+        EXPECT_TRUE(f->AcSave->isEnabled())
+            << messages().join('\n').toStdString() << " total " << s.total << " cash " << s.cash << " card " << s.card
+            << " slips " << FrCreditCardInfo->TotalAmount << "/" << FrCreditCardInfo->TotalRcpt << " rows "
+            << FrCreditCardInfo->QCreditCard->RecordCount();
+        QFile::remove(out.filePath("receipt.prn"));
+        fx.modal.requests.clear();
+        fx.modal.answer(mrYes);
+        key(Qt::Key_F10);
+        const QString no = QString("PP26%1").arg(5 + stored, 6, 10, QChar('0'));
+        const QVariant id = fx.value(QString("SELECT Id FROM PosHd WHERE PosNo = '%1'").arg(no));
+        ASSERT_FALSE(id.isNull()) << no.toStdString() << " not stored: " << messages().join('\n').toStdString();
+        ++stored;
+        EXPECT_EQ(fx.modal.texts(), QStringList{DmConfig->MsgSave}) << "nothing but the save's question";
+
+        const auto col = [&](const char* c) {
+            return fx.value(QString("SELECT %1 FROM PosHd WHERE Id = %2").arg(c).arg(id.toInt())).toDouble();
+        };
+        EXPECT_DOUBLE_EQ(ShownSatang(col("Total")) / 100.0, s.total) << "the total as the program shows it";
+        EXPECT_DOUBLE_EQ(col("Cash"), s.cash);
+        EXPECT_DOUBLE_EQ(col("CardAmount"), s.card);
+        EXPECT_DOUBLE_EQ(col("Coupon"), s.coupon);
+        EXPECT_DOUBLE_EQ(col("BankAmount"), s.bank);
+        EXPECT_DOUBLE_EQ(col("Change"), s.change);
+        QList<double> lines;
+        TQuery dt("DMDATA", {"SELECT Total FROM PosDt WHERE PosHd = :Id ORDER BY PosRecNo"});
+        dt.ParamByName("Id").setAsInteger(id.toInt());
+        for (dt.Open(); !dt.Eof(); dt.Next())
+            lines << dt.Fields(0).AsFloat();
+        EXPECT_EQ(lines, s.lineTotals);
+        EXPECT_EQ(fx.value(QString("SELECT COUNT(*) FROM creditcardinfo WHERE RcptType = 1 AND RcptDocId = %1")
+                               .arg(id.toInt()))
+                      .toInt(),
+                  *b.slipRcpt ? 1 : 0);
+
+        // The receipt: the total in its words row, then what was received and the change.
+        const QStringList rows = receiptRows(receipt());
+        qsizetype thanks = -1;
+        for (qsizetype i = 0; i < rows.size(); ++i)
+            if (rows[i].startsWith("- "))
+                thanks = i;
+        ASSERT_GE(thanks, 0) << rows.join('\n').toStdString();
+        const QList<double> paid = amountsOf(rows[thanks]);
+        ASSERT_EQ(paid.size(), 2) << rows[thanks].toStdString();
+        EXPECT_DOUBLE_EQ(paid[0], s.total + s.change) << "everything received";
+        EXPECT_DOUBLE_EQ(paid[1], s.change);
+        bool totalPrinted = false;
+        for (const QString& row : rows)
+            if (row.startsWith('(') && amountsOf(row) == QList<double>{s.total})
+                totalPrinted = true;
+        EXPECT_TRUE(totalPrinted) << rows.join('\n').toStdString();
+        EXPECT_EQ(focusName(), "PosNo") << "the next bill is ready";
+    }
+
+    // The bills of a day, in the order they are rung up.
+    std::vector<BillPlan> day() const
+    {
+        return {
+            {"cash exactly", {"8851001", "8850001"}},
+            {"a card slip pays all", {"8850001"}, 0, "", 0, "", 0, "", "", "", "0", "7"},
+            {"cash with change after a card bill", {"8850001"}, 0, "", 0, "", 0, "", "", "", "10"},
+            {"two units of soap and a line discount", {"8851001", "8851012"}, 1, "3", 0, "", 2, "10%", "", "", "500"},
+            {"a card dialog closed, then a slip and cash", {"8851012", "8850012"}, 0, "", 0, "", 0, "", "", "", "80",
+             "100", true},
+            {"coupon and cash", {"8851001"}, 1, "4", 0, "", 0, "", "", "", "20", "", false, "30"},
+            {"transfer only", {"8850012"}, 0, "", 0, "", 0, "", "", "", "0", "", false, "", "80"},
+            {"given up with F3 after a slip", {"8851001"}, 0, "", 0, "", 0, "", "", "", "", "10", false, "", "", true},
+            {"cash after a bill given up", {"8850001", "8850001"}, 0, "", 0, "", 0, "", "", "", "20"},
+            {"an end-of-bill discount", {"8851012", "8850012", "8851001"}, 0, "", 0, "", 0, "", "", "5", "200"},
+            {"unit changed to a dozen", {"8851001"}, 0, "", 1, "โหล", 0, "", "", "", "100"},
+            {"unknown code typed over a line", {"8850001", "8851001"}, 0, "", 0, "", 0, "", "9999999", "", "50"},
+            {"card, coupon and transfer", {"8851012", "8851012"}, 0, "", 0, "", 0, "", "", "", "0", "100", false, "50",
+             "50"},
+            {"cash after mixed tenders", {"8851310"}, 0, "", 0, "", 0, "", "", "", "100"},
+            {"a quantity of two dozen", {"8851012"}, 1, "2", 0, "", 0, "", "", "", "1000"},
+            {"discount and end discount", {"8850001", "8851001"}, 0, "", 0, "", 1, "5%", "", "10", "20"},
+            {"exact cash again", {"8851310", "8851001"}},
+            {"a slip with cash over", {"8851012"}, 0, "", 0, "", 0, "", "", "", "50", "60"},
+            {"coupon pays all", {"8850001"}, 0, "", 0, "", 0, "", "", "", "0", "", false, "7"},
+            {"a pack and bottles", {"8850012", "8850001"}, 2, "5", 0, "", 0, "", "", "", "200"},
+            {"transfer and cash", {"8851012"}, 0, "", 0, "", 0, "", "", "", "40", "", false, "", "60"},
+            {"last bill, cash", {"8851001", "8850001"}, 0, "", 0, "", 0, "", "", "", "100"},
+        };
+    }
+};
+
+} // namespace
+
+TEST_F(TillDay, EveryBillOfTheDayIsStoredAndPrintedAsTheFormShowedIt)
+{
+    int stored = 0;
+    for (const BillPlan& b : day()) {
+        ring(b, stored);
+        if (::testing::Test::HasFatalFailure())
+            return;
+    }
+    EXPECT_EQ(stored, 21);
+}
