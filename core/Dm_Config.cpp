@@ -1,11 +1,10 @@
 #include "core/Dm_Config.h"
 #include "core/ProgramExit.h"
 #include "core/U_Utility.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "platform/settings/ServerFile.h"
 #include "platform/settings/Settings.h"
 #include "platform/ui/Modal.h"
-#include "platform/ui/UiLanguage.h"
 
 
 TDMConfig* DmConfig = nullptr;
@@ -24,7 +23,7 @@ TDMConfig::TDMConfig(QObject* parent) : QObject(parent)
 {
     // The one answer to the user's language: the platform's own texts (refusals
     // of the edits) and the program's (UserText) both follow it.
-    UiLanguage::SetThaiFunction([] { return !DmConfig || DmConfig->ThaiLanguage; });
+    SetUserLanguage([] { return !DmConfig || DmConfig->ThaiLanguage; });
     DBMaster = std::make_unique<TDatabase>("DBMaster");
     DmCfg = std::make_unique<TDatabase>("DmCfg");
     DmCfg->BeforeConnect = [this](TDatabase& db) { DmCfgBeforeConnect(db); };

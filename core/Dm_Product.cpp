@@ -1,7 +1,7 @@
 #include "core/Dm_Product.h"
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "platform/ui/Modal.h"
 
 TDmProduct* DmProduct = nullptr;

@@ -3,7 +3,7 @@
 #include "core/U_Logo.h"
 #include "core/U_Params.h"
 #include "core/U_Utility.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "platform/ui/Modal.h"
 
 TDM* DM = nullptr;

@@ -1,6 +1,6 @@
 #include "core/U_DM.h"
 #include "core/U_Utility.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "platform/KogError.h"
 #include "platform/ui/Modal.h"
 

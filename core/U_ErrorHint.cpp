@@ -1,5 +1,5 @@
 #include "core/U_ErrorHint.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "platform/KogError.h"
 
 #include <QRegularExpression>

@@ -1,5 +1,5 @@
 #include "lookups/AttrCodePicker.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "lookups/ListKeys.h"
 #include "lookups/SearchList.h"
 #include "platform/ui/Modal.h"

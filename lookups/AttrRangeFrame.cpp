@@ -1,5 +1,5 @@
 #include "lookups/AttrRangeFrame.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "platform/ui/CharCase.h"
 #include "platform/ui/KeyPreview.h"
 

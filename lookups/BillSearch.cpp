@@ -1,5 +1,5 @@
 #include "lookups/BillSearch.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "lookups/Fr_SearchIvNo.h"
 
 QStringList BillSearchStatement(const QString& table, const QString& filter)

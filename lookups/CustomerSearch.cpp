@@ -1,6 +1,6 @@
 #include "lookups/CustomerSearch.h"
 #include "core/U_DM.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "lookups/AttrRange.h"
 #include "lookups/ListKeys.h"
 #include "lookups/SearchList.h"

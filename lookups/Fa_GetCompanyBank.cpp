@@ -1,5 +1,5 @@
 #include "lookups/Fa_GetCompanyBank.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "lookups/Fa_Lookup.h"
 #include "lookups/Fr_SearchCompanyBank.h"
 #include "platform/ui/Modal.h"

@@ -1,6 +1,6 @@
 #include "lookups/Fa_GetCustomer.h"
 #include "core/U_DM.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "lookups/Fa_Lookup.h"
 #include "lookups/U_SearchCustomer.h"
 #include "lookups/U_SearchCustomerPos.h"

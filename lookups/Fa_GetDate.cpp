@@ -1,6 +1,6 @@
 #include "lookups/Fa_GetDate.h"
 #include "core/U_DM.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "lookups/Fa_Lookup.h"
 #include "platform/ui/Modal.h"
 

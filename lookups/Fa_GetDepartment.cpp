@@ -1,5 +1,5 @@
 #include "lookups/Fa_GetDepartment.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "lookups/Fa_Lookup.h"
 
 TFaGetDepartment::TFaGetDepartment(QWidget* parent) : QFrame(parent)

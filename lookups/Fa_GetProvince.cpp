@@ -1,5 +1,5 @@
 #include "lookups/Fa_GetProvince.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "lookups/Fa_Lookup.h"
 
 TFaGetProvince::TFaGetProvince(QWidget* parent) : QFrame(parent)

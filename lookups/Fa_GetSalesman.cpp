@@ -1,5 +1,5 @@
 #include "lookups/Fa_GetSalesman.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "lookups/Fa_Lookup.h"
 #include "lookups/U_SearchSalesman.h"
 #include "platform/ui/Modal.h"

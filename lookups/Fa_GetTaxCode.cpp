@@ -1,6 +1,6 @@
 #include "lookups/Fa_GetTaxCode.h"
 #include "core/U_DM.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "lookups/Fa_Lookup.h"
 
 TFaGetTaxCode::TFaGetTaxCode(QWidget* parent) : QFrame(parent)

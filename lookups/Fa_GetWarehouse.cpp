@@ -1,7 +1,7 @@
 #include "lookups/Fa_GetWarehouse.h"
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "lookups/Fa_Lookup.h"
 #include "lookups/U_SearchWareHouse.h"
 #include "platform/ui/Modal.h"

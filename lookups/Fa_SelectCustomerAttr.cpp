@@ -1,5 +1,5 @@
 #include "lookups/Fa_SelectCustomerAttr.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "lookups/Fr_SearchCusAttrCode.h"
 #include "platform/ui/Modal.h"
 

@@ -1,5 +1,5 @@
 #include "lookups/Fa_SelectProdAttr.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "lookups/Fr_SearchProdAttrCode.h"
 #include "platform/ui/Modal.h"
 

@@ -1,6 +1,6 @@
 #include "lookups/Fr_PreviewDetailMfg.h"
 #include "core/U_Utility.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 
 #include <QVBoxLayout>
 

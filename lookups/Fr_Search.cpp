@@ -1,6 +1,6 @@
 #include "lookups/Fr_Search.h"
 #include "core/Dm_Config.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "lookups/DocumentPurge.h"
 #include "platform/ui/CharCase.h"
 #include "platform/ui/TColor.h"

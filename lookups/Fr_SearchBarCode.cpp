@@ -1,6 +1,6 @@
 #include "lookups/Fr_SearchBarCode.h"
 #include "core/U_DM.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "lookups/ListKeys.h"
 #include "lookups/ProductSearchStatement.h"
 #include "lookups/SearchList.h"

@@ -1,5 +1,5 @@
 #include "lookups/Fr_SearchCompanyBank.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 
 TFrSearchCompanyBank* FrSearchCompanyBank = nullptr;
 

@@ -1,5 +1,5 @@
 #include "lookups/Fr_SearchCusAttrCode.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 
 TFrSearchCusAttrCode* FrSearchCusAttrCode = nullptr;
 

@@ -1,5 +1,5 @@
 #include "lookups/Fr_SearchCustomerPosHd.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "platform/ui/CharCase.h"
 
 #include <QHBoxLayout>

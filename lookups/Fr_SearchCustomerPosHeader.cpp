@@ -1,5 +1,5 @@
 #include "lookups/Fr_SearchCustomerPosHeader.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 
 TFrSearchCustomerPosHeader* FrSearchCustomerPosHeader = nullptr;
 

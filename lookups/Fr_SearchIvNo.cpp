@@ -1,5 +1,5 @@
 #include "lookups/Fr_SearchIvNo.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "platform/db/TDatabase.h"
 
 #include <QGridLayout>

@@ -1,5 +1,5 @@
 #include "lookups/Fr_SearchMisc.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 
 TFrSearchMisc* FrSearchMisc = nullptr;
 

@@ -1,5 +1,5 @@
 #include "lookups/Fr_SearchPosHeader.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "lookups/BillSearch.h"
 
 TFrSearchPosHeader::TFrSearchPosHeader(QWidget* parent) : TFrSearchIvNo(parent)

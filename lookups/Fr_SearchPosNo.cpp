@@ -1,5 +1,5 @@
 #include "lookups/Fr_SearchPosNo.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "lookups/BillSearch.h"
 
 TFrSearchPos* FrSearchPos = nullptr;

@@ -1,5 +1,5 @@
 #include "lookups/Fr_SearchProdAttrCode.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 
 TFrSearchProdAttrCode* FrSearchProdAttrCode = nullptr;
 

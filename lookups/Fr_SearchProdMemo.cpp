@@ -1,5 +1,5 @@
 #include "lookups/Fr_SearchProdMemo.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 
 TFrSearchProdMemo* FrSearchProdMemo = nullptr;
 

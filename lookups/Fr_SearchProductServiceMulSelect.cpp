@@ -1,7 +1,7 @@
 #include "lookups/Fr_SearchProductServiceMulSelect.h"
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "lookups/AttrRange.h"
 #include "lookups/Fa_Lookup.h"
 #include "lookups/Fr_PreviewDetailMfg.h"

@@ -1,5 +1,5 @@
 #include "lookups/ListKeys.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/Modal.h"
 

@@ -1,6 +1,6 @@
 #include "lookups/U_SearchLotShowOnHand.h"
 #include "core/U_DM.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "lookups/ListKeys.h"
 #include "lookups/SearchList.h"
 #include "platform/db/TControlsHeld.h"

@@ -1,6 +1,6 @@
 #include "lookups/U_SearchProductUnits.h"
 #include "core/Dm_Config.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "lookups/SearchList.h"
 #include "platform/ui/CharCase.h"
 #include "platform/ui/Modal.h"

@@ -1,7 +1,7 @@
 #include "lookups/U_SearchWareHouseOnHand.h"
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "lookups/ListKeys.h"
 #include "lookups/SearchList.h"
 #include "platform/ui/Modal.h"

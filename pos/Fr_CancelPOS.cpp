@@ -2,7 +2,7 @@
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
 #include "core/U_Utility.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "lookups/Fa_Lookup.h"
 #include "lookups/Fr_Search.h"
 #include "platform/db/TDbTransaction.h"

@@ -1,5 +1,5 @@
 #include "pos/Fr_CreditCardInfo.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "platform/KogError.h"
 #include "platform/db/TControlsHeld.h"
 #include "platform/text/FormatFloat.h"

@@ -3,7 +3,7 @@
 #include "core/U_DM.h"
 #include "core/U_Params.h"
 #include "core/U_ReportFunctions.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "platform/KogError.h"
 #include "platform/db/TStoredProc.h"
 #include "platform/printform/PrintFormLibrary.h"

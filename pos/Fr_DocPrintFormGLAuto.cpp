@@ -1,6 +1,6 @@
 #include "pos/Fr_DocPrintFormGLAuto.h"
 #include "core/U_DM.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "platform/report/LayoutFolder.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "pos/Fr_Form.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "platform/ui/CharCase.h"
 #include "platform/ui/Modal.h"
 #include "platform/ui/TColor.h"

@@ -1,5 +1,5 @@
 #include "pos/Fr_MemoLine.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "lookups/Fr_SearchProdMemo.h"
 #include "platform/ui/Modal.h"
 

@@ -5,7 +5,7 @@
 #include "core/Dm_Product.h"
 #include "core/U_DM.h"
 #include "core/U_Utility.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "lookups/Fr_SearchPosNo.h"
 #include "platform/ui/EditEvents.h"
 #include "platform/ui/Modal.h"

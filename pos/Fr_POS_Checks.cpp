@@ -3,7 +3,7 @@
 #include "core/Dm_Product.h"
 #include "core/U_DM.h"
 #include "core/U_Utility.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "platform/KogError.h"
 #include "platform/db/FieldValue.h"
 #include "platform/ui/Modal.h"

@@ -4,7 +4,7 @@
 #include "core/Dm_Service.h"
 #include "core/U_DM.h"
 #include "core/U_Utility.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "platform/ui/Modal.h"
 #include "pos/Fr_POS.h"
 

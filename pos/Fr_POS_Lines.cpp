@@ -1,7 +1,7 @@
 // The sale form's line grid: the column set of the current line, the grid's
 // own events and deleting a line.
 #include "core/Dm_Config.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "pos/Fr_POS.h"
 
 #include <algorithm>

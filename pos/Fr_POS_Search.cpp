@@ -3,7 +3,7 @@
 #include "core/Dm_Product.h"
 #include "core/U_DM.h"
 #include "core/U_Utility.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "lookups/Fr_SearchLotNo.h"
 #include "lookups/Fr_SearchProductServiceMulSelect.h"
 #include "lookups/Fr_SearchUnit.h"

@@ -2,7 +2,7 @@
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
 #include "core/U_Utility.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "platform/db/TDbTransaction.h"
 #include "platform/ui/EditEvents.h"
 #include "platform/ui/Modal.h"

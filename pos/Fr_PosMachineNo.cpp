@@ -1,7 +1,7 @@
 #include "pos/Fr_PosMachineNo.h"
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "lookups/Fa_GetDepartment.h"
 #include "lookups/Fa_GetSalesman.h"
 #include "lookups/Fa_GetWarehouse.h"

@@ -1,7 +1,7 @@
 #include "pos/Fr_PosShiftNo.h"
 #include "core/U_DM.h"
 #include "core/U_Utility.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "lookups/Fa_Lookup.h"
 #include "platform/db/FieldValue.h"
 #include "platform/db/TControlsHeld.h"

@@ -1,5 +1,5 @@
 #include "pos/Fr_ShipAddress.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "platform/ui/Modal.h"
 
 #include <QGridLayout>

@@ -1,6 +1,6 @@
 #include "pos/U_PosCalc.h"
 #include "core/U_Utility.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "platform/KogError.h"
 
 #include <algorithm>

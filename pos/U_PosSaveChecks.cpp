@@ -1,5 +1,5 @@
 #include "pos/U_PosSaveChecks.h"
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "platform/db/TQuery.h"
 #include "pos/U_PosLimits.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "core/UserText.h"
+#include "platform/text/UserText.h"
 #include "platform/KogError.h"
 
 #include <QDateTime>

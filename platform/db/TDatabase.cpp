@@ -219,7 +219,7 @@ KogError TDatabase::ListError(const QString& engineText, bool lost) const
     return KogError(text);
 }
 
-std::shared_ptr<TListConnection> TDatabase::FreeListConnection()
+std::shared_ptr<TListConnection> TDatabase::TakeListConnection()
 {
     EnsureConnected();
     // One connection waiting for a list is enough; closed ones go.

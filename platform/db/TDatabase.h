@@ -101,7 +101,7 @@ public:
     // A connection of its own for a list read in parts (TListCursor), taken
     // until the list ends; null when no more can be opened. Kept for the next
     // list, and closed with this one.
-    std::shared_ptr<TListConnection> FreeListConnection();
+    std::shared_ptr<TListConnection> TakeListConnection();
     // The error of a list connection, worded as StatementError words it; lost:
     // that connection is gone. This connection is left as it is.
     KogError ListError(const QString& engineText, bool lost) const;

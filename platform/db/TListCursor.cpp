@@ -139,7 +139,7 @@ std::unique_ptr<TListCursor> TListCursor::Open(TDatabase& db, const ParsedSql& s
         // A connection kept from an earlier list may have lost its session
         // since: the list then takes a new one.
         for (int attempt = 0; attempt < 2; ++attempt) {
-            std::shared_ptr<TListConnection> conn = db.FreeListConnection();
+            std::shared_ptr<TListConnection> conn = db.TakeListConnection();
             if (!conn)
                 break;
             try {

@@ -1,7 +1,7 @@
 #include "platform/serial/TSerialPort.h"
 #include "platform/KogError.h"
 #include "platform/settings/Settings.h"
-#include "platform/ui/UiLanguage.h"
+#include "platform/text/UserText.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -46,12 +46,6 @@ QString errnoText(int err)
     return QString::fromLocal8Bit(std::strerror(err));
 }
 
-// A message template in the user's language.
-QString say(const char* thai, const char* english)
-{
-    return TBilingual{QString::fromUtf8(thai), QString::fromUtf8(english)}.text();
-}
-
 } // namespace
 
 TSerialPort::~TSerialPort()
@@ -63,7 +57,7 @@ QString TSerialPort::DevicePath(const QString& portName)
 {
     const QString name = portName.trimmed();
     if (name.isEmpty())
-        throw KogError(say("ไม่ได้กำหนดพอร์ตอนุกรม", "No serial port is given."));
+        throw KogError(UserText("ไม่ได้กำหนดพอร์ตอนุกรม", "No serial port is given."));
     static const QRegularExpression com("^COM([1-9][0-9]*):?$", QRegularExpression::CaseInsensitiveOption);
     const auto m = com.match(name);
     if (m.hasMatch()) {
@@ -80,7 +74,7 @@ QString TSerialPort::DevicePath(const QString& portName)
         // A device path stands as it is, but may not climb out of /dev.
         return name;
     }
-    throw KogError(say("\"%1\" ไม่ใช่พอร์ตอนุกรม: ใช้ COM1: ถึง COM6: (หรือ COMn: อื่น) หรือชื่ออุปกรณ์ใน /dev",
+    throw KogError(UserText("\"%1\" ไม่ใช่พอร์ตอนุกรม: ใช้ COM1: ถึง COM6: (หรือ COMn: อื่น) หรือชื่ออุปกรณ์ใน /dev",
                        "\"%1\" is not a serial port: give COM1: to COM6: (or another COMn:) or a device "
                        "path under /dev.")
                        .arg(name));
@@ -95,7 +89,7 @@ bool TSerialPort::BaudRateSupported(int baudRate)
 QString TSerialPort::Label() const
 {
     const QString name = PortName.trimmed();
-    const QString port = say("พอร์ตอนุกรม %1", "Serial port %1");
+    const QString port = UserText("พอร์ตอนุกรม %1", "Serial port %1");
     if (m_path.isEmpty() || m_path == name)
         return port.arg(name);
     return port.arg(QString("%1 (%2)").arg(name, m_path));
@@ -108,23 +102,23 @@ void TSerialPort::Connect()
     m_path = DevicePath(PortName);
     speed_t speed;
     if (!speedOf(BaudRate, speed))
-        throw KogError(say("%1: ไม่รองรับความเร็ว %2 baud", "%1: baud rate %2 is not supported.")
+        throw KogError(UserText("%1: ไม่รองรับความเร็ว %2 baud", "%1: baud rate %2 is not supported.")
                            .arg(Label()).arg(BaudRate));
 
     const QByteArray path = QFile::encodeName(m_path);
     const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
-        throw KogError(say("เปิด%1 ไม่ได้: %2", "%1 cannot be opened: %2.").arg(Label(), errnoText(errno)));
+        throw KogError(UserText("เปิด%1 ไม่ได้: %2", "%1 cannot be opened: %2.").arg(Label(), errnoText(errno)));
     // Only a terminal device is written to: a mistyped path must not reach a file.
     if (!::isatty(fd)) {
         ::close(fd);
-        throw KogError(say("%1 ไม่ใช่อุปกรณ์พอร์ตอนุกรม", "%1 is not a serial device.").arg(Label()));
+        throw KogError(UserText("%1 ไม่ใช่อุปกรณ์พอร์ตอนุกรม", "%1 is not a serial device.").arg(Label()));
     }
     termios tio{};
     if (::tcgetattr(fd, &tio) != 0) {
         const int err = errno;
         ::close(fd);
-        throw KogError(say("ตั้งค่า%1 ไม่ได้: %2", "%1 cannot be set up: %2.").arg(Label(), errnoText(err)));
+        throw KogError(UserText("ตั้งค่า%1 ไม่ได้: %2", "%1 cannot be set up: %2.").arg(Label(), errnoText(err)));
     }
     ::cfmakeraw(&tio);
     tio.c_cflag &= ~(PARENB | CSTOPB | CSIZE | CRTSCTS);
@@ -137,7 +131,7 @@ void TSerialPort::Connect()
     if (::tcsetattr(fd, TCSANOW, &tio) != 0) {
         const int err = errno;
         ::close(fd);
-        throw KogError(say("ตั้ง%1 ที่ %2 baud ไม่ได้: %3", "%1 cannot be set to %2 baud: %3.")
+        throw KogError(UserText("ตั้ง%1 ที่ %2 baud ไม่ได้: %3", "%1 cannot be set to %2 baud: %3.")
                            .arg(Label()).arg(BaudRate).arg(errnoText(err)));
     }
     // Pseudo-terminals have no modem lines; real ports and USB adapters do.
@@ -145,7 +139,7 @@ void TSerialPort::Connect()
     if (::ioctl(fd, TIOCMBIS, &lines) != 0 && errno != ENOTTY && errno != EINVAL) {
         const int err = errno;
         ::close(fd);
-        throw KogError(say("%1: ยก DTR และ RTS ไม่ได้: %2", "%1: DTR and RTS cannot be raised: %2.")
+        throw KogError(UserText("%1: ยก DTR และ RTS ไม่ได้: %2", "%1: DTR and RTS cannot be raised: %2.")
                            .arg(Label(), errnoText(err)));
     }
     m_fd = fd;
@@ -166,7 +160,7 @@ void TSerialPort::SendByte(unsigned char byte)
 void TSerialPort::SendString(const QByteArray& bytes)
 {
     if (m_fd < 0)
-        throw KogError(say("%1 ยังไม่ได้เปิด", "%1 is not open.").arg(Label()));
+        throw KogError(UserText("%1 ยังไม่ได้เปิด", "%1 is not open.").arg(Label()));
     QElapsedTimer clock;
     clock.start();
     qsizetype done = 0;
@@ -179,11 +173,11 @@ void TSerialPort::SendString(const QByteArray& bytes)
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
-            throw KogError(say("เขียนไปยัง%1 ไม่ได้: %2", "%1 cannot be written: %2.").arg(Label(), errnoText(errno)));
+            throw KogError(UserText("เขียนไปยัง%1 ไม่ได้: %2", "%1 cannot be written: %2.").arg(Label(), errnoText(errno)));
         const qint64 left = WriteTimeoutMs - clock.elapsed();
         pollfd p{m_fd, POLLOUT, 0};
         if (left <= 0 || (::poll(&p, 1, int(left)) == 0))
-            throw KogError(say("%1: อุปกรณ์รับข้อมูลได้ %2 จาก %3 ไบต์ภายใน %4 มิลลิวินาที",
+            throw KogError(UserText("%1: อุปกรณ์รับข้อมูลได้ %2 จาก %3 ไบต์ภายใน %4 มิลลิวินาที",
                                "%1: the device took %2 of %3 bytes within %4 ms.")
                                .arg(Label()).arg(done).arg(bytes.size()).arg(WriteTimeoutMs));
     }

@@ -2,7 +2,7 @@
 #include "platform/ui/EditEvents.h"
 #include "platform/db/TField.h"
 #include "platform/ui/TDBEdit.h"
-#include "platform/ui/UiLanguage.h"
+#include "platform/text/UserText.h"
 
 #include <QFocusEvent>
 #include <QRegularExpression>
@@ -58,7 +58,7 @@ bool TDBDateEdit::DoExit()
     } else if (Date().isValid()) {
         SetDate(Date());
     } else {
-        const TBilingual refusal{QString::fromUtf8("วันที่ไม่ถูกต้อง : "), "Date: not a valid date: "};
+        const TUserText refusal{QString::fromUtf8("วันที่ไม่ถูกต้อง : "), "Date: not a valid date: "};
         RefuseEdit(this, refusal.text() + text().trimmed());
         return false;
     }

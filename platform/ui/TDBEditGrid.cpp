@@ -3,7 +3,7 @@
 #include "platform/db/TField.h"
 #include "platform/ui/EditEvents.h"
 #include "platform/ui/ExceptionGuard.h"
-#include "platform/ui/UiLanguage.h"
+#include "platform/text/UserText.h"
 
 #include <QAbstractSpinBox>
 #include <QApplication>
@@ -499,7 +499,7 @@ void TDBEditGrid::WriteEditor()
     if (typed && !f->TakesText(v.toString())) {
         // Letters, or digits of another script, in a number cell: told in the
         // user's words, naming the column; the typed text stays to be corrected.
-        const TBilingual notANumber{QString::fromUtf8("%1 ต้องเป็นตัวเลข 0-9 : %2"),
+        const TUserText notANumber{QString::fromUtf8("%1 ต้องเป็นตัวเลข 0-9 : %2"),
                                     QStringLiteral("%1: not a number (digits 0-9): %2")};
         const int c = ColumnOfField(m_openField);
         const QString title = c >= 0 && !m_columns.at(c).Title.isEmpty() ? m_columns.at(c).Title : f->FieldName;

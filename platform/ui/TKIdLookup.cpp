@@ -85,7 +85,7 @@ bool TKIdLookup::FindCode(TQuery& q, const QString& code, bool withinFilter) con
 
 QString TKIdLookup::RefusalText(const QString& code) const
 {
-    const bool thai = UiLanguage::Thai();
+    const bool thai = UserReadsThai();
     const QString& field = thai ? K_FieldName.Thai : K_FieldName.English;
     if (code.isEmpty()) {
         if (thai)

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/ui/TFieldLink.h"
-#include "platform/ui/UiLanguage.h"
+#include "platform/text/UserText.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -39,10 +39,10 @@ public:
     // leaving the edit then clears the bound field and runs OnExit.
     bool K_RefuseUnknown = true;
     // Names the field in refusals ("พนักงานขาย", "Salesman"); without it the refusals name no field.
-    TBilingual K_FieldName;
+    TUserText K_FieldName;
     // Said instead of "code not found" for a code that is in the table but outside
     // K_Filter (a suspended salesman); "%1" stands for the code. Empty: not found.
-    TBilingual K_OutsideFilterText;
+    TUserText K_OutsideFilterText;
 
     std::function<void(QObject* sender)> OnEnter;
     std::function<void(QObject* sender)> OnExit;

@@ -1,6 +1,5 @@
 #include "core/Dm_Config.h"
-#include "core/UserText.h"
-#include "platform/ui/UiLanguage.h"
+#include "platform/text/UserText.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +13,11 @@ const char* const kEnglish = "Bill No";
 TEST(UserText, FollowsTheLoginContext)
 {
     DmConfig = new TDMConfig();
-    const TBilingual platformText{QString::fromUtf8(kThai), kEnglish};
+    const TUserText platformText{QString::fromUtf8(kThai), kEnglish};
     for (const bool thai : {false, true}) {
         SCOPED_TRACE(thai ? "Thai" : "English");
         DmConfig->ThaiLanguage = thai;
         EXPECT_EQ(UserReadsThai(), thai);
-        EXPECT_EQ(UiLanguage::Thai(), thai);
         const QString expected = QString::fromUtf8(thai ? kThai : kEnglish);
         EXPECT_EQ(UserText(kThai, kEnglish), expected);
         EXPECT_EQ(UserText(QString::fromUtf8(kThai) + " %1", QString(kEnglish) + " %1").arg(7), expected + " 7");

@@ -4,7 +4,7 @@
 #include "platform/ui/KeyPreview.h"
 #include "platform/ui/TAction.h"
 #include "platform/ui/TDBEditGrid.h"
-#include "platform/ui/UiLanguage.h"
+#include "platform/text/UserText.h"
 #include "Widgets.h"
 
 #include <QApplication>
@@ -436,7 +436,7 @@ TEST(EditGrid, EditorsShowTheEditFormatAndRefuseTextTheFieldCannotTake)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
-        UiLanguage::SetThaiFunction([&c] { return c.thai; });
+        SetUserLanguage([&c] { return c.thai; });
         f.modal.requests.clear();
         QTest::keyClick(f.focus(), Qt::Key_A, Qt::ControlModifier);
         TypeText(f.focus(), c.typed);
@@ -449,7 +449,7 @@ TEST(EditGrid, EditorsShowTheEditFormatAndRefuseTextTheFieldCannotTake)
         EXPECT_FALSE(f.log.contains("exit:Qty"));
         EXPECT_DOUBLE_EQ(f.ds.FieldByName("Qty").AsFloat(), 1);
     }
-    UiLanguage::SetThaiFunction({});
+    SetUserLanguage({});
     QTest::keyClick(f.focus(), Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(f.focus(), "12345");
     QTest::keyClick(f.focus(), Qt::Key_Tab);

@@ -2,7 +2,7 @@
 #include "platform/KogError.h"
 #include "platform/serial/TSerialPort.h"
 #include "platform/settings/Settings.h"
-#include "platform/ui/UiLanguage.h"
+#include "platform/text/UserText.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,12 +26,12 @@ struct SerialPortTest : ::testing::Test {
         Settings s = Settings::defaults();
         s.serialPorts = {{"COM1:", "/dev/ttyUSB0"}, {"COM9:", "/dev/kogpos-missing-port"}};
         Settings::set(s);
-        UiLanguage::SetThaiFunction([this] { return thai; });
+        SetUserLanguage([this] { return thai; });
     }
     void TearDown() override
     {
         Settings::set(Settings::defaults());
-        UiLanguage::SetThaiFunction({});
+        SetUserLanguage({});
     }
     bool thai = false;
 };

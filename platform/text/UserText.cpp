@@ -1,9 +1,21 @@
-#include "core/UserText.h"
-#include "platform/ui/UiLanguage.h"
+#include "platform/text/UserText.h"
+
+namespace {
+std::function<bool()>& readsThai()
+{
+    static std::function<bool()> f;
+    return f;
+}
+} // namespace
 
 bool UserReadsThai()
 {
-    return UiLanguage::Thai();
+    return !readsThai() || readsThai()();
+}
+
+void SetUserLanguage(std::function<bool()> ReadsThai)
+{
+    readsThai() = std::move(ReadsThai);
 }
 
 QString UserText(const char* Thai, const char* English, bool InThai)
