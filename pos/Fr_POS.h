@@ -298,9 +298,16 @@ private:
     void PaymentFocusChanged(QWidget* old, QWidget* now);
     bool ShowShiftDialog();
     void WirePricing();
-    // The current line's amounts, and the bill's lines together, fit the
-    // columns with Value in place of the line's Field (Quantity, Price or Discount).
-    bool LineFitsWith(const QString& Field, const QVariant& Value);
+    TCalcEdit* DiscRate(int Index) const;
+    TCalcEdit* DiscAmt(int Index) const;
+    // What the end-of-bill discounts reduce, as the bill was last totalled.
+    double m_endDiscountBase = 0;
+    // Whether the current line's amounts, and the bill's lines together, fit
+    // the columns with Value in place of the line's Field (Quantity, Price or
+    // Discount); OutOfRange: its discount would take off more than the line's
+    // amount, or add to it.
+    enum class TLineFit { Fits, TooLarge, OutOfRange };
+    TLineFit LineFitsWith(const QString& Field, const QVariant& Value);
     int m_totalsHeld = 0;
     bool m_totalsStale = false;
     // Each line's amounts as CalculateAll last left them, by the line's bookmark

@@ -10,6 +10,7 @@
 #include "pos/Fr_POS.h"
 #include "pos/U_PosCalc.h"
 #include "pos/U_PosLimits.h"
+#include "pos/U_PosPayment.h"
 
 #include <cmath>
 
@@ -237,8 +238,11 @@ void TFrPos::CheckTypedLineValue(TField& Field, const QString& Text)
         const QString discount = PercentRuled(Text);
         bool fits = false;
         try {
-            // Taken off a plain amount too: a line without a product has nothing to total yet.
-            fits = FitsStoredNumber(ApplyDiscountText(discount, 100.0)) && LineFitsWith(Field.FieldName, discount);
+            // Taken off a plain amount too: a line without a product has
+            // nothing to total yet, and a percentage holds for any amount.
+            const double left = ApplyDiscountText(discount, 100.0);
+            fits = FitsStoredNumber(left) && Satang(left) >= 0 && Satang(left) <= 10000
+                   && LineFitsWith(Field.FieldName, discount) == TLineFit::Fits;
         } catch (const KogError&) {
         }
         if (!fits)
@@ -250,10 +254,15 @@ void TFrPos::CheckTypedLineValue(TField& Field, const QString& Text)
     const double value = Text.trimmed().toDouble(&number);
     if (!number) // nothing typed, or the cell refuses what is not a number
         return;
-    if (is("Quantity") && !LineFitsWith(Field.FieldName, StoredQuantity(value)))
-        throw KogError(quantityTooLarge(), KogError::Refused);
-    if (is("Price") && !LineFitsWith(Field.FieldName, value))
-        throw KogError(UserText("ราคามากเกินกว่าที่บันทึกได้", "The price is too large"), KogError::Refused);
+    if (is("Price") && value < 0)
+        throw KogError(UserText("ราคาต้องไม่ติดลบ", "The price cannot be negative"), KogError::Refused);
+    const TLineFit fit = LineFitsWith(Field.FieldName, is("Quantity") ? StoredQuantity(value) : value);
+    if (fit == TLineFit::OutOfRange)
+        throw KogError(UserText("ส่วนลดของรายการจะเกินยอดเงินของรายการ", "The line's discount would be more than its amount"),
+                       KogError::Refused);
+    if (fit == TLineFit::TooLarge)
+        throw KogError(is("Quantity") ? quantityTooLarge() : UserText("ราคามากเกินกว่าที่บันทึกได้", "The price is too large"),
+                       KogError::Refused);
 }
 
 QString TFrPos::LineProductNegative()

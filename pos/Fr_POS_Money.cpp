@@ -1,6 +1,7 @@
 // The sale form's money: bill totals, payment and change, card slips.
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
+#include "platform/text/UserText.h"
 #include "platform/ui/Modal.h"
 #include "pos/Fr_CreditCardInfo.h"
 #include "pos/Fr_POS.h"
@@ -21,6 +22,15 @@ void TFrPos::WirePayment()
 {
     for (TCalcEdit* e : {CashRcpt, Coupon, CardAmount})
         e->OnChange = [this](QObject* s) { ReceiptChange(s); };
+    // Nothing is paid with less than nothing.
+    const std::pair<TCalcEdit*, TUserText> named[] = {{CashRcpt, {ThaiText("เงินสด"), "Cash"}},
+                                                      {Coupon, {ThaiText("คูปอง"), "Coupon"}},
+                                                      {CardAmount, {ThaiText("บัตรเครดิต"), "Card"}},
+                                                      {BankAmount, {ThaiText("เงินโอน"), "Transfer"}}};
+    for (const auto& [edit, name] : named) {
+        edit->FieldName = name;
+        edit->AllowNegative = false;
+    }
     BankAmount->OnExit = [this](QObject* s) { BankAmountExit(s); };
     connect(BCreditCard, &QPushButton::clicked, this, [this] { BCreditCardClick(BCreditCard); });
     // The close-up: the list has written the chosen currency into the bill.

@@ -12,8 +12,10 @@
 #include "pos/Fr_POS.h"
 #include "pos/U_PosCalc.h"
 #include "pos/U_PosLimits.h"
+#include "pos/U_PosPayment.h"
 
 #include <QSet>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -120,7 +122,42 @@ void TFrPos::WirePricing()
     for (TCalcEdit* e : {DiscRate1, DiscRate2, DiscRate3, DiscAmt1, DiscAmt2, DiscAmt3}) {
         e->DisplayFormat = ",0.00";
         e->OnExit = [this](QObject*) { InputsChanged(); };
+        e->AllowNegative = false;
     }
+    // An end discount takes off at most what the discounts before it left.
+    TCalcEdit* const rates[] = {DiscRate1, DiscRate2, DiscRate3};
+    TCalcEdit* const amounts[] = {DiscAmt1, DiscAmt2, DiscAmt3};
+    for (int i = 0; i < 3; ++i) {
+        rates[i]->FieldName = {ThaiText("ส่วนลด(%) ที่ ") + QString::number(i + 1),
+                               QString("Discount(%) %1").arg(i + 1)};
+        rates[i]->OnCheck = [this, i](double Rate) {
+            return Rate <= 100 ? QString()
+                               : UserText("%1 ต้องไม่เกิน 100", "%1 cannot be above 100").arg(DiscRate(i)->FieldName.text());
+        };
+        amounts[i]->FieldName = {ThaiText("ส่วนลด(บาท) ที่ ") + QString::number(i + 1),
+                                 QString("Discount(Baht) %1").arg(i + 1)};
+        amounts[i]->OnCheck = [this, i](double Amount) {
+            double left = m_endDiscountBase;
+            for (int before = 0; before < i; ++before)
+                left -= number(QHd, kDiscAmt[before]);
+            if (Satang(Amount) <= Satang(std::max(left, 0.0)))
+                return QString();
+            return UserText("%1 ต้องไม่เกินยอดที่ลดได้ %2", "%1 cannot be more than the %2 it reduces")
+                .arg(DiscAmt(i)->FieldName.text(), FormatFloat(",0.00", std::max(left, 0.0)));
+        };
+    }
+}
+
+TCalcEdit* TFrPos::DiscRate(int Index) const
+{
+    TCalcEdit* const rates[] = {DiscRate1, DiscRate2, DiscRate3};
+    return rates[Index];
+}
+
+TCalcEdit* TFrPos::DiscAmt(int Index) const
+{
+    TCalcEdit* const amounts[] = {DiscAmt1, DiscAmt2, DiscAmt3};
+    return amounts[Index];
 }
 
 const TQuery* TFrPos::BillCustomerRow()
@@ -374,20 +411,20 @@ void storeAmounts(TDataSet& dt, const LineColumns& c, const PosLineIn& in, const
 
 } // namespace
 
-bool TFrPos::LineFitsWith(const QString& Field, const QVariant& Value)
+TFrPos::TLineFit TFrPos::LineFitsWith(const QString& Field, const QVariant& Value)
 {
     const auto is = [&Field](const char* name) {
         return Field.compare(QLatin1String(name), Qt::CaseInsensitive) == 0;
     };
     if ((is("Quantity") || is("Price")) && !FitsStoredNumber(Value.toDouble()))
-        return false;
+        return TLineFit::TooLarge;
     if (!QDt->Active() || QDt->IsEmpty())
-        return true;
+        return TLineFit::Fits;
     const LineColumns c(*QDt);
     const int row = QDt->CurrentRow();
     PosLineIn in = lineInput(*QDt, row, c, FractionSettings(), nullptr);
     if (in.Product <= 0)
-        return true;
+        return TLineFit::Fits;
     if (is("Quantity"))
         in.Quantity = Value.toDouble();
     else if (is("Price"))
@@ -397,13 +434,16 @@ bool TFrPos::LineFitsWith(const QString& Field, const QVariant& Value)
     const PosLineAmounts out = CalcLine(in, BillVat());
     for (double amount : {out.Total, out.DiscountAmt, out.ProductAmount, out.TaxTotal})
         if (!FitsStoredNumber(amount))
-            return false;
+            return TLineFit::TooLarge;
+    // A discount takes off at most the line's whole amount, and never adds to it.
+    if (Satang(out.Total) < 0 || Satang(out.DiscountAmt) < 0)
+        return TLineFit::OutOfRange;
     // The bill's total is the lines' together.
     double lines = out.Total;
     for (int r = 0; r < QDt->RecordCount(); ++r)
         if (r != row)
             lines += rowNumber(*QDt, r, c.Total);
-    return FitsStoredNumber(lines);
+    return FitsStoredNumber(lines) ? TLineFit::Fits : TLineFit::TooLarge;
 }
 
 void TFrPos::SetIfChanged(TField& f, double v)
@@ -545,6 +585,7 @@ void TFrPos::CalculateAll()
     held.Release();
 
     const PosBillOut out = CalcBill(bill);
+    m_endDiscountBase = out.DiscountBase;
     if (out.ShowMixedMessage)
         Modal::ShowMessage(MixedBillMessage());
     QHd->Edit();

@@ -201,7 +201,7 @@ PosLineAmounts CalcLine(const PosLineIn& Line, const PosVat& Vat)
 
 bool IsTaxableLine(const PosLineAmounts& Line)
 {
-    return Line.TaxTotal > 0;
+    return Line.TaxTotal != 0;
 }
 
 void PosLineSums::Add(const PosLineAmounts& Line, bool Exclusive)
@@ -246,6 +246,7 @@ PosBillOut CalcBill(const PosBillIn& Bill)
             out.TaxTotal = static_cast<double>((r * t) / (r + 100));
         }
     } else if (hasT) {
+        out.DiscountBase = t;
         const Ext rest = calDiscount(t, out.Disc);
         if (Bill.Exclusive) {
             out.Total = static_cast<double>(rest * (r + 100) / 100);
@@ -257,6 +258,7 @@ PosBillOut CalcBill(const PosBillIn& Bill)
             out.TaxTotal = out.Total - net;
         }
     } else {
+        out.DiscountBase = n;
         out.Total = static_cast<double>(calDiscount(n, out.Disc));
     }
 

@@ -141,7 +141,7 @@ struct PosVat {
 // when the discount string cannot be read or leaves the line no finite amount.
 PosLineAmounts CalcLine(const PosLineIn& Line, const PosVat& Vat);
 
-// A line counts as taxable when its VAT comes out above 0.
+// A line counts as taxable when it comes out with VAT (also a VAT below 0).
 bool IsTaxableLine(const PosLineAmounts& Line);
 
 // --- the bill ---------------------------------------------------------------
@@ -174,6 +174,7 @@ struct PosBillOut {
     PosEndDiscount Disc[3];
     double SumDiscount = 0;   // D, the exact sum of the three amounts
     double AmountProduct = 0; // the goods value of the totals panel
+    double DiscountBase = 0;  // what the end discounts reduce: T or N; 0 on a mixed bill
     bool ShowMixedMessage = false;
 };
 

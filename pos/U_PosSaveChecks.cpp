@@ -2,6 +2,7 @@
 #include "platform/text/UserText.h"
 #include "platform/db/TQuery.h"
 #include "pos/U_PosLimits.h"
+#include "pos/U_PosPayment.h"
 
 namespace {
 int idOf(const QVariant& v)
@@ -63,13 +64,44 @@ QString AmountProblem(const TDataSet& Hd, const TDataSet& Dt)
     static const char* const billColumns[] = {"NoTaxAmt", "TaxAmt",     "TaxTotal", "Total",      "DiscAmt1",
                                               "DiscAmt2", "DiscAmt3",   "Cash",     "CardAmount", "Coupon",
                                               "BankAmount", "Change",   nullptr};
-    const TField* code = Dt.FindField("ProductCode");
-    for (int r = 0; r < Dt.RecordCount(); ++r)
-        if (!fits(Dt, r, lineColumns)) {
-            const QString product = code ? Dt.RowValue(r, code->Index()).toString().trimmed() : QString();
-            return tooLarge + UserText(" (สินค้า %1)", " (product %1)").arg(product);
+    // No amount of a bill is below zero, whatever made it so (a customer's
+    // fixed discount above a line's amount, figures typed before the checks).
+    const auto belowZero = [](const TDataSet& ds, int row, const char* const* columns) {
+        for (; *columns; ++columns) {
+            const TField* f = ds.FindField(*columns);
+            const QVariant v = f ? ds.RowValue(row, f->Index()) : QVariant();
+            if (!v.isNull() && Satang(v.toDouble()) < 0)
+                return true;
         }
-    if (Hd.RecordCount() > 0 && Hd.CurrentRow() >= 0 && !fits(Hd, Hd.CurrentRow(), billColumns))
-        return tooLarge;
+        return false;
+    };
+    const TField* code = Dt.FindField("ProductCode");
+    const TField* product = Dt.FindField("Product");
+    for (int r = 0; r < Dt.RecordCount(); ++r) {
+        // The lines without a product are not stored.
+        if (product && Dt.RowValue(r, product->Index()).toInt() <= 0)
+            continue;
+        const QString named = code ? Dt.RowValue(r, code->Index()).toString().trimmed() : QString();
+        if (!fits(Dt, r, lineColumns))
+            return tooLarge + UserText(" (สินค้า %1)", " (product %1)").arg(named);
+        // A line without a quantity is told so by the completeness check.
+        static const char* const moneyColumns[] = {"Price", "DiscountAmt", "Total", "ProductAmount", nullptr};
+        const TField* quantity = Dt.FindField("Quantity");
+        if ((!quantity || Dt.RowValue(r, quantity->Index()).toDouble() > 0) && belowZero(Dt, r, moneyColumns))
+            return UserText("ส่วนลดของรายการเกินยอดเงินของรายการ (สินค้า %1)",
+                            "The line's discount is more than its amount (product %1)")
+                .arg(named);
+    }
+    if (Hd.RecordCount() > 0 && Hd.CurrentRow() >= 0) {
+        if (!fits(Hd, Hd.CurrentRow(), billColumns))
+            return tooLarge;
+        // A change below zero is a short payment, which the payment's own check tells.
+        static const char* const paidColumns[] = {"NoTaxAmt", "TaxAmt",   "TaxTotal",   "Total",  "DiscAmt1",
+                                                  "DiscAmt2", "DiscAmt3", "Cash",       "Coupon", "CardAmount",
+                                                  "BankAmount", nullptr};
+        if (belowZero(Hd, Hd.CurrentRow(), paidColumns))
+            return UserText("ยอดเงินของบิลติดลบ หรือส่วนลดท้ายบิลเกินยอดที่ลดได้",
+                            "An amount of the bill is below zero, or an end-of-bill discount is more than it reduces");
+    }
     return QString();
 }

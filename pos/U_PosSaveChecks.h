@@ -22,7 +22,8 @@ QString SerialProblem(int Product, const QVariant& SerialNo, const QString& Seri
 // warehouse, and a line whose warehouse is gone would vanish from the bill.
 QString WarehouseProblem(const QVariant& Warehouse);
 
-// Every amount of the bill (header Hd) and of its lines (Dt) must fit the
-// column that stores it (U_PosLimits.h). Empty when they do; else the message
-// in the user's language, naming the first line at fault, or the bill.
+// Every amount of the bill (header Hd) and of its lines with a product (Dt)
+// must fit the column that stores it (U_PosLimits.h) and none is below zero.
+// Empty when they do; else the message in the user's language, naming the
+// first line at fault, or the bill.
 QString AmountProblem(const TDataSet& Hd, const TDataSet& Dt);

@@ -4,6 +4,7 @@
 #include "platform/db/TDataSet.h"
 #include "platform/text/FormatFloat.h"
 
+#include <QRegularExpression>
 #include <cmath>
 
 int TField::CheckedIndex() const
@@ -62,7 +63,11 @@ bool TField::TakesText(const QString& text) const
         (void)t.toLongLong(&ok);
         return ok;
     }
-    // "inf" and "nan" read as doubles, but no amount is either.
+    // Plain decimals only: "inf", "nan" and "1e5" read as doubles, but a
+    // cashier typing an amount means none of them.
+    static const QRegularExpression plain(R"(^[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)$)");
+    if (!plain.match(t).hasMatch())
+        return false;
     const double d = t.toDouble(&ok);
     return ok && std::isfinite(d);
 }

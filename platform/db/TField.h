@@ -53,7 +53,8 @@ public:
     // Takes typed text: "" clears; a number field takes only a number and
     // refuses anything else with a message naming the field.
     void setText(const QString& text);
-    // Whether setText would store the text: for a number field, a number or nothing.
+    // Whether setText would store the text: for a number field, a number in
+    // plain decimals (no exponent) or nothing.
     bool TakesText(const QString& text) const;
     bool IsNumeric() const;
 

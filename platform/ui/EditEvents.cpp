@@ -1,4 +1,5 @@
 #include "platform/ui/EditEvents.h"
+#include "platform/text/UserText.h"
 #include "platform/ui/Modal.h"
 
 #include <QPointer>
@@ -28,6 +29,40 @@ void RefuseEdit(QLineEdit* edit, const QString& message)
     refusing() = edit;
     Modal::MessageDlg(message, MsgIcon::Warning, mbOK);
     GiveFocusBack(edit);
+}
+
+void RefuseTyping(QLineEdit* edit, const QString& message)
+{
+    refusing() = edit;
+    // The next key replaces what was selected, or goes where the cursor was.
+    const int cursor = edit->cursorPosition();
+    const int from = edit->hasSelectedText() ? edit->selectionStart() : -1;
+    const int length = int(edit->selectedText().size());
+    Modal::MessageDlg(message, MsgIcon::Warning, mbOK);
+    QPointer<QLineEdit> back(edit);
+    const auto restore = [back, cursor, from, length] {
+        if (!back)
+            return;
+        back->setFocus(Qt::OtherFocusReason);
+        if (from >= 0)
+            back->setSelection(from, length);
+        else
+            back->setCursorPosition(cursor);
+        if (refusing() == back)
+            refusing() = nullptr;
+    };
+    restore();
+    // A real box gives the focus back with the whole text selected: once it
+    // has, unless the cashier typed on meanwhile.
+    QTimer::singleShot(0, edit, [back, restore, text = edit->text()] {
+        if (back && back->text() == text)
+            restore();
+    });
+}
+
+QString NotANumberMessage(const QString& field, const QString& text)
+{
+    return UserText("%1 ต้องเป็นตัวเลข 0-9 : %2", "%1: not a number (digits 0-9): %2").arg(field.trimmed(), text.trimmed());
 }
 
 void GiveFocusBack(QWidget* control)

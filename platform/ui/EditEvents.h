@@ -14,6 +14,13 @@ bool OfferKeyDown(const KeyDownHandler& handler, QObject* sender, QKeyEvent* e);
 // text selected once the current focus change has finished.
 void RefuseEdit(QLineEdit* edit, const QString& message);
 
+// Refuses a key that would have made the text something it cannot be: the
+// warning, and the edit keeps the focus and its text as it was.
+void RefuseTyping(QLineEdit* edit, const QString& message);
+
+// The refusal of a typed text that is not a number, naming the field.
+QString NotANumberMessage(const QString& field, const QString& text);
+
 // Gives the focus back to a control whose leave check refused what was left in
 // it, once the current focus change has finished (an edit's text selected).
 // Until then the enter and leave handlers of other controls do not run: the

@@ -6,11 +6,20 @@
 #include <QRegularExpressionValidator>
 #include <cstring>
 
+namespace {
+// Digits with one point, an optional sign in front; nothing that would not read as a number.
+const QRegularExpression& figurePattern()
+{
+    static const QRegularExpression re(R"(-?\d{0,15}(\.\d{0,6})?)");
+    return re;
+}
+} // namespace
+
 TCalcEdit::TCalcEdit(QWidget* parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // Digits with one point, an optional sign in front; nothing that would not read as a number.
-    setValidator(new QRegularExpressionValidator(QRegularExpression(R"(-?\d{0,15}(\.\d{0,6})?)"), this));
+    // What is pasted in is held to the same pattern as what is typed.
+    setValidator(new QRegularExpressionValidator(figurePattern(), this));
     Link.OnDataChange = [this] { DataChange(); };
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { typed(text); });
     showValue();
@@ -88,6 +97,55 @@ void TCalcEdit::typed(const QString& text)
         Link.Write(value);
     if (OnChange)
         OnChange(this);
+}
+
+QString TCalcEdit::Refusal(const QString& text) const
+{
+    const QString field = FieldName.isEmpty() ? objectName() : FieldName.text();
+    static const QRegularExpression plain(R"(^-?[0-9]*\.?[0-9]*$)");
+    if (!plain.match(text).hasMatch())
+        return NotANumberMessage(field, text);
+    if (!AllowNegative && text.startsWith(u'-'))
+        return UserText("%1 ต้องไม่ติดลบ", "%1 cannot be negative").arg(field);
+    static const QRegularExpression whole(QRegularExpression::anchoredPattern(figurePattern().pattern()));
+    if (!whole.match(text).hasMatch())
+        return UserText("%1 มากเกินกว่าที่บันทึกได้ : %2", "%1 is too large: %2").arg(field, text);
+    const bool empty = text.isEmpty() || text == u"-" || text == u".";
+    if (OnCheck)
+        return OnCheck(empty ? 0.0 : text.toDouble());
+    return QString();
+}
+
+void TCalcEdit::keyPressEvent(QKeyEvent* e)
+{
+    // The text the key would leave: a typed character in place of the
+    // selection or at the cursor, or a character taken away.
+    QString after = text();
+    const int from = hasSelectedText() ? selectionStart() : cursorPosition();
+    const int length = hasSelectedText() ? int(selectedText().size()) : 0;
+    const QString typed = e->text();
+    const bool command = e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    bool changes = false;
+    if (!command && !isReadOnly() && !typed.isEmpty() && typed.at(0).isPrint()) {
+        after.replace(from, length, typed);
+        changes = true;
+    } else if (!command && !isReadOnly() && (e->key() == Qt::Key_Backspace || e->key() == Qt::Key_Delete)) {
+        if (length > 0)
+            after.remove(from, length);
+        else if (e->key() == Qt::Key_Backspace && from > 0)
+            after.remove(from - 1, 1);
+        else if (e->key() == Qt::Key_Delete && from < after.size())
+            after.remove(from, 1);
+        changes = after != text();
+    }
+    if (changes) {
+        if (const QString refusal = Refusal(after); !refusal.isEmpty()) {
+            e->accept();
+            RefuseTyping(this, refusal);
+            return;
+        }
+    }
+    QLineEdit::keyPressEvent(e);
 }
 
 void TCalcEdit::focusInEvent(QFocusEvent* e)

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/text/UserText.h"
 #include "platform/ui/TFieldLink.h"
 
 #include <QLineEdit>
@@ -7,6 +8,10 @@
 // Number edit of a money figure: holds a value, shows it by DisplayFormat (a
 // FormatFloat mask such as ",0.00") while the focus is elsewhere and as plain
 // text while it is typed in. Only a number can be typed; an empty edit is 0.
+// A key that would make the text something else (a letter, a digit of
+// another script, an exponent, a sign where none may be, a value OnCheck
+// refuses) is refused with a warning naming FieldName: the text and the
+// value stay as they were, and the cursor stays.
 //
 // Bound to a field (SetDataSource/SetDataField) it shows the field of the
 // current record (empty as 0) and writes every typed change into it. OnChange
@@ -30,6 +35,14 @@ public:
     void setFontColor(const QColor& color);
     QColor fontColor() const;
 
+    // The figure's name in the user's language, for the refusals.
+    TUserText FieldName;
+    bool AllowNegative = true;
+    // The refusal of a value that reads as a number but cannot be; empty when it can.
+    std::function<QString(double value)> OnCheck;
+    // What is wrong with the text as a typed figure; empty when nothing is.
+    QString Refusal(const QString& text) const;
+
     std::function<void(QObject* sender)> OnChange;
     std::function<void(QObject* sender)> OnEnter;
     std::function<void(QObject* sender)> OnExit;
@@ -37,6 +50,7 @@ public:
     void DataChange();
 
 protected:
+    void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 

@@ -499,11 +499,9 @@ void TDBEditGrid::WriteEditor()
     if (typed && !f->TakesText(v.toString())) {
         // Letters, or digits of another script, in a number cell: told in the
         // user's words, naming the column; the typed text stays to be corrected.
-        const TUserText notANumber{QString::fromUtf8("%1 ต้องเป็นตัวเลข 0-9 : %2"),
-                                    QStringLiteral("%1: not a number (digits 0-9): %2")};
         const int c = ColumnOfField(m_openField);
         const QString title = c >= 0 && !m_columns.at(c).Title.isEmpty() ? m_columns.at(c).Title : f->FieldName;
-        throw KogError(notANumber.text().arg(title.trimmed(), v.toString().trimmed()), KogError::Refused);
+        throw KogError(NotANumberMessage(title, v.toString()), KogError::Refused);
     }
     m_writing = true;
     try {

@@ -1,4 +1,6 @@
+#include "ModalRecorder.h"
 #include "platform/db/TMemTable.h"
+#include "platform/text/UserText.h"
 #include "platform/ui/TCalcEdit.h"
 
 #include <QApplication>
@@ -74,11 +76,18 @@ TEST(CalcEdit, TextWhileFocusedIsPlainDecimalsTheCashierCanTypeOn)
 
 TEST(CalcEdit, TypingChangesTheValueAtEveryKeyAndRefusesWhatIsNoNumber)
 {
+    ModalRecorder modal;
+    SetUserLanguage([] { return true; });
     CalcEditForm f;
+    f.edit->FieldName = {QString::fromUtf8("เงินสด"), "Cash"};
     f.edit->setFocus();
     QTest::keyClicks(f.edit, "12a.5x0");
     EXPECT_DOUBLE_EQ(f.edit->Value(), 12.5);
     EXPECT_EQ(f.changes, (QList<double>{1, 12, 12.5})); // "12." and "12.50" change nothing
+    // Each key refused is told, naming the figure and what it would have made.
+    EXPECT_EQ(modal.texts(), (QStringList{QString::fromUtf8("เงินสด ต้องเป็นตัวเลข 0-9 : 12a"),
+                                          QString::fromUtf8("เงินสด ต้องเป็นตัวเลข 0-9 : 12.5x")}));
+    EXPECT_EQ(modal.requests.back().icon, MsgIcon::Warning);
     f.other->setFocus();
     EXPECT_EQ(f.edit->text(), "12.50");
     f.edit->setFocus();
@@ -89,6 +98,60 @@ TEST(CalcEdit, TypingChangesTheValueAtEveryKeyAndRefusesWhatIsNoNumber)
     EXPECT_TRUE(f.changes.isEmpty()); // the same value is no change
     f.edit->setValue(7);
     EXPECT_EQ(f.changes, QList<double>{7});
+    SetUserLanguage({});
+}
+
+// What may not be typed stays out, with a warning in the user's language, and
+// the value stays what the text shows: nothing is computed from the refused key.
+TEST(CalcEdit, KeysThatWouldMakeNoAllowedFigureAreRefusedAndTold)
+{
+    ModalRecorder modal;
+    struct Case {
+        const char* what;
+        bool thai;
+        const char* start; // the text the edit holds, cursor at its end
+        QString keys;      // typed; "\b" is a backspace, "<" the left arrow
+        const char* text;  // what the edit holds afterwards
+        const char* told;  // "" when nothing was refused
+    } const cases[] = {
+        {"a letter O for a zero", true, "1", "O0", "10", "ส่วนลด ต้องเป็นตัวเลข 0-9 : 1O"},
+        {"an exponent", false, "1", "e3", "13", "Discount: not a number (digits 0-9): 1e"},
+        {"a Thai digit", true, "", QString::fromUtf8("๕"), "", "ส่วนลด ต้องเป็นตัวเลข 0-9 : ๕"},
+        {"a sign where none may be", true, "", "-5", "5", "ส่วนลด ต้องไม่ติดลบ"},
+        {"past the check", false, "10", "1", "10", "above 100: 101"},
+        {"a point taken away past the check", false, "10.5", "<\b", "10.5", "above 100: 105"},
+        {"sixteen digits", false, "123456789012345", "6", "123456789012345",
+         "Discount is too large: 1234567890123456"},
+        {"within everything", true, "9", "9.5", "99.5", ""},
+    };
+    CalcEditForm f;
+    f.edit->FieldName = {QString::fromUtf8("ส่วนลด"), "Discount"};
+    f.edit->AllowNegative = false;
+    f.edit->OnCheck = [](double v) { return v > 100 ? QString("above 100: %1").arg(v) : QString(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUserLanguage([&c] { return c.thai; });
+        modal.requests.clear();
+        f.other->setFocus();
+        f.edit->setValue(QString(c.start).toDouble());
+        f.edit->setFocus();
+        f.edit->setText(c.start);
+        f.edit->setCursorPosition(int(qstrlen(c.start)));
+        for (QChar k : c.keys) {
+            if (k == u'\b')
+                QTest::keyClick(f.edit, Qt::Key_Backspace);
+            else if (k == u'<')
+                QTest::keyClick(f.edit, Qt::Key_Left);
+            else
+                QTest::sendKeyEvent(QTest::Click, f.edit, Qt::Key_unknown, QString(k), Qt::NoModifier);
+            QApplication::processEvents();
+        }
+        EXPECT_EQ(f.edit->text(), QString::fromUtf8(c.text));
+        EXPECT_DOUBLE_EQ(f.edit->Value(), QString::fromUtf8(c.text).toDouble());
+        EXPECT_EQ(modal.texts(), *c.told ? QStringList{QString::fromUtf8(c.told)} : QStringList());
+        EXPECT_EQ(QApplication::focusWidget(), f.edit);
+    }
+    SetUserLanguage({});
 }
 
 TEST(CalcEdit, BoundToAFieldShowsTheRecordAndWritesWhatIsTyped)

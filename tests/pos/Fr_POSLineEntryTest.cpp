@@ -234,7 +234,16 @@ TEST_F(LineEntry, AmountsTheColumnsCannotKeepAreRefusedBeforeTheyAreTotalled)
         {"Discount", digits + "%", th("ส่วนลดไม่ถูกต้อง : ") + digits + "%"},
         {"Quantity", "10000000000000", th("จำนวนสินค้ามากเกินกว่าที่บันทึกได้")}, // 10^13 x 10 baht
         {"Quantity", "1e400", th("จำนวน ต้องเป็นตัวเลข 0-9 : 1e400")},
-        {"Price", "1e300", th("ราคามากเกินกว่าที่บันทึกได้")},
+        {"Quantity", "1e5", th("จำนวน ต้องเป็นตัวเลข 0-9 : 1e5")}, // never 100,000 by a slip of the key
+        {"Price", "1e300", th("ราคา ต้องเป็นตัวเลข 0-9 : 1e300")},
+        {"Price", "2E1", th("ราคา ต้องเป็นตัวเลข 0-9 : 2E1")},
+        {"Price", "-5", th("ราคาต้องไม่ติดลบ")},
+        // A discount takes off at most the whole line, and never adds to it.
+        {"Discount", "-5", th("ส่วนลดไม่ถูกต้อง : -5")},
+        {"Discount", "-100%", th("ส่วนลดไม่ถูกต้อง : -100%")},
+        {"Discount", "200%", th("ส่วนลดไม่ถูกต้อง : 200%")},
+        {"Discount", "11", th("ส่วนลดไม่ถูกต้อง : 11")}, // the line is 10
+        {"Discount", "10%10", th("ส่วนลดไม่ถูกต้อง : 10%10")}, // 9 less 10
         {"Price", "50000000000000", th("ราคามากเกินกว่าที่บันทึกได้")}, // with the other line, past 10^14
     };
     f = fx.newBill("P");

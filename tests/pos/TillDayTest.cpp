@@ -391,3 +391,75 @@ TEST_F(TillDay, EveryBillOfTheDayIsStoredAndPrintedAsTheFormShowedIt)
     }
     EXPECT_EQ(stored, 21);
 }
+
+// Amounts that cannot be are refused where they are typed, with a warning in
+// the user's language naming the field: the edit keeps what it had, the
+// cursor stays, and nothing is computed from the refused key. A bill of 107
+// (a dozen of soap and a bottle of water), each case given up with F3.
+TEST_F(TillDay, AmountsThatCannotBeAreRefusedWhereTheyAreTyped)
+{
+    struct Case {
+        const char* what;
+        bool thai;
+        Qt::Key page;        // F8 or F9
+        const char* edit;    // the edit's name
+        const char* keys;
+        const char* text;    // what the edit holds afterwards
+        QStringList told;
+    } const cases[] = {
+        {"cash below zero", true, Qt::Key_F9, "CashRcpt", "-", "107", {th("เงินสด ต้องไม่ติดลบ")}},
+        {"coupon below zero", false, Qt::Key_F9, "Coupon", "-3", "3", {"Coupon cannot be negative"}},
+        {"a letter O in the card amount", true, Qt::Key_F9, "CardAmount", "1O0", "10",
+         {th("บัตรเครดิต ต้องเป็นตัวเลข 0-9 : 1O")}},
+        {"an exponent in the transfer", true, Qt::Key_F9, "BankAmount", "1e3", "13",
+         {th("เงินโอน ต้องเป็นตัวเลข 0-9 : 1e")}},
+        {"a Thai digit in the cash", false, Qt::Key_F9, "CashRcpt", "๑", "107",
+         {"Cash: not a number (digits 0-9): ๑"}},
+        {"a rate above 100", true, Qt::Key_F8, "DiscRate1", "150", "15", {th("ส่วนลด(%) ที่ 1 ต้องไม่เกิน 100")}},
+        {"a rate below 0", true, Qt::Key_F8, "DiscRate2", "-1", "1", {th("ส่วนลด(%) ที่ 2 ต้องไม่ติดลบ")}},
+        {"an amount above the bill", true, Qt::Key_F8, "DiscAmt1", "108", "10",
+         {th("ส่วนลด(บาท) ที่ 1 ต้องไม่เกินยอดที่ลดได้ 107.00")}},
+        {"an amount above what the first left", false, Qt::Key_F8, "DiscAmt2", "1O", "1",
+         {"Discount(Baht) 2: not a number (digits 0-9): 1O"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DmConfig->ThaiLanguage = c.thai;
+        startBill();
+        type("8851012");
+        type("8850001");
+        key(c.page);
+        auto* edit = f->findChild<TCalcEdit*>(c.edit);
+        ASSERT_NE(edit, nullptr);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        fx.modal.requests.clear();
+        TypeText(edit, th(c.keys));
+        QApplication::processEvents();
+        EXPECT_EQ(edit->text(), th(c.text));
+        EXPECT_EQ(fx.modal.texts(), c.told);
+        EXPECT_EQ(QApplication::focusWidget(), edit) << "the cursor stays";
+        EXPECT_DOUBLE_EQ(edit->Value(), th(c.text).toDouble()) << "the figure is what the edit shows";
+        const QString field = QString(c.edit) == "CashRcpt" ? "Cash" : c.edit;
+        EXPECT_DOUBLE_EQ(f->QHd->FieldByName(field).AsFloat(), th(c.text).toDouble());
+        fx.modal.requests.clear();
+        key(Qt::Key_F3);
+    }
+    DmConfig->ThaiLanguage = true;
+    // The second discount is judged on what the first left.
+    startBill();
+    type("8851012");
+    type("8850001");
+    key(Qt::Key_F8);
+    QTest::mouseClick(f->DiscAmt1, Qt::LeftButton);
+    QTest::keyClick(f->DiscAmt1, Qt::Key_A, Qt::ControlModifier);
+    type("100");
+    QTest::mouseClick(f->DiscAmt2, Qt::LeftButton);
+    QTest::keyClick(f->DiscAmt2, Qt::Key_A, Qt::ControlModifier);
+    fx.modal.requests.clear();
+    TypeText(f->DiscAmt2, "8");
+    EXPECT_EQ(fx.modal.texts(), QStringList{th("ส่วนลด(บาท) ที่ 2 ต้องไม่เกินยอดที่ลดได้ 7.00")});
+    TypeText(f->DiscAmt2, "7");
+    key(Qt::Key_Return);
+    EXPECT_DOUBLE_EQ(header("Total"), 0);
+}

@@ -205,7 +205,8 @@ TEST(PosCalcLine, FractionModeRefreshesTheStockUnitFraction)
     EXPECT_EQ(CalcLine(in, {}).StockUnitFraction, 1);
 }
 
-TEST(PosCalcLine, NegativeLineIsNotTaxable)
+// A line's VAT below 0 is still VAT: the line is never booked as untaxed.
+TEST(PosCalcLine, NegativeLineStaysTaxable)
 {
     PosLineIn in;
     in.Product = 1;
@@ -215,7 +216,9 @@ TEST(PosCalcLine, NegativeLineIsNotTaxable)
     in.TaxRate = 7;
     const PosLineAmounts out = CalcLine(in, PosVat{false, 7});
     EXPECT_LT(out.TaxTotal, 0);
-    EXPECT_FALSE(IsTaxableLine(out));
+    EXPECT_TRUE(IsTaxableLine(out));
+    in.TaxRate = 0;
+    EXPECT_FALSE(IsTaxableLine(CalcLine(in, PosVat{false, 7})));
 }
 
 TEST(PosCalcLine, LineWithoutProductOrWithUnreadableDiscountKeepsItsAmounts)
