@@ -4,7 +4,9 @@
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
 #include "core/U_Params.h"
+#include "core/U_ReportFunctions.h"
 #include "platform/report/LayoutFolder.h"
+#include "platform/report/TfrReport.h"
 #include "platform/settings/Settings.h"
 #include "pos/Fr_DocPrintForm.h"
 #include "pos/Fr_DocPrintFormGLAuto.h"
@@ -207,4 +209,75 @@ TEST_F(DemoDocuments, OurPrintFormLibraryPrintsOnTheDefaultPrinterAndPreviews)
     d.BDisplay->click();
     EXPECT_TRUE(previewed);
     EXPECT_EQ(cups.jobCount("documents"), 1);
+}
+
+// Every shipped bill layout adds up on paper: the lines' sum, less the
+// end-of-bill discounts, plus the VAT where it is added to the prices, is the
+// total printed; on a VAT-inclusive bill and on a VAT-exclusive one.
+TEST_F(DemoDocuments, EveryBillLayoutAddsUpWithEndOfBillDiscounts)
+{
+    const char* const bills[] = {
+        // VAT included: 67.03 + 10.45 = 77.48, less 10 % (7.748) = 69.732
+        "INSERT INTO %1 (Id, PosNo, PosType, PosDate, PosShiftNo, Department, Salesman, Warehouse, Customer,"
+        " TaxCode, TaxRate, Price_IE, NoTaxAmt, TaxAmt, TaxTotal, Total, DiscName1, DiscRate1, DiscAmt1,"
+        " Cash, CardAmount, Coupon, BankAmount, Change, CurrencyId, Rate, DelFlag, Posted, Printed, FullTaxNo)"
+        " VALUES (90, 'PP26000090', 'P', '2026-12-14 00:00:00', 1, 11, 1, 1, 1, 1, 7, 'I', 0, 77.48, 4.562,"
+        " 69.732, 'Member', 10, 7.748, 100, 0, 0, 0, 30.27, 1, 1, 'N', 'N', 'Y', 'TX26000090')",
+        // VAT added: 100 + 50 = 150, less 10 % (15) = 135, plus 7 % (9.45) = 144.45
+        "INSERT INTO %1 (Id, PosNo, PosType, PosDate, PosShiftNo, Department, Salesman, Warehouse, Customer,"
+        " TaxCode, TaxRate, Price_IE, NoTaxAmt, TaxAmt, TaxTotal, Total, DiscName1, DiscRate1, DiscAmt1,"
+        " Cash, CardAmount, Coupon, BankAmount, Change, CurrencyId, Rate, DelFlag, Posted, Printed, FullTaxNo)"
+        " VALUES (91, 'PP26000091', 'P', '2026-12-14 00:00:00', 1, 11, 1, 1, 1, 1, 7, 'E', 0, 150, 9.45,"
+        " 144.45, 'Member', 10, 15, 150, 0, 0, 0, 5.55, 1, 1, 'N', 'N', 'Y', 'TX26000091')",
+    };
+    const char* const lines =
+        "INSERT INTO %1 (%2, PosRecNo, PosDate, Product, Quantity, ProductUnits, Fraction, TaxCode, TaxRate,"
+        " Warehouse, Price, Discount, DiscountAmt, Total, ProductAmount) VALUES"
+        " (90, 1, '2026-12-14 00:00:00', 1, 1, 1, 1, 1, 7, 1, 67.03, '', 0, 67.03, 62.6449),"
+        " (90, 2, '2026-12-14 00:00:00', 2, 1, 4, 1, 1, 7, 1, 10.45, '', 0, 10.45, 9.7664),"
+        " (91, 1, '2026-12-14 00:00:00', 1, 1, 1, 1, 1, 7, 1, 100, '', 0, 100, 100),"
+        " (91, 2, '2026-12-14 00:00:00', 2, 1, 4, 1, 1, 7, 1, 50, '', 0, 50, 50)";
+    for (const auto& [hd, dt] : {std::pair{"PosHd", "PosDt"}, std::pair{"PosHeader", "PosDetail"}}) {
+        for (const char* bill : bills)
+            DM->DMdata->ExecSQL(QString(bill).arg(hd));
+        DM->DMdata->ExecSQL(QString(lines).arg(dt, hd));
+    }
+    struct Case {
+        const char* layout;
+        const char* bill;
+        QStringList figures; // lines, discount, VAT added (or none), total: in this order on the page
+    } const cases[] = {
+        {"Form_POS_Receipt.frf", "PP26000090", {"77.48", "7.75", "69.73"}},
+        {"Form_POS_Receipt.frf", "PP26000091", {"150.00", "15.00", "9.45", "144.45"}},
+        {"Form_POS_FullTax.frf", "PP26000090", {"77.48", "7.75", "69.73"}},
+        {"Form_POS_FullTax.frf", "PP26000091", {"150.00", "15.00", "9.45", "144.45"}},
+        {"Form_POS_FullTax2.frf", "PP26000090", {"77.48", "7.75", "69.73"}},
+        {"Form_POS_FullTax2.frf", "PP26000091", {"150.00", "15.00", "9.45", "144.45"}},
+        {"Form_POS_Bill.fr3", "PP26000090", {"77.48", "7.75", "69.73"}},
+        {"Form_POS_Bill.fr3", "PP26000091", {"150.00", "15.00", "9.45", "144.45"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.layout) + " " + c.bill);
+        TfrReport report;
+        report.DatabaseName = "DMDATA";
+        RegisterReportUserFunctions(report.Functions);
+        report.LoadFromFile(LayoutFilePath(c.layout));
+        report.Dictionary.SetVariable("DocNo", QString(c.bill));
+        report.Dictionary.SetVariable("UserCode", QString("ADMIN"));
+        ASSERT_TRUE(report.PrepareReport());
+        const QString pdf = out.filePath("adds-up.pdf");
+        report.ExportPdf(pdf);
+        const QString text = PdfText(pdf);
+        qsizetype at = text.indexOf(QString::fromUtf8("หัก ส่วนลดท้ายบิล"));
+        ASSERT_GE(at, 0) << text.toStdString();
+        // From the lines' sum on, the figures come in the order they add up.
+        at = text.lastIndexOf(c.figures.first(), at);
+        ASSERT_GE(at, 0) << text.toStdString();
+        for (const QString& figure : c.figures) {
+            const qsizetype next = text.indexOf(figure, at);
+            EXPECT_GE(next, 0) << figure.toStdString() << " missing after the lines in\n" << text.toStdString();
+            if (next >= 0)
+                at = next + figure.size();
+        }
+    }
 }
