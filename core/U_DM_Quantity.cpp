@@ -73,7 +73,10 @@ QString TDM::UnitQuantityText(int UnitId, double Qty)
 
     QString r;
     if (fraction == 1) {
-        r = FormatFloat(mask, Qty) + largeName;
+        // The small-unit mask writes no digit for nothing: "0" is written for it.
+        const QString figure = FormatFloat(mask, Qty);
+        r = (std::any_of(figure.begin(), figure.end(), [](QChar c) { return c.isDigit(); }) ? figure : QString("0 "))
+            + largeName;
     } else {
         double whole = 0;
         double rest = 0;

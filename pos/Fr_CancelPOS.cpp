@@ -6,6 +6,7 @@
 #include "lookups/Fa_Lookup.h"
 #include "lookups/Fr_Search.h"
 #include "platform/db/TDbTransaction.h"
+#include "pos/U_PosStock.h"
 #include "platform/ui/Modal.h"
 #include "pos/U_PosStoredBill.h"
 
@@ -301,6 +302,8 @@ void TFrCancelPos::AcDelExecute(QObject*)
         QPosHd->Post();
         TDbTransaction tr(*DM->DMdata);
         QPosHd->ApplyUpdates();
+        // What the bill took from the stock goes back with it.
+        PosStock::Move(PosStock::StoredDraws(id), {});
         DM->AddUserLog(3, id, number);
         tr.Commit();
         QPosHd->CommitUpdates();

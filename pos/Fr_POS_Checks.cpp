@@ -10,6 +10,7 @@
 #include "pos/Fr_POS.h"
 #include "pos/U_PosCalc.h"
 #include "pos/U_PosLimits.h"
+#include "pos/U_PosStock.h"
 #include "pos/U_PosPayment.h"
 
 #include <cmath>
@@ -308,8 +309,7 @@ bool TFrPos::CheckLineStock()
     const double most = DmProduct->OnHandQty + held - other.Wanted;
     if (toStored(wanted) <= toStored(most))
         return true;
-    Modal::ShowMessage(ThaiText("จำนวนสินค้าไม่พอขาย ") + QChar(13) + ThaiText("จะขายได้สูงสุดไม่เกิน ") + QChar(13)
-                       + DM->StockQuantityText(productId, most));
+    Modal::ShowMessage(PosStock::ShortMessage(productId, most));
     QDt->Edit();
     line("Quantity").setValue(line("OldQuantity").IsNull() ? 0.0 : line("OldQuantity").AsFloat());
     return false;

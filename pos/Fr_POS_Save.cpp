@@ -15,6 +15,7 @@
 #include "pos/U_PosCalc.h"
 #include "pos/U_PosSaveChecks.h"
 #include "pos/U_PosSaveHook.h"
+#include "pos/U_PosStock.h"
 #include "pos/U_PosStoredBill.h"
 
 #include <QDebug>
@@ -344,6 +345,11 @@ void TFrPos::SaveBill()
         held.Release();
         Modal::MessageDlg(e.message(), MsgIcon::Warning, mbOK);
         return;
+    } catch (const PosStock::TStockShort& e) {
+        // Another terminal's bill took the stock first: nothing was stored.
+        held.Release();
+        Modal::MessageDlg(e.message(), MsgIcon::Warning, mbOK);
+        return;
     } catch (const KogError& e) {
         // The unheard attempt's commit landed after the look: its token, reused
         // by this write, is taken now.
@@ -419,6 +425,8 @@ TFrPos::TSavedBill TFrPos::WriteBill()
         };
         body.Write = [&](int id) {
             PosSaveStep("header");
+            // What the stored bill took from the stock, before its lines are written over.
+            const PosStock::TDraws before = IsNewBill ? PosStock::TDraws{} : PosStock::StoredDraws(id);
             int n = 0;
             for (QDt->First(); !QDt->Eof(); QDt->Next()) {
                 QDt->Edit();
@@ -429,6 +437,8 @@ TFrPos::TSavedBill TFrPos::WriteBill()
             }
             QDt->ApplyUpdates();
             PosSaveStep("line");
+            PosStock::Move(before, PosStock::StoredDraws(id));
+            PosSaveStep("stock");
 
             if (FrCreditCardInfo) {
                 FrCreditCardInfo->RcptDocId = id;

@@ -5,9 +5,11 @@
 // what the form showed before F10.
 #include "LineFixture.h"
 #include "core/Dm_Config.h"
+#include "core/Dm_Product.h"
 #include "platform/Clock.h"
 #include "platform/settings/Settings.h"
 #include "platform/text/ThaiCodePage.h"
+#include "pos/Fr_CancelPOS.h"
 #include "pos/Fr_CreditCardInfo.h"
 
 #include <QFile>
@@ -462,4 +464,98 @@ TEST_F(TillDay, AmountsThatCannotBeAreRefusedWhereTheyAreTyped)
     TypeText(f->DiscAmt2, "7");
     key(Qt::Key_Return);
     EXPECT_DOUBLE_EQ(header("Total"), 0);
+}
+
+// The day's bills take their stock as they are stored: a product that may not
+// go below zero is not sold twice, the on-hand text follows, a serial number
+// sold on one bill cannot be sold on the next; an edited bill moves only the
+// difference, and a cancelled bill gives everything back.
+TEST_F(TillDay, TheDaysBillsTakeTheirStockAndACancellationGivesItBack)
+{
+    // P010 soap may not go below zero: 5 pieces in WH1, the terminal's warehouse.
+    fx.exec("UPDATE productonhand SET quantity = 5 WHERE product = 10 AND warehouse = 1");
+    fx.exec("UPDATE productonhand SET quantity = 30 WHERE product = 10 AND warehouse = 2");
+    fx.exec("INSERT INTO ProductPrice (Product, ProductUnits, PriceType, Price) VALUES (12, 14, 1, 5000)");
+    fx.exec("INSERT INTO productonhand (product, productunits, warehouse, balanceyear, quantity) VALUES"
+            " (12, 14, 1, 2026, 2)");
+    const auto soapInWh1 = [this] {
+        return fx.value("SELECT SUM(quantity) FROM productonhand WHERE product = 10 AND warehouse = 1"
+                        " AND balanceyear = 2026").toDouble();
+    };
+    const auto onHand = [this](const char* serial) {
+        return fx.value(QString("SELECT OnHand FROM SerialNo WHERE Serial = '%1'").arg(serial)).toString();
+    };
+    const auto saveBill = [this] {
+        key(Qt::Key_F9);
+        fx.modal.answer(mrYes);
+        key(Qt::Key_F10);
+    };
+
+    // All five pieces, on the first bill.
+    startBill();
+    EXPECT_EQ(DmProduct->ProductQuantity(10, 2026), th("35 ก้อน"));
+    type("8851001");
+    LineFixture::goTo(*f, 1, "Quantity");
+    type("5");
+    saveBill();
+    const QString first = fx.value("SELECT PosNo FROM PosHd WHERE Id = (SELECT MAX(Id) FROM PosHd)").toString();
+    EXPECT_EQ(first, "PP26000005");
+    EXPECT_DOUBLE_EQ(soapInWh1(), 0);
+
+    // The next bill cannot have them again.
+    startBill();
+    fx.modal.requests.clear();
+    type("8851001");
+    EXPECT_EQ(fx.modal.texts(), QStringList{th("จำนวนสินค้าไม่พอขาย \rจะขายได้สูงสุดไม่เกิน \r0 ก้อน")});
+    EXPECT_EQ(f->QDt->RowValue(0, f->QDt->FieldByName("Quantity").Index()).toDouble(), 0);
+    // The on-hand text of every warehouse follows: WH2 keeps its 30.
+    EXPECT_EQ(DmProduct->ProductQuantity(10, 2026), th("30 ก้อน"));
+    key(Qt::Key_F3);
+
+    // A telephone with its serial number; the same number cannot be sold again.
+    startBill();
+    type("8851200");
+    LineFixture::goTo(*f, 1, "Serial");
+    type("SN-001");
+    saveBill();
+    EXPECT_EQ(onHand("SN-001"), "N");
+    EXPECT_DOUBLE_EQ(fx.value("SELECT SUM(quantity) FROM productonhand WHERE product = 12").toDouble(), 1);
+    startBill();
+    type("8851200");
+    LineFixture::goTo(*f, 1, "Serial");
+    fx.modal.requests.clear();
+    type("SN-001");
+    EXPECT_EQ(fx.modal.texts(), QStringList{th("Serial SN-001 ถูกตัดไปแล้ว")});
+    key(Qt::Key_F3);
+
+    // The first bill edited down to three pieces gives two back.
+    SaleFixture::enterBillNo(*f, first);
+    ASSERT_FALSE(IsNewBill);
+    LineFixture::goTo(*f, 1, "Quantity");
+    type("3");
+    saveBill();
+    EXPECT_DOUBLE_EQ(soapInWh1(), 2);
+    EXPECT_EQ(fx.value("SELECT COUNT(*) FROM productonhand WHERE product = 10 AND warehouse = 1").toInt(), 1)
+        << "the balance's own row moves";
+
+    // Cancelled, both bills give back what they took.
+    f.reset();
+    FrCancelPos = new TFrCancelPos();
+    ShowActive(FrCancelPos);
+    for (const QString& no : {first, QString("PP26000006")}) {
+        SCOPED_TRACE(no.toStdString());
+        FrCancelPos->PosNo->setFocus();
+        FrCancelPos->PosNo->selectAll();
+        QTest::keyClicks(FrCancelPos->PosNo, no);
+        QTest::keyClick(FrCancelPos->PosNo, Qt::Key_Return);
+        fx.modal.answer(mrYes);
+        fx.modal.answerInput(th("ลูกค้าคืนสินค้า"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+        EXPECT_EQ(fx.value(QString("SELECT DelFlag FROM PosHd WHERE PosNo = '%1'").arg(no)).toString(), "Y");
+    }
+    delete FrCancelPos;
+    FrCancelPos = nullptr;
+    EXPECT_DOUBLE_EQ(soapInWh1(), 5);
+    EXPECT_EQ(onHand("SN-001"), "Y");
+    EXPECT_DOUBLE_EQ(fx.value("SELECT SUM(quantity) FROM productonhand WHERE product = 12").toDouble(), 2);
 }

@@ -14,7 +14,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <chrono>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 
@@ -488,3 +490,65 @@ TEST_F(TwoTerminals, PrintingTheOpenBillDoesNotRefuseItsSave)
 }
 
 } // namespace
+
+// Two terminals selling the same product at once take turns for its stock:
+// the second waits until the first's bill is stored, and neither's move is
+// lost. Where the product may not go below zero, the second is told the
+// stock is gone and stores nothing.
+TEST_F(TwoTerminals, SellingTheSameStockAtOnceLosesNothingAndSellsNothingTwice)
+{
+    if (!fx.dbs.server.isPostgres())
+        GTEST_SKIP() << "one writer at a time: the embedded engine has nothing to take turns for";
+    fx.exec("UPDATE ProductUnits SET StockUnitFlag = CASE WHEN Id = 1 THEN 'Y' ELSE 'N' END,"
+            " SmallUnitFlag = CASE WHEN Id = 1 THEN 'Y' ELSE 'N' END WHERE Product = 1");
+    struct Case {
+        const char* what;
+        const char* negative;
+        double stock;
+        double left;      // when both are done
+        bool formStored;  // the form's bill of 14 bottles
+    } const cases[] = {
+        {"may go below zero", "Y", 100, 100 - 1 - 14, true},
+        {"one bottle short for the second", "N", 14, 13, false},
+    };
+    int n = 70;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fx.exec("DELETE FROM productonhand WHERE product = 1");
+        fx.exec(QString("INSERT INTO productonhand (product, productunits, warehouse, balanceyear, quantity)"
+                        " VALUES (1, 1, 1, 2026, %1)").arg(c.stock));
+        fx.exec(QString("UPDATE Product SET Negative = '%1' WHERE Id = 1").arg(c.negative));
+        fx.exec("UPDATE DocumentNo SET AutoRun = 'N' WHERE Code = 'POS-P'");
+        const QString workerNo = QString("PP260000%1").arg(n++);
+        Terminal worker = other({"new-held-stock", workerNo, "OTHER"});
+        worker.go();
+        ASSERT_TRUE(worker.printed("HELD", 30000)) << "the other terminal has taken its bottle";
+
+        f = fx.show<TFrPos>("P");
+        SaleFixture::enterBillNo(*f, QString("PP260000%1").arg(n++));
+        ASSERT_TRUE(IsNewBill);
+        fillBill();
+        // The form's save waits for the other's stock until that is stored.
+        std::thread release([&worker] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
+            worker.release();
+        });
+        QElapsedTimer waited;
+        waited.start();
+        fx.modal.requests.clear();
+        save();
+        release.join();
+        EXPECT_GE(waited.elapsed(), 400) << "the form took its turn after the other terminal";
+        worker.finish();
+        const double left = fx.value("SELECT SUM(quantity) FROM productonhand WHERE product = 1").toDouble();
+        EXPECT_DOUBLE_EQ(left, c.left);
+        EXPECT_EQ(fx.value("SELECT COUNT(*) FROM PosHd WHERE PosNo = '" + workerNo + "' AND DelFlag = 'N'").toInt(), 1);
+        const int formBills = fx.value("SELECT COUNT(*) FROM PosHd WHERE PosNo = 'PP260000" + QString::number(n - 1)
+                                       + "'").toInt();
+        EXPECT_EQ(formBills, c.formStored ? 1 : 0);
+        if (!c.formStored)
+            EXPECT_TRUE(fx.modal.saw(th("สินค้า P001 จำนวนสินค้าไม่พอขาย \rจะขายได้สูงสุดไม่เกิน \r13 ขวด")))
+                << fx.modal.texts().join('\n').toStdString();
+        f.reset();
+    }
+}

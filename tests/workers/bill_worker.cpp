@@ -8,7 +8,8 @@
 // ACTION "new": starts a new goods bill numbered BILLNO by hand, with one line
 // of product 1 at ten baht paid in cash, and saves it. ACTION "new-held" does
 // the same and, inside the save's transaction once the header is written,
-// prints "HELD" and waits until GOFILE-release exists.
+// prints "HELD" and waits until GOFILE-release exists; "new-held-stock" holds
+// so once the bill has taken its stock.
 // It prints "READY" once the bill is loaded (the cancellation: once it was
 // confirmed and the reason is asked for), waits for GOFILE to exist, acts,
 // then prints every message it was shown ("MSG text" with line breaks as "|"),
@@ -37,10 +38,11 @@
 namespace {
 QTextStream* g_out = nullptr;
 QString g_releaseFile;
+QByteArray g_holdAt;
 
-void holdAtHeader(const char* step)
+void holdAtStep(const char* step)
 {
-    if (QByteArray(step) != "header")
+    if (QByteArray(step) != g_holdAt)
         return;
     *g_out << "HELD\n";
     g_out->flush();
@@ -130,12 +132,13 @@ int main(int argc, char** argv)
             f->show();
             f->PosNo->setText(billNo);
             f->PosNoExit(f);
-            if (action == "new-held") {
+            if (action.startsWith("new-held")) {
                 g_out = &out;
                 g_releaseFile = a[6] + "-release";
-                PosSaveStepHook = &holdAtHeader;
+                g_holdAt = action == "new-held-stock" ? "stock" : "header";
+                PosSaveStepHook = &holdAtStep;
             }
-            if (action == "new" || action == "new-held") {
+            if (action.startsWith("new")) {
                 TQuery& d = *f->QDt;
                 d.First();
                 d.Edit();
