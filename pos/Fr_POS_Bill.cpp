@@ -12,6 +12,9 @@
 #include "pos/Fr_CreditCardInfo.h"
 #include "pos/Fr_PosShiftNo.h"
 
+#include <QApplication>
+#include <QPointer>
+
 namespace {
 QString configText(const char* column)
 {
@@ -360,7 +363,17 @@ void TFrPos::FocusChanged(QWidget* old, QWidget* now)
         return;
     if (old == PosPage || PosPage->isAncestorOf(old))
         return;
+    const QPointer<QWidget> chosen = now;
     PosPageEnter(PosPage);
+    // A control the cashier clicked (or tabbed) into keeps the cursor, where
+    // the page would put it elsewhere, unless the page's checks sent it away.
+    // (The line grid places a click itself.)
+    QWidget* page = PosPage->currentWidget();
+    QWidget* focus = QApplication::focusWidget();
+    if (chosen && page != SheetProduct && chosen != focus && page->isAncestorOf(chosen) && focus
+        && page->isAncestorOf(focus)
+        && chosen->isVisible() && chosen->isEnabled())
+        chosen->setFocus(Qt::MouseFocusReason);
 }
 
 void TFrPos::AcPrintExecute(QObject*)

@@ -559,3 +559,37 @@ TEST_F(TillDay, TheDaysBillsTakeTheirStockAndACancellationGivesItBack)
     EXPECT_EQ(onHand("SN-001"), "Y");
     EXPECT_DOUBLE_EQ(fx.value("SELECT SUM(quantity) FROM productonhand WHERE product = 12").toDouble(), 2);
 }
+
+// On the payment and discount pages a click puts the cursor where the cashier
+// clicked, also coming from the header: what is typed lands there.
+TEST_F(TillDay, AClickIntoThePaymentOrDiscountPagePutsTheCursorWhereItWasClicked)
+{
+    startBill();
+    type("8851012");
+    key(Qt::Key_F9);
+    ASSERT_EQ(focusName(), "CashRcpt");
+    struct Case {
+        QWidget* clicked;
+        const char* typed;
+    } const cases[] = {
+        {f->FaGetCompanyBank1->CompanyBank, "BBL"},
+        {f->Coupon, "5"},
+        {f->BankAmount, "20"},
+        {f->CashRcpt, "75"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.clicked->objectName().toStdString());
+        QTest::mouseClick(f->FaGetRemark1->Remark, Qt::LeftButton); // out into the header
+        ASSERT_EQ(QApplication::focusWidget(), f->FaGetRemark1->Remark);
+        QTest::mouseClick(c.clicked, Qt::LeftButton);
+        EXPECT_EQ(QApplication::focusWidget(), c.clicked);
+        QTest::keyClick(c.clicked, Qt::Key_A, Qt::ControlModifier);
+        TypeText(QApplication::focusWidget(), c.typed);
+        EXPECT_EQ(qobject_cast<QLineEdit*>(c.clicked)->text(), c.typed);
+    }
+    // The discount page likewise.
+    key(Qt::Key_F8);
+    QTest::mouseClick(f->FaGetRemark1->Remark, Qt::LeftButton);
+    QTest::mouseClick(f->DiscAmt2, Qt::LeftButton);
+    EXPECT_EQ(QApplication::focusWidget(), f->DiscAmt2);
+}
