@@ -181,7 +181,7 @@ bool TDMConfig::CheckVersion(int Version)
     if (stored.IsEmpty() || stored.FieldByName("Version").IsNull()
         || stored.FieldByName("Version").AsInteger() <= Version)
         return true;
-    Modal::ShowMessage(ThaiText("กรุณา อัพเดท โปรแกรม Version ใหม่ด้วยค่ะ !!"));
+    Modal::ShowMessage(UserText("กรุณา อัพเดท โปรแกรม Version ใหม่ด้วยค่ะ !!", "Please update the program to its new version."));
     return false;
 }
 

@@ -288,7 +288,7 @@ bool TDmProduct::ExistsLotNo(const QString& LotCode, const QDateTime& AtDate)
     // A lot without an expiry date counts as expired long ago.
     if (!expired.IsNull() && expired.AsDateTime() >= AtDate)
         return true;
-    Modal::MessageDlg(ThaiText("LotNo หมดอายุแล้ว"), MsgIcon::Information, mbOK);
+    Modal::MessageDlg(UserText("LotNo หมดอายุแล้ว", "The lot has expired"), MsgIcon::Information, mbOK);
     return false;
 }
 

@@ -1,6 +1,7 @@
 #include "core/Fr_ShowError.h"
 #include "core/Dm_Config.h"
 #include "core/U_Utility.h"
+#include "platform/text/UserText.h"
 #include "platform/ui/Modal.h"
 
 #include <QFont>
@@ -13,7 +14,7 @@ TFrShowError* FrShowError = nullptr;
 TFrShowError::TFrShowError(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    setWindowTitle("Windows Error Message");
+    setWindowTitle(UserText("ข้อความแจ้งข้อผิดพลาด", "Windows Error Message"));
     setFixedSize(344, 101);
     setAutoFillBackground(true);
     QPalette pal = palette();
@@ -27,10 +28,10 @@ TFrShowError::TFrShowError(QWidget* parent)
 
     QFont bold = font();
     bold.setBold(true);
-    BOk = new QPushButton("Send Error", this);
+    BOk = new QPushButton(UserText("ส่งรายงาน", "Send Error"), this);
     BOk->setFont(bold);
     BOk->setGeometry(88, 70, 80, 25);
-    BCancel = new QPushButton("Don't Send", this);
+    BCancel = new QPushButton(UserText("ไม่ส่ง", "Don't Send"), this);
     BCancel->setFont(bold);
     BCancel->setGeometry(176, 70, 80, 25);
     connect(BOk, &QPushButton::clicked, this, [this] { BOkClick(); });

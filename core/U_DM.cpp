@@ -164,7 +164,7 @@ bool TDM::CheckPeriodOpen(const QDateTime& ADate)
 {
     if (!PeriodLocked(ADate))
         return true;
-    Modal::ShowMessage(ThaiText("รอบบัญชีนี้ถูกผ่านรายการบัญชีไปแล้ว ไม่สามารถเพิ่มเติม หรือ แก้ไขได้"));
+    Modal::ShowMessage(UserText("รอบบัญชีนี้ถูกผ่านรายการบัญชีไปแล้ว ไม่สามารถเพิ่มเติม หรือ แก้ไขได้", "This accounting period is posted: nothing can be added or changed"));
     return false;
 }
 

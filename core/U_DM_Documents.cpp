@@ -37,7 +37,7 @@ int TDM::GetDocumentLength(const QString& DocCode)
         return QDocumentNo->FieldByName("DocumentLength").AsInteger();
     }
 
-    Modal::ShowMessage(ThaiText("ไม่พบรหัสเอกสาร ") + DocCode + QChar('\r') + ThaiText("ปี ") +
+    Modal::ShowMessage(UserText("ไม่พบรหัสเอกสาร ", "No such document code: ") + DocCode + QChar('\r') + UserText("ปี ", "Year ") +
                        QString::number(year));
     DocAutoRun = false;
     return 0;

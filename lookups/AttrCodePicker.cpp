@@ -12,10 +12,10 @@
 TAttrCodePicker::TAttrCodePicker(QWidget* parent, const Kind& kind) : QDialog(parent), m_kind(kind)
 {
     setWindowTitle(kind.caption);
-    Label1 = new QLabel(ThaiText("รายละเอียด"), this);
+    Label1 = new QLabel(UserText("รายละเอียด", "Description"), this);
     Description = new QLineEdit(this);
     Description->setObjectName("Description");
-    FullWord = new QCheckBox(ThaiText("หาเต็มคำ"), this);
+    FullWord = new QCheckBox(UserText("หาเต็มคำ", "Whole word"), this);
     FullWord->setObjectName("FullWord");
     FullWord->setFocusPolicy(Qt::ClickFocus);
     QHBoxLayout* bottom = ChooseButtonsRow(this, BtOk, BtCancel);
@@ -23,7 +23,7 @@ TAttrCodePicker::TAttrCodePicker(QWidget* parent, const Kind& kind) : QDialog(pa
     Query1->DatabaseName = "DMDATA";
     Query1->Name = "Query1";
     ListData = NewSearchList(this, Query1, "ListData",
-                             {{"DESCRIPTION", 260, ThaiText("รายละเอียด")}, {"CODE", 100, ThaiText("รหัส")}});
+                             {{"DESCRIPTION", 260, UserText("รายละเอียด", "Description")}, {"CODE", 100, UserText("รหัส", "Code")}});
 
     auto* top = new QHBoxLayout;
     top->addWidget(Label1);

@@ -91,7 +91,7 @@ TAttrRangeFrame::TAttrRangeFrame(QWidget* parent, const QString& title, bool dis
     : QFrame(parent), m_disableWhenEmpty(disableWhenEmpty)
 {
     m_grid = new QTableWidget(0, 3, this);
-    m_grid->setHorizontalHeaderLabels({title, ThaiText("เริ่มต้น"), ThaiText("สิ้นสุด")});
+    m_grid->setHorizontalHeaderLabels({title, UserText("เริ่มต้น", "From"), UserText("สิ้นสุด", "To")});
     m_grid->setColumnWidth(ColDescription, 160);
     m_grid->setColumnWidth(ColFrom, 120);
     m_grid->setColumnWidth(ColTo, 120);

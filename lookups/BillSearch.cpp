@@ -18,14 +18,14 @@ void AddBillSearchColumns(TFrSearchIvNo& dlg)
 {
     TDBGrid* g = dlg.DgSearch;
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    g->AddColumn("PosNo", 110, ThaiText("เลขที่"), right);
-    g->AddColumn("PosDate", 85, ThaiText("วันที่")); // a whole date in our font
-    g->AddColumn("Printed", 40, ThaiText("พิมพ์?"));
-    g->AddColumn("Code", 100, ThaiText("รหัสลูกค้า"));
-    g->AddColumn("Name", 160, ThaiText("ชื่อลูกค้า"));
-    g->AddColumn("Total", 80, ThaiText("รวมเงิน"), right);
-    g->AddColumn("SalesCode", 100, ThaiText("รหัสพนง.ขาย"));
-    g->AddColumn("SalesName", 140, ThaiText("ชื่อพนง.ขาย"));
+    g->AddColumn("PosNo", 110, UserText("เลขที่", "No."), right);
+    g->AddColumn("PosDate", 85, UserText("วันที่", "Date")); // a whole date in our font
+    g->AddColumn("Printed", 40, UserText("พิมพ์?", "Print?"));
+    g->AddColumn("Code", 100, UserText("รหัสลูกค้า", "Customer code"));
+    g->AddColumn("Name", 160, UserText("ชื่อลูกค้า", "Customer name"));
+    g->AddColumn("Total", 80, UserText("รวมเงิน", "Total"), right);
+    g->AddColumn("SalesCode", 100, UserText("รหัสพนง.ขาย", "Salesman code"));
+    g->AddColumn("SalesName", 140, UserText("ชื่อพนง.ขาย", "Salesman name"));
     dlg.EnglishTitles = {"Bill No", "Date", "Print?", "Cust. Code", "Customer Name", "Total", "Sales Code",
                          "Salesperson"};
 }

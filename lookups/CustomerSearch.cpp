@@ -34,12 +34,12 @@ QLineEdit* newEdit(QWidget* parent, const char* name)
 
 TCustomerSearch::TCustomerSearch(QWidget* parent, int& sortIndex) : QDialog(parent), m_sortIndex(sortIndex)
 {
-    setWindowTitle(ThaiText("ค้นหาลูกค้า/สมาชิก"));
-    Name = new QLabel(ThaiText("ชื่อลูกค้า (ไทย)"), this);
-    Label1 = new QLabel(ThaiText("ชื่อลูกค้า (อังกฤษ)"), this);
-    Label2 = new QLabel(ThaiText("รหัสลูกค้า"), this);
-    Label3 = new QLabel(ThaiText("โทรศัพท์"), this);
-    LFax = new QLabel(ThaiText("แฟกซ์"), this);
+    setWindowTitle(UserText("ค้นหาลูกค้า/สมาชิก", "Search customers and members"));
+    Name = new QLabel(UserText("ชื่อลูกค้า (ไทย)", "Customer name (Thai)"), this);
+    Label1 = new QLabel(UserText("ชื่อลูกค้า (อังกฤษ)", "Customer name (English)"), this);
+    Label2 = new QLabel(UserText("รหัสลูกค้า", "Customer code"), this);
+    Label3 = new QLabel(UserText("โทรศัพท์", "Telephone"), this);
+    LFax = new QLabel(UserText("แฟกซ์", "Fax"), this);
     CustomerName = newEdit(this, "CustomerName");
     CustomerName->setMaxLength(60);
     CustomerNameEng = newEdit(this, "CustomerNameEng");
@@ -59,9 +59,9 @@ TCustomerSearch::TCustomerSearch(QWidget* parent, int& sortIndex) : QDialog(pare
     FaSelectCustomerAttr1->OnGridEnter = [this](QObject* s) { FaSelectCustomerAttr1DgSelectCusAttrEnter(s); };
     FaSelectCustomerAttr1->OnGridExit = [this](QObject* s) { FaSelectCustomerAttr1DgSelectCusAttrExit(s); };
 
-    BtSearch = new QPushButton(ThaiText("ค้นหา"), this);
-    Btok = new QPushButton(ThaiText("เลือก"), this);
-    BtCancel = new QPushButton(ThaiText("ไม่เลือก"), this);
+    BtSearch = new QPushButton(UserText("ค้นหา", "Search"), this);
+    Btok = new QPushButton(UserText("เลือก", "Choose"), this);
+    BtCancel = new QPushButton(UserText("ไม่เลือก", "Cancel"), this);
     for (QPushButton* b : {BtSearch, Btok, BtCancel}) {
         b->setAutoDefault(false);
         b->setFocusPolicy(Qt::ClickFocus);
@@ -70,13 +70,13 @@ TCustomerSearch::TCustomerSearch(QWidget* parent, int& sortIndex) : QDialog(pare
     QSearch = new TQuery("DMDATA", {}, this);
     QSearch->Name = "QSearch";
     ListData = NewSearchList(this, QSearch, "ListData",
-                             {{"Code", 90, ThaiText("รหัส")},
-                              {"Name", 220, ThaiText("ชื่อลูกค้า (ไทย)")},
-                              {"SalesName", 140, ThaiText("พนักงานขาย")},
-                              {"Description", 260, ThaiText("ที่อยู่-จังหวัด")},
-                              {"NameEng", 180, ThaiText("ชื่อลูกค้า (อังกฤษ)")},
-                              {"PhoneNO", 110, ThaiText("โทรศัพท์")},
-                              {"FaxNO", 110, ThaiText("แฟกซ์")}});
+                             {{"Code", 90, UserText("รหัส", "Code")},
+                              {"Name", 220, UserText("ชื่อลูกค้า (ไทย)", "Customer name (Thai)")},
+                              {"SalesName", 140, UserText("พนักงานขาย", "Salesman")},
+                              {"Description", 260, UserText("ที่อยู่-จังหวัด", "Address, province")},
+                              {"NameEng", 180, UserText("ชื่อลูกค้า (อังกฤษ)", "Customer name (English)")},
+                              {"PhoneNO", 110, UserText("โทรศัพท์", "Telephone")},
+                              {"FaxNO", 110, UserText("แฟกซ์", "Fax")}});
 
     auto* edits = new QGridLayout;
     const std::pair<QLabel*, QLineEdit*> rows[] = {

@@ -7,7 +7,7 @@
 TFaGetCompanyBank::TFaGetCompanyBank(QWidget* parent) : QFrame(parent)
 {
     setObjectName("FaGetCompanyBank");
-    Label1 = new QLabel(ThaiText("รหัสธนาคาร"), this);
+    Label1 = new QLabel(UserText("รหัสธนาคาร", "Bank code"), this);
     CompanyBank = new TKIdLookup(this);
     SetUpFrameLookup(CompanyBank, "CompanyBank");
     CompanyBank->K_LookupTableName = "CompanyBank";
@@ -18,7 +18,7 @@ TFaGetCompanyBank::TFaGetCompanyBank(QWidget* parent) : QFrame(parent)
     CompanyBank->K_FilterParams = {{"FilterBlocked", "Y"}};
     CompanyBank->K_AllowNull = false;
     CompanyBank->SetDataField("CompanyBank");
-    BtSearch = NewFrameSearchButton(this, "BtSearch", ThaiText("ค้นหารหัสธนาคาร"));
+    BtSearch = NewFrameSearchButton(this, "BtSearch", UserText("ค้นหารหัสธนาคาร", "Search bank codes"));
     BankName = NewFrameDescription(this, "BankName");
     CompanyBank->K_DescriptionLabel = BankName;
     CompanyBank->K_FieldName = {"ธนาคาร", "Bank"};

@@ -30,7 +30,7 @@ private:
 TFaGetCustomer::TFaGetCustomer(QWidget* parent) : QFrame(parent)
 {
     setObjectName("FaGetCustomer");
-    Label21 = new QLabel(ThaiText("รหัสลูกค้า"), this);
+    Label21 = new QLabel(UserText("รหัสลูกค้า", "Customer code"), this);
     Customer = new TKIdLookup(this);
     SetUpFrameLookup(Customer, "Customer");
     Customer->K_LookupTableName = "Customer";
@@ -40,7 +40,7 @@ TFaGetCustomer::TFaGetCustomer(QWidget* parent) : QFrame(parent)
     Customer->K_Filter = "Blocked = :FilterBlocked";
     Customer->K_FilterParams = {{"FilterBlocked", "N"}};
     Customer->K_AllowNull = false;
-    BtSearchCustomer = NewFrameSearchButton(this, "BtSearchCustomer", ThaiText("ค้นหารหัสลูกค้า"));
+    BtSearchCustomer = NewFrameSearchButton(this, "BtSearchCustomer", UserText("ค้นหารหัสลูกค้า", "Search customer codes"));
     CustomerName = NewFrameDescription(this, "CustomerName");
     Customer->K_DescriptionLabel = CustomerName;
     Customer->SetDataField("Customer");
@@ -140,9 +140,9 @@ void TFaGetCustomer::CustomerExit(QObject*)
         return;
     // With the usual filter the lookup itself refuses a blocked customer.
     if (Customer->K_Filter.trimmed().isEmpty() && QCustomer->FieldByName("Blocked").AsString() == "Y")
-        Refuse(ThaiText("รหัสลูกค้าถูกระงับการใช้งาน !"));
+        Refuse(UserText("รหัสลูกค้าถูกระงับการใช้งาน !", "The customer code is suspended!"));
     if (!AllowBranch && !QCustomer->FieldByName("StoreCode").IsNull())
-        Refuse(ThaiText("ต้องเป็นลูกค้าทั่วไปเท่านั้น (ไม่สามารถเลือกลูกค้าที่เป็นสาขาได้) "));
+        Refuse(UserText("ต้องเป็นลูกค้าทั่วไปเท่านั้น (ไม่สามารถเลือกลูกค้าที่เป็นสาขาได้) ", "Only a general customer (not a branch) can be chosen "));
 }
 
 void TFaGetCustomer::BtSearchCustomerClick(QObject*)
@@ -170,8 +170,8 @@ void TFaGetCustomer::BtSearchCustomerClick(QObject*)
         q->Close();
         q->DatabaseName = alias;
     }
-    dlg->setWindowTitle(online ? ThaiText("ค้าหา รายชื่อลูกค้า/สมาชิก (Online สำนักงานใหญ่)")
-                               : ThaiText("ค้าหา รายชื่อลูกค้า/สมาชิก (Offline)"));
+    dlg->setWindowTitle(online ? UserText("ค้าหา รายชื่อลูกค้า/สมาชิก (Online สำนักงานใหญ่)", "Search customers and members (online, head office)")
+                               : UserText("ค้าหา รายชื่อลูกค้า/สมาชิก (Offline)", "Search customers and members (offline)"));
     Customer->K_LookupDataBase = alias;
     if (Modal::ShowModal(dlg) != mrOk)
         return;

@@ -7,7 +7,7 @@
 TFaGetDate::TFaGetDate(QWidget* parent) : QFrame(parent)
 {
     setObjectName("FaGetDate");
-    Label1 = new QLabel(ThaiText("วันที่"), this);
+    Label1 = new QLabel(UserText("วันที่", "Date"), this);
     DocDate = new TDBDateEdit(this);
     DocDate->setObjectName("DocDate");
     LayOutFrameRow(this, {Label1, DocDate});
@@ -18,7 +18,7 @@ void TFaGetDate::DocDateExit(QObject*)
 {
     if (DM->CheckYearInRange(QDateTime(DocDate->Date(), QTime(0, 0))))
         return;
-    Modal::ShowMessage(ThaiText("วันที่ ไม่ถูกต้อง !!"));
+    Modal::ShowMessage(UserText("วันที่ ไม่ถูกต้อง !!", "The date is not valid!"));
     DocDate->SetDate(DM->ServerTime().date());
     RefocusLater(DocDate);
 }

@@ -5,9 +5,9 @@
 TFaGetDepartment::TFaGetDepartment(QWidget* parent) : QFrame(parent)
 {
     setObjectName("FaGetDepartment");
-    Label1 = new QLabel(ThaiText("แผนก"), this);
+    Label1 = new QLabel(UserText("แผนก", "Department"), this);
     Department = new TKIdLookup(this);
-    BtSearchDepartment = NewFrameSearchButton(this, "BtSearchDepartment", ThaiText("ค้นหารหัสแผนก"));
+    BtSearchDepartment = NewFrameSearchButton(this, "BtSearchDepartment", UserText("ค้นหารหัสแผนก", "Search department codes"));
     DepartName = NewFrameDescription(this, "DepartName");
     SetUpMiscLookup(Department, "Department", "DEPARTMENT", DepartName);
     Department->K_FieldName = {"แผนก", "Department"};
@@ -37,5 +37,5 @@ void TFaGetDepartment::DepartmentKeyDown(QObject*, int& Key, Qt::KeyboardModifie
 
 void TFaGetDepartment::BtSearchDepartmentClick(QObject*)
 {
-    SearchMiscCode(Department, window(), ThaiText("ค้นหา แผนก"), "DEPARTMENT");
+    SearchMiscCode(Department, window(), UserText("ค้นหา แผนก", "Search departments"), "DEPARTMENT");
 }

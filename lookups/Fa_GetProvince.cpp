@@ -5,9 +5,9 @@
 TFaGetProvince::TFaGetProvince(QWidget* parent) : QFrame(parent)
 {
     setObjectName("FaGetProvince");
-    Label1 = new QLabel(ThaiText("จังหวัด"), this);
+    Label1 = new QLabel(UserText("จังหวัด", "Province"), this);
     Province = new TKIdLookup(this);
-    BtSearchShipProvince = NewFrameSearchButton(this, "BtSearchShipProvince", ThaiText("ค้นหารหัสจังหวัด"));
+    BtSearchShipProvince = NewFrameSearchButton(this, "BtSearchShipProvince", UserText("ค้นหารหัสจังหวัด", "Search province codes"));
     ProvinceName = NewFrameDescription(this, "ProvinceName");
     SetUpMiscLookup(Province, "Province", "CITY", ProvinceName);
     Province->K_FieldName = {"จังหวัด", "Province"};
@@ -37,5 +37,5 @@ void TFaGetProvince::ProvinceKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 
 void TFaGetProvince::BtSearchShipProvinceClick(QObject*)
 {
-    SearchMiscCode(Province, window(), ThaiText("ค้นหา รายชื่อจังหวัด"), "CITY");
+    SearchMiscCode(Province, window(), UserText("ค้นหา รายชื่อจังหวัด", "Search provinces"), "CITY");
 }

@@ -7,12 +7,12 @@
 TFaGetRemark::TFaGetRemark(QWidget* parent) : QFrame(parent)
 {
     setObjectName("FaGetRemark");
-    Label1 = new QLabel(ThaiText("หมายเหตุ"), this);
+    Label1 = new QLabel(UserText("หมายเหตุ", "Remark"), this);
     Remark = new TDBEdit(this);
     Remark->setObjectName("Remark");
     Remark->setMaxLength(255);
     Remark->SetDataField("Remark");
-    BtSearch = NewFrameSearchButton(this, "BtSearch", ThaiText("ค้นหารหัสหมายเหตุ"));
+    BtSearch = NewFrameSearchButton(this, "BtSearch", UserText("ค้นหารหัสหมายเหตุ", "Search remark codes"));
     LayOutFrameRow(this, {Label1, Remark, BtSearch});
 
     Remark->OnEnter = [this](QObject* s) { RemarkEnter(s); };
@@ -41,7 +41,7 @@ void TFaGetRemark::BtSearchClick(QObject*)
 {
     if (!FrSearchMisc)
         FrSearchMisc = new TFrSearchMisc(window());
-    FrSearchMisc->setWindowTitle(ThaiText("ค้นหาหมายเหตุ"));
+    FrSearchMisc->setWindowTitle(UserText("ค้นหาหมายเหตุ", "Search remarks"));
     FrSearchMisc->GroupCode = GroupCode;
     FrSearchMisc->ResultField = "Description";
     if (Modal::ShowModal(FrSearchMisc) != mrOk)

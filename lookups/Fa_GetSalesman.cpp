@@ -7,7 +7,7 @@
 TFaGetSalesman::TFaGetSalesman(QWidget* parent) : QFrame(parent)
 {
     setObjectName("FaGetSalesman");
-    Label1 = new QLabel(ThaiText("รหัสพนักงานขาย"), this);
+    Label1 = new QLabel(UserText("รหัสพนักงานขาย", "Salesman code"), this);
     Label2 = new QLabel("*", this);
     Salesman = new TKIdLookup(this);
     SetUpFrameLookup(Salesman, "Salesman");
@@ -18,7 +18,7 @@ TFaGetSalesman::TFaGetSalesman(QWidget* parent) : QFrame(parent)
     Salesman->K_Filter = "Status = :FilterStatus";
     Salesman->K_FilterParams = {{"FilterStatus", "Y"}};
     Salesman->K_AllowNull = false;
-    BtSearchSalesman = NewFrameSearchButton(this, "BtSearchSalesman", ThaiText("ค้นหารหัสพนักงานขาย"));
+    BtSearchSalesman = NewFrameSearchButton(this, "BtSearchSalesman", UserText("ค้นหารหัสพนักงานขาย", "Search salesman codes"));
     SalesmanName = NewFrameDescription(this, "SalesmanName");
     Salesman->K_DescriptionLabel = SalesmanName;
     Salesman->K_FieldName = {"พนักงานขาย", "Salesman"};
@@ -57,7 +57,7 @@ void TFaGetSalesman::SalesmanExit(QObject*)
         return;
     // With the usual filter the lookup itself refuses a suspended salesman.
     if (Salesman->K_Filter.trimmed().isEmpty() && QSalesman->FieldByName("Status").AsString() == "N") {
-        Modal::MessageDlg(ThaiText("พนักงานขาย ถูกระงับไปแล้ว  !"), MsgIcon::Information, mbOK);
+        Modal::MessageDlg(UserText("พนักงานขาย ถูกระงับไปแล้ว  !", "The salesman is suspended!"), MsgIcon::Information, mbOK);
         SalesmanName->clear();
         Salesman->clear();
         // The record must not keep the suspended salesman either.

@@ -6,13 +6,13 @@
 TFaGetTaxCode::TFaGetTaxCode(QWidget* parent) : QFrame(parent)
 {
     setObjectName("FaGetTaxCode");
-    Label1 = new QLabel(ThaiText("อัตราภาษี"), this);
+    Label1 = new QLabel(UserText("อัตราภาษี", "Tax"), this);
     ListTaxCode = new TDBLookupCombo(this);
     ListTaxCode->setObjectName("ListTaxCode");
     ListTaxCode->LookupField = "Id";
     ListTaxCode->LookupDisplay = "Code;Rate";
     ListTaxCode->DropDownCount = 8;
-    ListTaxCode->setToolTip(ThaiText("เลือกอัตราภาษี"));
+    ListTaxCode->setToolTip(UserText("เลือกอัตราภาษี", "Choose the tax rate"));
     // The company data module's tax list, which the host opens and closes.
     if (DM)
         ListTaxCode->SetLookupSource(DM->DTax);

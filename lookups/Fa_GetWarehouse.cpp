@@ -9,7 +9,7 @@
 TFaGetWarehouse::TFaGetWarehouse(QWidget* parent) : QFrame(parent)
 {
     setObjectName("FaGetWarehouse");
-    Label1 = new QLabel(ThaiText("คลังสินค้า"), this);
+    Label1 = new QLabel(UserText("คลังสินค้า", "Warehouse"), this);
     Warehouse = new TKIdLookup(this);
     SetUpFrameLookup(Warehouse, "Warehouse");
     Warehouse->K_LookupTableName = "Warehouse";
@@ -17,7 +17,7 @@ TFaGetWarehouse::TFaGetWarehouse(QWidget* parent) : QFrame(parent)
     Warehouse->K_LookupEditField = "Code";
     Warehouse->K_DescriptionField = "Name";
     Warehouse->K_AllowNull = false;
-    BtSearchWarehouse = NewFrameSearchButton(this, "BtSearchWarehouse", ThaiText("ค้นหารหัสคลังสินค้า"));
+    BtSearchWarehouse = NewFrameSearchButton(this, "BtSearchWarehouse", UserText("ค้นหารหัสคลังสินค้า", "Search warehouse codes"));
     WarehouseName = NewFrameDescription(this, "WarehouseName");
     Warehouse->K_DescriptionLabel = WarehouseName;
     Warehouse->K_FieldName = {"คลังสินค้า", "Warehouse"};

@@ -4,7 +4,7 @@
 #include "platform/ui/Modal.h"
 
 TFaSelectCustomerAttr::TFaSelectCustomerAttr(QWidget* parent)
-    : TAttrRangeFrame(parent, ThaiText("คุณสมบัติ"), true)
+    : TAttrRangeFrame(parent, UserText("คุณสมบัติ", "Attribute"), true)
 {
     setObjectName("FaSelectCustomerAttr");
     DgSelectCusAttr = Grid();

@@ -4,7 +4,7 @@
 #include "platform/ui/Modal.h"
 
 TFaSelectProdAttr::TFaSelectProdAttr(QWidget* parent)
-    : TAttrRangeFrame(parent, ThaiText("คุณสมบัติสินค้า"), false)
+    : TAttrRangeFrame(parent, UserText("คุณสมบัติสินค้า", "Product attributes"), false)
 {
     setObjectName("FaSelectProdAttr");
     DgSelectProdAttr = Grid();

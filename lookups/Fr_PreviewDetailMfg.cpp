@@ -9,7 +9,7 @@ TFrPreviewDetailMfg* FrPreviewDetailMfg = nullptr;
 TFrPreviewDetailMfg::TFrPreviewDetailMfg(QWidget* parent) : TFrSearch(parent)
 {
     setObjectName("FrPreviewDetailMfg");
-    setWindowTitle(ThaiText("รายละเอียดการสั่งผลิด"));
+    setWindowTitle(UserText("รายละเอียดการสั่งผลิด", "Work orders"));
     QSearch->DatabaseName = "DMDATA";
     // The totals under the list add up every work order of the product, so the
     // list (one product's open orders) is read whole.
@@ -42,15 +42,19 @@ TFrPreviewDetailMfg::TFrPreviewDetailMfg(QWidget* parent) : TFrSearch(parent)
 
     const struct {
         const char* field;
-        const char* title;
+        QString title;
         int width;
         bool right;
-    } columns[] = {{"WorkDate", "วันที่สั่งผลิต", 92, false},        {"WorkOrderNo", "เลขที่สั่งผลิต", 128, false},
-                   {"sono", "เลขที่สั่งขาย", 122, false},             {"CusCode", "รหัสลูกค้า", 85, false},
-                   {"CusName", "ชื่อลูกค้า", 214, false},            {"WorkQnty", "จำนวนสั่งผลิต", 100, true},
-                   {"FinishedQnty", "จำนวนผลิตเสร็จ", 110, true},    {"WorkQntyOnHand", "จำนวนคงค้าง", 100, true}};
+    } columns[] = {{"WorkDate", UserText("วันที่สั่งผลิต", "Ordered"), 92, false},
+                   {"WorkOrderNo", UserText("เลขที่สั่งผลิต", "Work order"), 128, false},
+                   {"sono", UserText("เลขที่สั่งขาย", "Sales order"), 122, false},
+                   {"CusCode", UserText("รหัสลูกค้า", "Customer code"), 85, false},
+                   {"CusName", UserText("ชื่อลูกค้า", "Customer name"), 214, false},
+                   {"WorkQnty", UserText("จำนวนสั่งผลิต", "Ordered qnty"), 100, true},
+                   {"FinishedQnty", UserText("จำนวนผลิตเสร็จ", "Finished qnty"), 110, true},
+                   {"WorkQntyOnHand", UserText("จำนวนคงค้าง", "Outstanding"), 100, true}};
     for (const auto& c : columns)
-        DgSearch->AddColumn(c.field, c.width, ThaiText(c.title),
+        DgSearch->AddColumn(c.field, c.width, c.title,
                             c.right ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter);
 
     LbGetProdDesc = new QLabel(this);
@@ -90,7 +94,7 @@ void TFrPreviewDetailMfg::FormShow(QObject* Sender)
     DgSearch->setToolTip(QString());
     for (QWidget* w : std::initializer_list<QWidget*>{Label3, Code, BtSearch, BtOk})
         w->hide();
-    BtCancel->setText("Close");
+    BtCancel->setText(UserText("ปิด", "Close"));
 
     const QString code = ProductCode.trimmed();
     QGetProdDesc->Close();
@@ -100,8 +104,8 @@ void TFrPreviewDetailMfg::FormShow(QObject* Sender)
     if (QGetProdDesc->IsEmpty()) {
         LbGetProdDesc->clear();
     } else {
-        LbGetProdDesc->setText(ThaiText("รหัสสินค้า : ") + QGetProdDesc->FieldByName("Code").AsString().trimmed()
-                               + ThaiText("   ชื่อสินค้า : ")
+        LbGetProdDesc->setText(UserText("รหัสสินค้า : ", "Product code: ") + QGetProdDesc->FieldByName("Code").AsString().trimmed()
+                               + UserText("   ชื่อสินค้า : ", "   Product name: ")
                                + QGetProdDesc->FieldByName("ThaiName").AsString().trimmed());
         unit = QGetProdDesc->FieldByName("SmallUnitName").AsString();
     }
@@ -111,13 +115,13 @@ void TFrPreviewDetailMfg::FormShow(QObject* Sender)
     QSearch->Open();
     const struct {
         QLabel* label;
-        const char* caption;
+        QString caption;
         const char* field;
-    } totals[] = {{LbSum01, "จำนวนสั่งผลิต รวม : ", "WorkQnty"},
-                  {LbSum02, "จำนวนผลิตเสร็จ รวม : ", "FinishedQnty"},
-                  {LbSum03, "จำนวนคงค้าง รวม : ", "WorkQntyOnHand"}};
+    } totals[] = {{LbSum01, UserText("จำนวนสั่งผลิต รวม : ", "Ordered in all: "), "WorkQnty"},
+                  {LbSum02, UserText("จำนวนผลิตเสร็จ รวม : ", "Finished in all: "), "FinishedQnty"},
+                  {LbSum03, UserText("จำนวนคงค้าง รวม : ", "Outstanding in all: "), "WorkQntyOnHand"}};
     for (const auto& t : totals) {
-        QString text = ThaiText(t.caption);
+        QString text = t.caption;
         if (QSearch->IsEmpty()) {
             text += "0 " + unit;
         } else {

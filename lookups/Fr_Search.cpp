@@ -19,23 +19,23 @@ TTitleSortState& FrSearchSortState()
 TFrSearch::TFrSearch(QWidget* parent) : QDialog(parent)
 {
     setObjectName("FrSearch");
-    setWindowTitle(ThaiText("ค้นหา"));
+    setWindowTitle(UserText("ค้นหา", "Search"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     resize(620, 420);
 
     PanelHeader = new QWidget(this);
     PanelHeader->setObjectName("PanelHeader");
-    Label3 = new QLabel(ThaiText("รหัส"), PanelHeader);
+    Label3 = new QLabel(UserText("รหัส", "Code"), PanelHeader);
     Label3->setObjectName("Label3");
     Code = new QLineEdit(PanelHeader);
     Code->setObjectName("Code");
     SetCharCaseUpper(Code);
-    BtSearch = new QPushButton(ThaiText("ค้นหา"), PanelHeader);
+    BtSearch = new QPushButton(UserText("ค้นหา", "Search"), PanelHeader);
     BtSearch->setObjectName("BtSearch");
     BtSearch->setFocusPolicy(Qt::ClickFocus);
-    BtOk = new QPushButton(ThaiText("เลือก"), PanelHeader);
+    BtOk = new QPushButton(UserText("เลือก", "Choose"), PanelHeader);
     BtOk->setObjectName("BtOk");
-    BtCancel = new QPushButton(ThaiText("ไม่เลือก"), PanelHeader);
+    BtCancel = new QPushButton(UserText("ไม่เลือก", "Cancel"), PanelHeader);
     BtCancel->setObjectName("BtCancel");
     for (QPushButton* b : {BtSearch, BtOk, BtCancel})
         b->setAutoDefault(false);
@@ -52,7 +52,7 @@ TFrSearch::TFrSearch(QWidget* parent) : QDialog(parent)
     DgSearch->setObjectName("DgSearch");
     DgSearch->SetDataSet(QSearch);
     Fetch = TGridPacketFetch::Stream(QSearch, DgSearch);
-    DgSearch->setToolTip(ThaiText("สีแดง : เอกสารยกเลิก\nสีน้ำเงิน : เอกสารรับ/จ่ายแล้ว"));
+    DgSearch->setToolTip(UserText("สีแดง : เอกสารยกเลิก\nสีน้ำเงิน : เอกสารรับ/จ่ายแล้ว", "Red: cancelled documents\nBlue: documents received or paid"));
 
     auto* v = new QVBoxLayout(this);
     v->addWidget(PanelHeader);
@@ -176,7 +176,7 @@ void TFrSearch::FormClose(QObject*, TCloseAction& Action)
         if (del && del->AsString() == "Y") {
             Modal::Information(UserText("เอกสารถูกยกเลิกแล้ว", "Document Was Deleted"));
             if (TField* why = ds->FindField("DelRemark"))
-                Modal::Information(ThaiText("สาเหตุยกเลิก : ") + why->AsString());
+                Modal::Information(UserText("สาเหตุยกเลิก : ", "Reason for the cancellation: ") + why->AsString());
             ResultCode.clear();
             Action = TCloseAction::caNone;
         }

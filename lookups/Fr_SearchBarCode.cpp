@@ -24,9 +24,9 @@ int SortIndex = 0;
 TFrSearchBarCode::TFrSearchBarCode(QWidget* parent) : QDialog(parent)
 {
     setObjectName("FrSearchBarCode");
-    setWindowTitle(ThaiText("ค้นหา Barcode สินค้า"));
+    setWindowTitle(UserText("ค้นหา Barcode สินค้า", "Search product bar codes"));
     setMinimumWidth(700);
-    Label1 = new QLabel(ThaiText("ชื่อสินค้า"), this);
+    Label1 = new QLabel(UserText("ชื่อสินค้า", "Product name"), this);
     Name = new QLineEdit(this);
     Name->setObjectName("Name");
     Name->setMaxLength(60);
@@ -36,11 +36,11 @@ TFrSearchBarCode::TFrSearchBarCode(QWidget* parent) : QDialog(parent)
     Code->setMaxLength(60);
     SearchMethod = new QComboBox(this);
     SearchMethod->setObjectName("SearchMethod");
-    SearchMethod->addItems({ThaiText("ขึ้นต้นด้วย"), ThaiText("ประกอบด้วย")});
-    BtSearch = new QPushButton(ThaiText("ค้นหา"), this);
+    SearchMethod->addItems({UserText("ขึ้นต้นด้วย", "Starts with"), UserText("ประกอบด้วย", "Contains")});
+    BtSearch = new QPushButton(UserText("ค้นหา", "Search"), this);
     BtSearch->setFocusPolicy(Qt::ClickFocus);
-    BtOk = new QPushButton(ThaiText("เลือก"), this);
-    BtCancel = new QPushButton(ThaiText("ไม่เลือก"), this);
+    BtOk = new QPushButton(UserText("เลือก", "Choose"), this);
+    BtCancel = new QPushButton(UserText("ไม่เลือก", "Cancel"), this);
     for (QPushButton* b : {BtSearch, BtOk, BtCancel})
         b->setAutoDefault(false);
 
@@ -66,10 +66,10 @@ TFrSearchBarCode::TFrSearchBarCode(QWidget* parent) : QDialog(parent)
     QSearch->DatabaseName = "DMDATA";
     QSearch->SQL = sql;
     DgSearch = NewSearchList(this, QSearch, "DgSearch",
-                             {{"BarCode", 140, ThaiText("รหัส")},
-                              {"Code", 120, ThaiText("รหัสสินค้า")},
-                              {"ThaiName", 300, ThaiText("ชื่อสินค้า")},
-                              {"UnitName", 80, ThaiText("หน่วยนับ")}});
+                             {{"BarCode", 140, UserText("รหัส", "Code")},
+                              {"Code", 120, UserText("รหัสสินค้า", "Product code")},
+                              {"ThaiName", 300, UserText("ชื่อสินค้า", "Product name")},
+                              {"UnitName", 80, UserText("หน่วยนับ", "Unit")}});
     // OnHand "คงเหลือ" and Backorder "ค้างส่ง" are in the statement but not shown.
 
     auto* edits = new QGridLayout;

@@ -5,12 +5,12 @@ TFrSearchCompanyBank* FrSearchCompanyBank = nullptr;
 
 TFrSearchCompanyBank::TFrSearchCompanyBank(QWidget* parent) : TFrSearch(parent)
 {
-    setWindowTitle(ThaiText("ค้นหาธนาคารของกิจการ"));
-    Label3->setText(ThaiText("ชื่อ"));
+    setWindowTitle(UserText("ค้นหาธนาคารของกิจการ", "Search the company's banks"));
+    Label3->setText(UserText("ชื่อ", "Name"));
     QSearch->DatabaseName = "DMDATA";
-    DgSearch->AddColumn("BankCode", 100, ThaiText("รหัส"));
-    DgSearch->AddColumn("BankName", 250, ThaiText("ชื่อ"));
-    DgSearch->AddColumn("AccountNo", 150, ThaiText("เลขที่บัญชี"));
+    DgSearch->AddColumn("BankCode", 100, UserText("รหัส", "Code"));
+    DgSearch->AddColumn("BankName", 250, UserText("ชื่อ", "Name"));
+    DgSearch->AddColumn("AccountNo", 150, UserText("เลขที่บัญชี", "Account number"));
     OnShow = [this](QObject* s) { FormShow(s); };
     BtSearchOnClick = [this](QObject* s) { BtSearchClick(s); };
 }

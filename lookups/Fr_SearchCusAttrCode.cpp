@@ -4,7 +4,7 @@
 TFrSearchCusAttrCode* FrSearchCusAttrCode = nullptr;
 
 TFrSearchCusAttrCode::TFrSearchCusAttrCode(QWidget* parent)
-    : TAttrCodePicker(parent, {ThaiText("ค้นหาคุณสมบัติลูกค้า"), "CusAttrCode", "CusAttrGroup", true, true})
+    : TAttrCodePicker(parent, {UserText("ค้นหาคุณสมบัติลูกค้า", "Search customer attributes"), "CusAttrCode", "CusAttrGroup", true, true})
 {
     setObjectName("FrSearchCusAttrCode");
 }

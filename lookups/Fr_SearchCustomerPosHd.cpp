@@ -19,10 +19,10 @@ QStringList addressOf(const QString& a1, const QString& a2, const QString& a3, c
 TFrSearchCustomerPosHd::TFrSearchCustomerPosHd(QWidget* parent) : TFrSearch(parent)
 {
     setObjectName("FrSearchCustomerPosHd");
-    setWindowTitle(ThaiText("ค้นหารายชื่อลูกค้าสำหรับออกใบกำกับภาษีอย่างเต็ม"));
+    setWindowTitle(UserText("ค้นหารายชื่อลูกค้าสำหรับออกใบกำกับภาษีอย่างเต็ม", "Search customers for a full tax invoice"));
     resize(760, 440);
-    Label3->setText(ThaiText("ค้นโทรศัพท์"));
-    Label1 = new QLabel(ThaiText("ค้นชื่อลูกค้า"), PanelHeader);
+    Label3->setText(UserText("ค้นโทรศัพท์", "Find telephone"));
+    Label1 = new QLabel(UserText("ค้นชื่อลูกค้า", "Find customer name"), PanelHeader);
     Label1->setObjectName("Label1");
     CusName = new QLineEdit(PanelHeader);
     CusName->setObjectName("CusName");
@@ -33,9 +33,9 @@ TFrSearchCustomerPosHd::TFrSearchCustomerPosHd(QWidget* parent) : TFrSearch(pare
     setTabOrder(Code, CusName);
 
     QSearch->DatabaseName = "DMDATA";
-    DgSearch->AddColumn("customername", 220, ThaiText("ชื่อลูกค้า"));
-    DgSearch->AddColumn("address", 360, ThaiText("ที่อยู่"));
-    DgSearch->AddColumn("shipphone", 120, ThaiText("โทรศัพท์"));
+    DgSearch->AddColumn("customername", 220, UserText("ชื่อลูกค้า", "Customer name"));
+    DgSearch->AddColumn("address", 360, UserText("ที่อยู่", "Address"));
+    DgSearch->AddColumn("shipphone", 120, UserText("โทรศัพท์", "Telephone"));
     UseHeaderTable("PosHd");
 
     OnShow = [this](QObject* s) { FormShow(s); };

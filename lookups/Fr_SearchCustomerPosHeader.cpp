@@ -6,7 +6,7 @@ TFrSearchCustomerPosHeader* FrSearchCustomerPosHeader = nullptr;
 TFrSearchCustomerPosHeader::TFrSearchCustomerPosHeader(QWidget* parent) : TFrSearchCustomerPosHd(parent)
 {
     setObjectName("FrSearchCustomerPosHeader");
-    setWindowTitle(ThaiText("ค้นหารายชื่อลูกค้าสำหรับออกใบกำกับภาษีอย่างเต็ม."));
+    setWindowTitle(UserText("ค้นหารายชื่อลูกค้าสำหรับออกใบกำกับภาษีอย่างเต็ม.", "Search customers for a full tax invoice."));
     UseHeaderTable("PosHeader");
 }
 

@@ -13,9 +13,9 @@ void smallEnglish(QLabel* label, const char* text)
     label->setFont(f);
 }
 
-QLabel* newLabel(const char* text, const QString& name, QWidget* parent)
+QLabel* newLabel(const QString& text, const QString& name, QWidget* parent)
 {
-    auto* l = new QLabel(ThaiText(text), parent);
+    auto* l = new QLabel(text, parent);
     l->setObjectName(name);
     return l;
 }
@@ -30,20 +30,20 @@ QLineEdit* newEdit(const QString& name, QWidget* parent)
 
 TFrSearchIvNo::TFrSearchIvNo(QWidget* parent) : TFrSearch(parent)
 {
-    setWindowTitle(ThaiText("ค้นหาเลขที่ใบขายเชื่อ"));
+    setWindowTitle(UserText("ค้นหาเลขที่ใบขายเชื่อ", "Search credit sale numbers"));
     resize(860, 500);
-    Label3->setText(ThaiText("เลขที่"));
-    Label1 = newLabel("ประเภท", "Label1", PanelHeader);
+    Label3->setText(UserText("เลขที่", "No."));
+    Label1 = newLabel(UserText("ประเภท", "Kind"), "Label1", PanelHeader);
     GetType = new QComboBox(PanelHeader);
     GetType->setObjectName("GetType");
     GetType->setMaxVisibleItems(10);
     FaGetCustomer1 = new TFaGetCustomer(PanelHeader);
     FaGetCustomer1->setObjectName("FaGetCustomer1");
-    Label6 = newLabel("เลขที่ใบแจ้งรับ", "Label6", PanelHeader);
+    Label6 = newLabel(UserText("เลขที่ใบแจ้งรับ", "Job no."), "Label6", PanelHeader);
     RefJobNo = newEdit("RefJobNo", PanelHeader);
-    Label2 = newLabel("เลขที่ใบเสนอราคา", "Label2", PanelHeader);
+    Label2 = newLabel(UserText("เลขที่ใบเสนอราคา", "Quotation no."), "Label2", PanelHeader);
     QuoNo = newEdit("QuoNo", PanelHeader);
-    Label4 = newLabel("เลขที่ใบสั่งขาย", "Label4", PanelHeader);
+    Label4 = newLabel(UserText("เลขที่ใบสั่งขาย", "Sales order no."), "Label4", PanelHeader);
     SoNo = newEdit("SoNo", PanelHeader);
     BtQuo = new QPushButton("...", PanelHeader);
     BtQuo->setObjectName("BtQuo");

@@ -17,23 +17,23 @@ TFrSearchLotNoIV* FrSearchLotNoIV = nullptr;
 TFrSearchLotNo::TFrSearchLotNo(QWidget* parent) : QDialog(parent)
 {
     setObjectName("FrSearchLotNo");
-    setWindowTitle(ThaiText("ค้นหา Lot No."));
-    Label1 = new QLabel(ThaiText("หมายเลข Lot"), this);
+    setWindowTitle(UserText("ค้นหา Lot No.", "Search lot numbers"));
+    Label1 = new QLabel(UserText("หมายเลข Lot", "Lot number"), this);
     Code = new QLineEdit(this);
     Code->setObjectName("Code");
-    Label2 = new QLabel(ThaiText("รายละเอียด"), this);
+    Label2 = new QLabel(UserText("รายละเอียด", "Description"), this);
     Description = new QLineEdit(this);
     Description->setObjectName("Description");
-    Label3 = new QLabel(ThaiText("วันที่หมดอายุ"), this);
+    Label3 = new QLabel(UserText("วันที่หมดอายุ", "Expiry date"), this);
     DateCondition = new QComboBox(this);
     DateCondition->setObjectName("DateCondition");
     DateCondition->addItems({"<=", "=", ">=", "-"});
     ExpiredDate = new TDBDateEdit(this);
     ExpiredDate->setObjectName("ExpiredDate");
-    BSearch = new QPushButton(ThaiText("ค้นหา"), this);
+    BSearch = new QPushButton(UserText("ค้นหา", "Search"), this);
     BSearch->setFocusPolicy(Qt::ClickFocus);
-    BtSelect = new QPushButton(ThaiText("เลือก"), this);
-    BtCancel = new QPushButton(ThaiText("ไม่เลือก"), this);
+    BtSelect = new QPushButton(UserText("เลือก", "Choose"), this);
+    BtCancel = new QPushButton(UserText("ไม่เลือก", "Cancel"), this);
     for (QPushButton* b : {BSearch, BtSelect, BtCancel})
         b->setAutoDefault(false);
 
@@ -47,9 +47,9 @@ TFrSearchLotNo::TFrSearchLotNo(QWidget* parent) : QDialog(parent)
                     "(UPPER(COALESCE(Description, '')) LIKE UPPER(:GetDesc))",
                     "ORDER BY Code"};
     DgSearch = NewSearchList(this, QSearch, "DgSearch",
-                             {{"Code", 90, ThaiText("หมายเลข Lot")},
-                              {"Description", 301, ThaiText("รายละเอียด")},
-                              {"ExpiredDate", 90, ThaiText("วันที่หมดอายุ")}});
+                             {{"Code", 90, UserText("หมายเลข Lot", "Lot number")},
+                              {"Description", 301, UserText("รายละเอียด", "Description")},
+                              {"ExpiredDate", 90, UserText("วันที่หมดอายุ", "Expiry date")}});
 
     auto* edits = new QGridLayout;
     edits->addWidget(Label1, 0, 0);
@@ -162,7 +162,7 @@ void TFrSearchLotNo::done(int r)
 TFrSearchLotNoIV::TFrSearchLotNoIV(QWidget* parent) : TFrSearchLotNo(parent)
 {
     setObjectName("FrSearchLotNoIV");
-    setWindowTitle(ThaiText("ค้นหารหัส Lot สำหรับขาย"));
+    setWindowTitle(UserText("ค้นหารหัส Lot สำหรับขาย", "Search lots for sale"));
     QSearch->SQL[FilterLine] = "(UPPER(COALESCE(Description, '')) LIKE UPPER(:GetDesc))"
                                " AND Id IN (SELECT M.LotNo FROM MrDt M WHERE M.Product = :getproduct"
                                " UNION SELECT F.LotNo FROM MFGFinishDt F WHERE F.Product = :getproduct)";

@@ -5,12 +5,12 @@ TFrSearchMisc* FrSearchMisc = nullptr;
 
 TFrSearchMisc::TFrSearchMisc(QWidget* parent) : TFrSearch(parent)
 {
-    Label3->setText(ThaiText("รายละเอียด"));
+    Label3->setText(UserText("รายละเอียด", "Description"));
     QSearch->DatabaseName = "DMDATA";
     QSearch->SQL = {"SELECT Id, GroupCode, Code, Description", "FROM Misc",
                     "WHERE GroupCode = :GroupCode AND UPPER(Description) LIKE UPPER(:Text)", "ORDER BY Description"};
-    DgSearch->AddColumn("Description", 400, ThaiText("รายละเอียด"));
-    DgSearch->AddColumn("Code", 100, ThaiText("รหัส"));
+    DgSearch->AddColumn("Description", 400, UserText("รายละเอียด", "Description"));
+    DgSearch->AddColumn("Code", 100, UserText("รหัส", "Code"));
     OnShow = [this](QObject* s) { FormShow(s); };
     BtSearchOnClick = [this](QObject* s) { BtSearchClick(s); };
 }

@@ -4,7 +4,7 @@
 
 TFrSearchPosHeader::TFrSearchPosHeader(QWidget* parent) : TFrSearchIvNo(parent)
 {
-    setWindowTitle(ThaiText("ค้นหารายการขายสด"));
+    setWindowTitle(UserText("ค้นหารายการขายสด", "Search cash bills"));
     // A bill without a customer counts as having an empty code.
     QSearch->SQL = BillSearchStatement("PosHeader",
                                        "Where (H.PosNo Like :GetNo) And (COALESCE(C.Code, '') Like :GetCode)");

@@ -6,7 +6,7 @@ TFrSearchPos* FrSearchPos = nullptr;
 
 TFrSearchPos::TFrSearchPos(QWidget* parent) : TFrSearchIvNo(parent)
 {
-    setWindowTitle(ThaiText("ค้นหารายการขายสด"));
+    setWindowTitle(UserText("ค้นหารายการขายสด", "Search cash bills"));
     // A bill without a customer row has no code to compare and is not listed.
     QSearch->SQL = BillSearchStatement(
         "PosHd", "Where (H.PosNo Like :GetNo) And (C.Code Like :GetCode) And (H.PosType Like :GetType)");

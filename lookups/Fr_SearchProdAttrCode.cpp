@@ -4,7 +4,7 @@
 TFrSearchProdAttrCode* FrSearchProdAttrCode = nullptr;
 
 TFrSearchProdAttrCode::TFrSearchProdAttrCode(QWidget* parent)
-    : TAttrCodePicker(parent, {ThaiText("ค้นหาคุณสมบัติสินค้า"), "ProdAttrCode", "ProdAttrGroup", false, false})
+    : TAttrCodePicker(parent, {UserText("ค้นหาคุณสมบัติสินค้า", "Search product attributes"), "ProdAttrCode", "ProdAttrGroup", false, false})
 {
     setObjectName("FrSearchProdAttrCode");
 }

@@ -5,15 +5,15 @@ TFrSearchProdMemo* FrSearchProdMemo = nullptr;
 
 TFrSearchProdMemo::TFrSearchProdMemo(QWidget* parent) : TFrSearch(parent)
 {
-    setWindowTitle(ThaiText("ค้นหาคำอธิบายสินค้า"));
+    setWindowTitle(UserText("ค้นหาคำอธิบายสินค้า", "Search product descriptions"));
     QSearch->DatabaseName = "DMDATA";
     QSearch->SQL = {"SELECT Code, LTrim(Rtrim(Cast(MemoLine As CHAR(255)))) MemoLine",
                     "FROM ProductMemo",
                     QString::fromUtf8("/*เว้นบรรทัด*/"),
                     "Order By Code ",
                     " ", " ", " ", " "};
-    DgSearch->AddColumn("Code", 100, ThaiText("รหัส"));
-    DgSearch->AddColumn("MemoLine", 400, ThaiText("คำอธิบาย"));
+    DgSearch->AddColumn("Code", 100, UserText("รหัส", "Code"));
+    DgSearch->AddColumn("MemoLine", 400, UserText("คำอธิบาย", "Description"));
     OnShow = [this](QObject* s) { FormShow(s); };
     BtSearchOnClick = [this](QObject* s) { BtSearchClick(s); };
 }

@@ -45,7 +45,32 @@ struct LayoutColumn {
     const char* title;
     int width;
     bool right;
+    // The title for a user who reads English.
+    const char* english() const;
 };
+
+const char* LayoutColumn::english() const
+{
+    static const std::pair<const char*, const char*> names[] = {
+        {"หมายเหตุ", "Remark"},
+        {"สำนักพิมพ์", "Publisher"},
+        {"หมวดหมู่", "Category"},
+        {"ราคา", "Price"},
+        {"หน่วย", "Unit"},
+        {"คงเหลือ", "On hand"},
+        {"ชื่อเทคนิค2", "Technical name 2"},
+        {"จำนวนระหว่างผลิต", "In production"},
+        {"จำนวนค้างส่ง", "To deliver"},
+        {"จองเบิกใช้", "Reserved for use"},
+        {"จำนวนจองวัตถุดิบ", "Materials reserved"},
+        {"คงเหลือลบยอดจองวัตถุดิบ", "On hand less reserved"},
+        {"จำนวนค้างรับ", "To receive"},
+    };
+    for (const auto& [thai, english] : names)
+        if (qstrcmp(thai, title) == 0)
+            return english;
+    return title;
+}
 
 // The columns after code and name, by SearchProductNo.
 QList<LayoutColumn> layoutColumns(int layout)
@@ -105,10 +130,10 @@ struct MiscChoice {
     TMemTable* holder;
 };
 
-MiscChoice miscChoice(QWidget* panel, const char* caption, const char* field, const char* group)
+MiscChoice miscChoice(QWidget* panel, const QString& caption, const char* field, const char* group)
 {
     MiscChoice c;
-    c.label = new QLabel(ThaiText(caption), panel);
+    c.label = new QLabel(caption, panel);
     c.edit = new TKIdLookup(panel);
     c.button = new QToolButton(panel);
     c.button->setObjectName(QString("BtSearch") + field);
@@ -128,27 +153,27 @@ MiscChoice miscChoice(QWidget* panel, const char* caption, const char* field, co
 TFrSearchProductServiceMulSelect::TFrSearchProductServiceMulSelect(QWidget* parent) : TFrSearch(parent)
 {
     setObjectName("FrSearchProductServiceMulSelect");
-    setWindowTitle(ThaiText("ค้นหาสินค้า/บริการ"));
+    setWindowTitle(UserText("ค้นหาสินค้า/บริการ", "Search products and services"));
     QSearch->DatabaseName = "DMDATA";
 
     PnFilter = new QWidget(this);
     PnFilter->setObjectName("PnFilter");
-    Name = new QLabel(ThaiText("ชื่อ"), PnFilter);
+    Name = new QLabel(UserText("ชื่อ", "Name"), PnFilter);
     ProductName = new QLineEdit(PnFilter);
     ProductName->setObjectName("ProductName");
     ProductName->setMaxLength(60);
-    ProductName->setToolTip(ThaiText("กด F1 ไปช่องรหัส"));
+    ProductName->setToolTip(UserText("กด F1 ไปช่องรหัส", "F1: to the code"));
     SearchMethod = new QComboBox(PnFilter);
     SearchMethod->setObjectName("SearchMethod");
-    SearchMethod->addItems({ThaiText("ขึ้นต้นด้วย"), ThaiText("ประกอบด้วย")});
+    SearchMethod->addItems({UserText("ขึ้นต้นด้วย", "Starts with"), UserText("ประกอบด้วย", "Contains")});
 
-    const MiscChoice type = miscChoice(PnFilter, "ชนิดสินค้า", "PType", "PTYPE");
+    const MiscChoice type = miscChoice(PnFilter, UserText("ชนิดสินค้า", "Product type"), "PType", "PTYPE");
     Label21 = type.label;
     PType = type.edit;
     BtSearchPType = type.button;
     PTypeDesc = type.description;
     MData = type.holder;
-    const MiscChoice group = miscChoice(PnFilter, "กลุ่มสินค้า", "PGroup", "PGROUP");
+    const MiscChoice group = miscChoice(PnFilter, UserText("กลุ่มสินค้า", "Product group"), "PGroup", "PGROUP");
     Label1 = group.label;
     PGroup = group.edit;
     BtSearchPGroup = group.button;
@@ -182,25 +207,28 @@ TFrSearchProductServiceMulSelect::TFrSearchProductServiceMulSelect(QWidget* pare
     lookupRow(2, Label1, PGroup, BtSearchPGroup, PGroupDesc);
     auto* sizes = new QHBoxLayout;
     const struct {
-        const char* caption;
+        QString caption;
         QLineEdit* edit;
-    } sizeEdits[] = {{"กว้าง", Size_W}, {"ยาว", Size_L}, {"สูง", Size_H}};
+    } sizeEdits[] = {{UserText("กว้าง", "Width"), Size_W}, {UserText("ยาว", "Length"), Size_L},
+                     {UserText("สูง", "Height"), Size_H}};
     for (const auto& s : sizeEdits) {
-        sizes->addWidget(new QLabel(ThaiText(s.caption), PnFilter));
+        sizes->addWidget(new QLabel(s.caption, PnFilter));
         sizes->addWidget(s.edit);
     }
     sizes->addStretch();
     grid->addLayout(sizes, 3, 1, 1, 5);
 
-    PnAttr = new QGroupBox(ThaiText("ประเภทสินค้า"), PnFilter);
+    PnAttr = new QGroupBox(UserText("ประเภทสินค้า", "Product kind"), PnFilter);
     PnAttr->setObjectName("PnAttr");
     SelectProductType = new QButtonGroup(this);
     SelectProductType->setObjectName("SelectProductType");
     auto* attrLayout = new QHBoxLayout(PnAttr);
     auto* radios = new QVBoxLayout;
-    const char* items[] = {"สินค้าสำเร็จรูป", "บริการ", "วัสดุ/เบ็ดเตล็ด", "วัตถุดิบ", "สินค้าสำเร็จรูป / วัตถุดิบ"};
+    const QString items[] = {UserText("สินค้าสำเร็จรูป", "Finished goods"), UserText("บริการ", "Services"),
+                             UserText("วัสดุ/เบ็ดเตล็ด", "Supplies, miscellaneous"), UserText("วัตถุดิบ", "Raw materials"),
+                             UserText("สินค้าสำเร็จรูป / วัตถุดิบ", "Finished goods / raw materials")};
     for (int i = 0; i < 5; ++i) {
-        auto* r = new QRadioButton(ThaiText(items[i]), PnAttr);
+        auto* r = new QRadioButton(items[i], PnAttr);
         SelectProductType->addButton(r, i);
         radios->addWidget(r);
     }
@@ -232,8 +260,8 @@ TFrSearchProductServiceMulSelect::TFrSearchProductServiceMulSelect(QWidget* pare
     fcStatusBar1 = new QStatusBar(this);
     fcStatusBar1->setObjectName("fcStatusBar1");
     fcStatusBar1->setSizeGripEnabled(false);
-    StatusPanel0 = new QLabel("Preview Picture (F12)", fcStatusBar1);
-    StatusPanel1 = new QLabel("KOG Product Search Manager", fcStatusBar1);
+    StatusPanel0 = new QLabel(UserText("ดูรูปสินค้า (F12)", "Preview Picture (F12)"), fcStatusBar1);
+    StatusPanel1 = new QLabel(UserText("ค้นหาสินค้า KOG", "KOG Product Search Manager"), fcStatusBar1);
     fcStatusBar1->addWidget(StatusPanel0, 1);
     fcStatusBar1->addWidget(StatusPanel1, 1);
 
@@ -247,9 +275,9 @@ TFrSearchProductServiceMulSelect::TFrSearchProductServiceMulSelect(QWidget* pare
     main->addWidget(fcStatusBar1);
     resize(1100, 680);
 
-    DgSearch->setToolTip(ThaiText("ดับเบิลคลิก หรือ Enter : เลือกสินค้า\nF12 : Preview Picture"));
+    DgSearch->setToolTip(UserText("ดับเบิลคลิก หรือ Enter : เลือกสินค้า\nF12 : Preview Picture", "Double-click or Enter: choose the product\nF12: preview the picture"));
     PopupMenu1 = new QMenu(this);
-    N1 = PopupMenu1->addAction(ThaiText("แสดงรายละเอียดการผลิต"));
+    N1 = PopupMenu1->addAction(UserText("แสดงรายละเอียดการผลิต", "Show the work orders"));
     N1->setObjectName("N1");
     connect(N1, &QAction::triggered, this, [this] { N1Click(N1); });
     DgSearch->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -297,10 +325,10 @@ void TFrSearchProductServiceMulSelect::buildColumns()
 {
     const int n = searchLayout();
     DgSearch->Columns.clear();
-    DgSearch->Columns << TGridColumn{"Code", 123, ThaiText("รหัส")}
-                      << TGridColumn{"ThaiName", nameWidth(n), ThaiText("ชื่อสินค้า")};
+    DgSearch->Columns << TGridColumn{"Code", 123, UserText("รหัส", "Code")}
+                      << TGridColumn{"ThaiName", nameWidth(n), UserText("ชื่อสินค้า", "Product name")};
     for (const LayoutColumn& c : layoutColumns(n))
-        DgSearch->Columns << TGridColumn{c.field, c.width, ThaiText(c.title),
+        DgSearch->Columns << TGridColumn{c.field, c.width, UserText(c.title, c.english()),
                                          c.right ? Qt::AlignRight | Qt::AlignVCenter : Qt::AlignLeft | Qt::AlignVCenter};
     if (!UserReadsThai()) {
         DgSearch->Columns[0].Title = "Code";
@@ -580,12 +608,12 @@ void TFrSearchProductServiceMulSelect::N1Click(QObject*)
     if (!QSearch->Active())
         return;
     if (QSearch->IsEmpty()) {
-        Modal::ShowMessage(ThaiText("ไม่พบข้อมูลสินค้าที่ต้องการ !!"));
+        Modal::ShowMessage(UserText("ไม่พบข้อมูลสินค้าที่ต้องการ !!", "No product found!"));
         return;
     }
     const QString code = QSearch->FieldByName("Code").AsString().trimmed().toUpper();
     if (code.isEmpty()) {
-        Modal::ShowMessage(ThaiText("ไม่มีข้อมูลรหัสสินค้า !!"));
+        Modal::ShowMessage(UserText("ไม่มีข้อมูลรหัสสินค้า !!", "No such product code!"));
         return;
     }
     FrPreviewDetailMfg = new TFrPreviewDetailMfg(this);

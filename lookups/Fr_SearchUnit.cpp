@@ -13,7 +13,7 @@ TFrSearchUnit* FrSearchUnit = nullptr;
 TFrSearchUnit::TFrSearchUnit(QWidget* parent) : QDialog(parent)
 {
     setObjectName("FrSearchUnit");
-    setWindowTitle(ThaiText("ค้นหาหน่วยนับ"));
+    setWindowTitle(UserText("ค้นหาหน่วยนับ", "Search units"));
     QSearch = new TQuery(this);
     QSearch->Name = "QSearch";
     QSearch->DatabaseName = "DMDATA";
@@ -26,11 +26,11 @@ TFrSearchUnit::TFrSearchUnit(QWidget* parent) : QDialog(parent)
                     "",
                     ""};
     DgSearch = NewSearchList(this, QSearch, "DgSearch",
-                             {{"UnitName", 107, ThaiText("หน่วยนับ")},
-                              {"Fraction", 103, ThaiText("อัตราส่วนหน่วยย่อย"), Qt::AlignRight | Qt::AlignVCenter},
+                             {{"UnitName", 107, UserText("หน่วยนับ", "Unit")},
+                              {"Fraction", 103, UserText("อัตราส่วนหน่วยย่อย", "Small units per unit"), Qt::AlignRight | Qt::AlignVCenter},
                               {"Barcode", 99, QString()}});
-    BtSelected = new QPushButton(ThaiText("เลือก"), this);
-    BtCancel = new QPushButton(ThaiText("ไม่เลือก"), this);
+    BtSelected = new QPushButton(UserText("เลือก", "Choose"), this);
+    BtCancel = new QPushButton(UserText("ไม่เลือก", "Cancel"), this);
     for (QPushButton* b : {BtSelected, BtCancel})
         b->setAutoDefault(false);
 

@@ -41,8 +41,8 @@ bool OfferListKey(QObject* watched, QEvent* e, const QObject* list, const KeyDow
 
 QHBoxLayout* ChooseButtonsRow(QDialog* dialog, QPushButton*& Bok, QPushButton*& BCancel)
 {
-    Bok = new QPushButton(ThaiText("เลือก"), dialog);
-    BCancel = new QPushButton(ThaiText("ไม่เลือก"), dialog);
+    Bok = new QPushButton(UserText("เลือก", "Choose"), dialog);
+    BCancel = new QPushButton(UserText("ไม่เลือก", "Cancel"), dialog);
     for (QPushButton* b : {Bok, BCancel})
         b->setAutoDefault(false);
     QObject::connect(Bok, &QPushButton::clicked, dialog, [dialog] { dialog->done(mrOk); });

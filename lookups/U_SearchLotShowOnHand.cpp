@@ -22,7 +22,7 @@ int chars(const QWidget* w, int n)
 TF_SearchLotShowOnHand::TF_SearchLotShowOnHand(QWidget* parent) : QDialog(parent)
 {
     setObjectName("F_SearchLotShowOnHand");
-    setWindowTitle(ThaiText("ค้นหา Lot คงเหลือ"));
+    setWindowTitle(UserText("ค้นหา Lot คงเหลือ", "Search lots on hand"));
     QSearch = new TQuery(this);
     QSearch->Name = "QSearch";
     QSearch->DatabaseName = "DMDATA";
@@ -39,9 +39,9 @@ TF_SearchLotShowOnHand::TF_SearchLotShowOnHand(QWidget* parent) : QDialog(parent
     QWh = new TQuery("DMDATA", {"SELECT Code, Name FROM Warehouse WHERE Id = :Warehouse"}, this);
     QWh->Name = "QWh";
     DisplayData = NewSearchList(this, QSearch, "DisplayData",
-                                {{"Code", chars(this, 10), ThaiText("รหัส Lot")},
-                                 {"Name", chars(this, 30), ThaiText("คำอธิบาย Lot")},
-                                 {"QntyString", chars(this, 21), ThaiText("คงเหลือ"), Qt::AlignRight | Qt::AlignVCenter}});
+                                {{"Code", chars(this, 10), UserText("รหัส Lot", "Lot code")},
+                                 {"Name", chars(this, 30), UserText("คำอธิบาย Lot", "Lot description")},
+                                 {"QntyString", chars(this, 21), UserText("คงเหลือ", "On hand"), Qt::AlignRight | Qt::AlignVCenter}});
     QHBoxLayout* bottom = ChooseButtonsRow(this, Bok, BCancel);
     auto* v = new QVBoxLayout(this);
     v->addWidget(DisplayData, 1);
@@ -64,13 +64,13 @@ void TF_SearchLotShowOnHand::showEvent(QShowEvent* e)
 void TF_SearchLotShowOnHand::FormShow(QObject*)
 {
     QSearch->Close();
-    setWindowTitle(ThaiText("ค้นหา Lot คงเหลือ"));
+    setWindowTitle(UserText("ค้นหา Lot คงเหลือ", "Search lots on hand"));
     QSearch->SQL[WhereLine] = "WHERE O.Product = :pid AND O.BalanceYear = :yid";
     if (WarehouseId > 0) {
         QWh->Close();
         QWh->ParamByName("Warehouse").setAsInteger(WarehouseId);
         QWh->Open();
-        setWindowTitle(windowTitle() + ThaiText(" คลัง ") + (QWh->IsEmpty() ? QString() : QWh->FieldByName("Name").AsString()));
+        setWindowTitle(windowTitle() + UserText(" คลัง ", " warehouse ") + (QWh->IsEmpty() ? QString() : QWh->FieldByName("Name").AsString()));
         QWh->Close();
         QSearch->SQL[WhereLine] += " AND O.Warehouse = :wid";
     }

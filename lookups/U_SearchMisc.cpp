@@ -21,10 +21,10 @@ TTitleSortState& SearchMiscSortState()
 TF_SearchMisc::TF_SearchMisc(QWidget* parent) : QDialog(parent)
 {
     setObjectName("F_SearchMisc");
-    Label1 = new QLabel(ThaiText("รายละเอียด"), this);
+    Label1 = new QLabel(UserText("รายละเอียด", "Description"), this);
     EnterString = new QLineEdit(this);
     EnterString->setObjectName("EnterString");
-    FullWord = new QCheckBox(ThaiText("หาเต็มคำ"), this);
+    FullWord = new QCheckBox(UserText("หาเต็มคำ", "Whole word"), this);
     FullWord->setObjectName("FullWord");
     FullWord->hide();
     QHBoxLayout* bottom = ChooseButtonsRow(this, Bok, BCancel);
@@ -35,8 +35,8 @@ TF_SearchMisc::TF_SearchMisc(QWidget* parent) : QDialog(parent)
                    "WHERE GroupCode = :GroupCode AND (UPPER(Description) LIKE UPPER(:Text) OR UPPER(Code) LIKE UPPER(:Text))",
                    "order by Code"};
     ListData = NewSearchList(this, Query1, "ListData",
-                             {{"Description", 300, ThaiText("รายละเอียด")},
-                              {"Code", 100, ThaiText("รหัส")}});
+                             {{"Description", 300, UserText("รายละเอียด", "Description")},
+                              {"Code", 100, UserText("รหัส", "Code")}});
     QFont bold = ListData->horizontalHeader()->font();
     bold.setBold(true);
     ListData->horizontalHeader()->setFont(bold);

@@ -23,34 +23,34 @@ int SortIndex = 0;
 TF_SearchProduct::TF_SearchProduct(QWidget* parent) : QDialog(parent)
 {
     setObjectName("F_SearchProduct");
-    setWindowTitle(ThaiText("ค้นหา สินค้า"));
-    Label1 = new QLabel(ThaiText("ชื่อสินค้า"), this);
+    setWindowTitle(UserText("ค้นหา สินค้า", "Search products"));
+    Label1 = new QLabel(UserText("ชื่อสินค้า", "Product name"), this);
     ProductName = new QLineEdit(this);
     ProductName->setObjectName("ProductName");
     ProductName->setMaxLength(60);
-    Label2 = new QLabel(ThaiText("รหัสสินค้า"), this);
+    Label2 = new QLabel(UserText("รหัสสินค้า", "Product code"), this);
     ProductCode = new QLineEdit(this);
     ProductCode->setObjectName("ProductCode");
     SetCharCaseUpper(ProductCode);
     SearchMethod = new QComboBox(this);
     SearchMethod->setObjectName("SearchMethod");
-    SearchMethod->addItems({ThaiText("ขึ้นต้นด้วย"), ThaiText("ประกอบด้วย")});
-    GroupBox1 = new QGroupBox(ThaiText("คุณสมบัติสินค้า"), this);
+    SearchMethod->addItems({UserText("ขึ้นต้นด้วย", "Starts with"), UserText("ประกอบด้วย", "Contains")});
+    GroupBox1 = new QGroupBox(UserText("คุณสมบัติสินค้า", "Product attributes"), this);
     FaSelectProdAttr1 = new TFaSelectProdAttr(GroupBox1);
     FaSelectProdAttr1->setObjectName("FaSelectProdAttr1");
     (new QVBoxLayout(GroupBox1))->addWidget(FaSelectProdAttr1);
-    BtSearch = new QPushButton(ThaiText("ค้นหา"), this);
+    BtSearch = new QPushButton(UserText("ค้นหา", "Search"), this);
     BtSearch->setFocusPolicy(Qt::ClickFocus);
-    BtOK = new QPushButton(ThaiText("เลือก"), this);
-    BtCancel = new QPushButton(ThaiText("ไม่เลือก"), this);
+    BtOK = new QPushButton(UserText("เลือก", "Choose"), this);
+    BtCancel = new QPushButton(UserText("ไม่เลือก", "Cancel"), this);
     for (QPushButton* b : {BtSearch, BtOK, BtCancel})
         b->setAutoDefault(false);
     Query1 = new TQuery(this);
     Query1->Name = "Query1";
     Query1->DatabaseName = "DMDATA";
     ListData = NewSearchList(this, Query1, "ListData",
-                             {{"Code", 150, ThaiText("รหัส")},
-                              {"ThaiName", 400, ThaiText("ชื่อสินค้า")}});
+                             {{"Code", 150, UserText("รหัส", "Code")},
+                              {"ThaiName", 400, UserText("ชื่อสินค้า", "Product name")}});
 
     auto* edits = new QGridLayout;
     edits->addWidget(Label1, 0, 0);
@@ -109,7 +109,7 @@ void TF_SearchProduct::BtSearchClick(QObject*)
     const QString code = ProductCode->text().trimmed();
     const QString name = ProductName->text().trimmed();
     if (code.isEmpty() && name.isEmpty()) {
-        Modal::ShowMessage(ThaiText("กรุณาป้อนรหัส หรือ ชื่อบางส่วน เพื่อค้นหา"));
+        Modal::ShowMessage(UserText("กรุณาป้อนรหัส หรือ ชื่อบางส่วน เพื่อค้นหา", "Type a code or part of a name to search"));
         return;
     }
     if (DM)

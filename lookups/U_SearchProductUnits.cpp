@@ -16,33 +16,33 @@ TF_SearchProductUnits* F_SearchProductUnits = nullptr;
 TF_SearchProductUnits::TF_SearchProductUnits(QWidget* parent) : QDialog(parent)
 {
     setObjectName("F_SearchProductUnits");
-    setWindowTitle(ThaiText("ค้นหาชื่อสินค้า"));
-    Label1 = new QLabel(ThaiText("ชื่อสินค้า"), this);
+    setWindowTitle(UserText("ค้นหาชื่อสินค้า", "Search product names"));
+    Label1 = new QLabel(UserText("ชื่อสินค้า", "Product name"), this);
     InputName = new QLineEdit(this);
     InputName->setObjectName("InputName");
     InputName->setMaxLength(60);
-    FullWord = new QCheckBox(ThaiText("หาเต็มคำ"), this);
+    FullWord = new QCheckBox(UserText("หาเต็มคำ", "Whole word"), this);
     FullWord->setObjectName("FullWord");
     Label2 = new QLabel("Barcode", this);
     EdBarcode = new QLineEdit(this);
     EdBarcode->setObjectName("EdBarcode");
     EdBarcode->setMaxLength(60);
     SetCharCaseUpper(EdBarcode);
-    BSearch = new QPushButton(ThaiText("ค้นหา"), this);
+    BSearch = new QPushButton(UserText("ค้นหา", "Search"), this);
     BSearch->setFocusPolicy(Qt::ClickFocus);
-    Bok = new QPushButton(ThaiText("เลือก"), this);
-    BCancel = new QPushButton(ThaiText("ไม่เลือก"), this);
+    Bok = new QPushButton(UserText("เลือก", "Choose"), this);
+    BCancel = new QPushButton(UserText("ไม่เลือก", "Cancel"), this);
     for (QPushButton* b : {BSearch, Bok, BCancel})
         b->setAutoDefault(false);
     Query1 = new TQuery(this);
     Query1->Name = "Query1";
     Query1->DatabaseName = "DMDATA";
     SearchGrid = NewSearchList(this, Query1, "SearchGrid",
-                               {{"BarCode", 130, ThaiText("รหัสบาร์โค้ด")},
-                                {"Code", 110, ThaiText("รหัสสินค้า")},
-                                {"UnitName", 86, ThaiText("หน่วย")},
-                                {"ThaiName", 440, ThaiText("ชื่อสินค้า/บริการ")},
-                                {"Price", 100, ThaiText("ราคาขาย/หน่วย"), Qt::AlignRight | Qt::AlignVCenter}});
+                               {{"BarCode", 130, UserText("รหัสบาร์โค้ด", "Bar code")},
+                                {"Code", 110, UserText("รหัสสินค้า", "Product code")},
+                                {"UnitName", 86, UserText("หน่วย", "Unit")},
+                                {"ThaiName", 440, UserText("ชื่อสินค้า/บริการ", "Product or service name")},
+                                {"Price", 100, UserText("ราคาขาย/หน่วย", "Sale price/unit"), Qt::AlignRight | Qt::AlignVCenter}});
 
     auto* edits = new QGridLayout;
     edits->addWidget(Label1, 0, 0);

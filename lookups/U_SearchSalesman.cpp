@@ -21,10 +21,10 @@ int SortIndex = 0;
 TF_SearchSalesman::TF_SearchSalesman(QWidget* parent) : QDialog(parent)
 {
     setObjectName("F_SearchSalesman");
-    setWindowTitle(ThaiText("ค้นหาพนักงานขาย"));
-    Label1 = new QLabel(ThaiText("รหัส"), this);
-    Label2 = new QLabel(ThaiText("ชื่อ"), this);
-    Label3 = new QLabel(ThaiText("นามสกุล"), this);
+    setWindowTitle(UserText("ค้นหาพนักงานขาย", "Search salesmen"));
+    Label1 = new QLabel(UserText("รหัส", "Code"), this);
+    Label2 = new QLabel(UserText("ชื่อ", "Name"), this);
+    Label3 = new QLabel(UserText("นามสกุล", "Surname"), this);
     SCode = new QLineEdit(this);
     SCode->setObjectName("SCode");
     SCode->setMaxLength(10);
@@ -35,7 +35,7 @@ TF_SearchSalesman::TF_SearchSalesman(QWidget* parent) : QDialog(parent)
     SSurname = new QLineEdit(this);
     SSurname->setObjectName("SSurname");
     SSurname->setMaxLength(30);
-    BSearch = new QPushButton(ThaiText("ค้นหา"), this);
+    BSearch = new QPushButton(UserText("ค้นหา", "Search"), this);
     BSearch->setFocusPolicy(Qt::ClickFocus);
     BSearch->setAutoDefault(false);
     QHBoxLayout* bottom = ChooseButtonsRow(this, Bok, BCancel);
@@ -43,10 +43,10 @@ TF_SearchSalesman::TF_SearchSalesman(QWidget* parent) : QDialog(parent)
     Query1 = new TQuery(this);
     Query1->DatabaseName = "DMDATA";
     ListData = NewSearchList(this, Query1, "ListData",
-                             {{"Name", 153, ThaiText("ชื่อ")},
-                              {"Surname", 153, ThaiText("นามสกุล")},
-                              {"Code", 85, ThaiText("รหัส")},
-                              {"Description", 139, ThaiText("ชื่อแผนก")}});
+                             {{"Name", 153, UserText("ชื่อ", "Name")},
+                              {"Surname", 153, UserText("นามสกุล", "Surname")},
+                              {"Code", 85, UserText("รหัส", "Code")},
+                              {"Description", 139, UserText("ชื่อแผนก", "Department name")}});
 
     auto* edits = new QGridLayout;
     edits->addWidget(Label1, 0, 0);

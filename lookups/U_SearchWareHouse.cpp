@@ -17,17 +17,17 @@ TF_SearchWareHouse* F_SearchWareHouse = nullptr;
 TF_SearchWareHouse::TF_SearchWareHouse(QWidget* parent) : QDialog(parent)
 {
     setObjectName("F_SearchWareHouse");
-    setWindowTitle(ThaiText("ค้นหาตำแหน่งเก็บ"));
-    Label1 = new QLabel(ThaiText("ค้นหา รหัสหรือชื่อ"), this);
+    setWindowTitle(UserText("ค้นหาตำแหน่งเก็บ", "Search storage places"));
+    Label1 = new QLabel(UserText("ค้นหา รหัสหรือชื่อ", "Search code or name"), this);
     SearchText = new QLineEdit(this);
     SearchText->setObjectName("SearchText");
-    BSearch = new QPushButton(ThaiText("ค้นหา"), this);
+    BSearch = new QPushButton(UserText("ค้นหา", "Search"), this);
     BSearch->setAutoDefault(false);
     QHBoxLayout* bottom = ChooseButtonsRow(this, Bok, BCancel);
     Query1 = new TQuery(this);
     Query1->DatabaseName = "DMDATA";
     DisplayGrid = NewSearchList(this, Query1, "DisplayGrid",
-                                {{"Code", 109, ThaiText("รหัส")}, {"Name", 340, ThaiText("รายละเอียด")}});
+                                {{"Code", 109, UserText("รหัส", "Code")}, {"Name", 340, UserText("รายละเอียด", "Description")}});
 
     auto* top = new QHBoxLayout;
     top->addWidget(Label1);

@@ -22,7 +22,7 @@ int chars(const QWidget* w, int n)
 TF_SearchWareHouseOnHand::TF_SearchWareHouseOnHand(QWidget* parent) : QDialog(parent)
 {
     setObjectName("F_SearchWareHouseOnHand");
-    setWindowTitle(ThaiText("ค้นหาคลังสินค้า"));
+    setWindowTitle(UserText("ค้นหาคลังสินค้า", "Search warehouses"));
     QSearch = new TQuery(this);
     QSearch->Name = "QSearch";
     QSearch->DatabaseName = "DMDATA";
@@ -33,16 +33,16 @@ TF_SearchWareHouseOnHand::TF_SearchWareHouseOnHand(QWidget* parent) : QDialog(pa
                     "WHERE O.Product = :pid AND COALESCE(W.IsLocation, 'N') = :islocation",
                     "",
                     "ORDER BY W.Code, W.Name"};
-    DisplayWHonhand = new QCheckBox(ThaiText("แสดงเฉพาะคลังที่มีคงเหลือ"), this);
+    DisplayWHonhand = new QCheckBox(UserText("แสดงเฉพาะคลังที่มีคงเหลือ", "Only warehouses with stock"), this);
     DisplayWHonhand->setObjectName("DisplayWHonhand");
     DisplayWHonhand->setChecked(true);
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
     DisplayData = NewSearchList(this, QSearch, "DisplayData",
-                                {{"Code", chars(this, 10), ThaiText("รหัส")},
-                                 {"Onhand", chars(this, 15), ThaiText("คงเหลือ"), right},
-                                 {"BackOrderPo", chars(this, 15), ThaiText("ค้างรับ"), right},
-                                 {"BackOrderSo", chars(this, 15), ThaiText("ค้างส่ง"), right},
-                                 {"Name", chars(this, 30), ThaiText("ชื่อสินค้า")}});
+                                {{"Code", chars(this, 10), UserText("รหัส", "Code")},
+                                 {"Onhand", chars(this, 15), UserText("คงเหลือ", "On hand"), right},
+                                 {"BackOrderPo", chars(this, 15), UserText("ค้างรับ", "To receive"), right},
+                                 {"BackOrderSo", chars(this, 15), UserText("ค้างส่ง", "To deliver"), right},
+                                 {"Name", chars(this, 30), UserText("ชื่อสินค้า", "Product name")}});
     QHBoxLayout* bottom = ChooseButtonsRow(this, Bok, BCancel);
     bottom->insertWidget(0, DisplayWHonhand);
     auto* v = new QVBoxLayout(this);

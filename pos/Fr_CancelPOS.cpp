@@ -42,15 +42,15 @@ class TFrChoosePos : public TFrSearch {
 public:
     explicit TFrChoosePos(const QString& number, QWidget* parent) : TFrSearch(parent)
     {
-        setWindowTitle(ThaiText("เลือกบิลขายสด"));
+        setWindowTitle(UserText("เลือกบิลขายสด", "Choose the cash bill"));
         QSearch->DatabaseName = "DMDATA";
         QSearch->SQL = billsWhere("TRIM(H.PosNo) = :GetNo") + QStringList{"ORDER BY H.PosType, H.Id"};
         QSearch->ParamByName("GetNo").setAsString(number);
-        DgSearch->AddColumn("PosType", 60, ThaiText("ประเภท"));
-        DgSearch->AddColumn("PosNo", 110, ThaiText("เลขที่"), Qt::AlignRight | Qt::AlignVCenter);
-        DgSearch->AddColumn("PosDate", 90, ThaiText("วันที่"));
-        DgSearch->AddColumn("Total", 100, ThaiText("รวมเงิน"), Qt::AlignRight | Qt::AlignVCenter);
-        DgSearch->AddColumn("CustomerName", 200, ThaiText("ชื่อลูกค้า"));
+        DgSearch->AddColumn("PosType", 60, UserText("ประเภท", "Kind"));
+        DgSearch->AddColumn("PosNo", 110, UserText("เลขที่", "No."), Qt::AlignRight | Qt::AlignVCenter);
+        DgSearch->AddColumn("PosDate", 90, UserText("วันที่", "Date"));
+        DgSearch->AddColumn("Total", 100, UserText("รวมเงิน", "Total"), Qt::AlignRight | Qt::AlignVCenter);
+        DgSearch->AddColumn("CustomerName", 200, UserText("ชื่อลูกค้า", "Customer name"));
         for (QWidget* w : std::initializer_list<QWidget*>{Label3, Code, BtSearch})
             w->hide();
         KeyField = "Id";
@@ -96,13 +96,19 @@ TFrCancelPos::TFrCancelPos(QWidget* parent) : TFrForm(parent)
     auto* grid = new QGridLayout(ClientPanel);
     grid->setContentsMargins(24, 16, 24, 16);
     grid->setHorizontalSpacing(12);
-    const QList<QPair<const char*, QWidget*>> rows = {
-        {"หมายเลขบิล", PosNo},        {"PosNo", DBEdit1},           {"วันที่", DBPosDate},
-        {"ชื่อลูกค้า", DBCustomerName}, {"พนักงานขาย", DBSalesName},   {"หมายเลขเครื่อง", DBMachineCode},
-        {"Location", DBLocation},      {"หมายเลขกะ", DBShiftNo},      {"รวมเงิน", DBTotal},
+    const QList<QPair<QString, QWidget*>> rows = {
+        {UserText("หมายเลขบิล", "Bill number"), PosNo},
+        {UserText("เลขที่บิล", "Bill No."), DBEdit1},
+        {UserText("วันที่", "Date"), DBPosDate},
+        {UserText("ชื่อลูกค้า", "Customer name"), DBCustomerName},
+        {UserText("พนักงานขาย", "Salesman"), DBSalesName},
+        {UserText("หมายเลขเครื่อง", "Terminal"), DBMachineCode},
+        {UserText("ตำแหน่งที่ตั้ง", "Location"), DBLocation},
+        {UserText("หมายเลขกะ", "Shift"), DBShiftNo},
+        {UserText("รวมเงิน", "Total"), DBTotal},
     };
     for (int i = 0; i < rows.size(); ++i) {
-        auto* label = new QLabel(ThaiText(rows[i].first), ClientPanel);
+        auto* label = new QLabel(rows[i].first, ClientPanel);
         label->setBuddy(rows[i].second);
         grid->addWidget(label, i, 0);
         grid->addWidget(rows[i].second, i, 1);
@@ -259,7 +265,7 @@ void TFrCancelPos::DBEdit1Enter(QObject*)
 void TFrCancelPos::AcDelExecute(QObject*)
 {
     if (!DmConfig->RightDelete) {
-        Modal::MessageDlg(ThaiText("ท่านไม่มีสิทธิ์ยกเลิกบิลขายสด"), MsgIcon::Warning, mbOK);
+        Modal::MessageDlg(UserText("ท่านไม่มีสิทธิ์ยกเลิกบิลขายสด", "You have no right to cancel cash bills"), MsgIcon::Warning, mbOK);
         return;
     }
     // F8 does not leave the number: a number typed since the bill was shown is looked up first.
@@ -269,25 +275,25 @@ void TFrCancelPos::AcDelExecute(QObject*)
             return;
     }
     const int id = QNull->FieldByName("PosId").AsInteger();
-    const QString refused = ThaiText("บิลนี้ถูกยกเลิกหรือผ่านรายการไปแล้ว");
+    const QString refused = UserText("บิลนี้ถูกยกเลิกหรือผ่านรายการไปแล้ว", "This bill is cancelled or posted");
     OpenBill(id);
     if (!AcDel->isEnabled()) {
         Modal::MessageDlg(refused, MsgIcon::Warning, mbOK);
         AcNewExecute(this);
         return;
     }
-    if (Modal::MessageDlg(ThaiText("ยกเลิกบิลขายสด ?"), MsgIcon::Confirmation, mbYes | mbNo) != mrYes)
+    if (Modal::MessageDlg(UserText("ยกเลิกบิลขายสด ?", "Cancel the cash bill?"), MsgIcon::Confirmation, mbYes | mbNo) != mrYes)
         return;
 
     QString reason;
     for (;;) {
-        if (!Modal::InputQuery(ThaiText("ป้อนสาเหตุการยกเลิก ? "), ThaiText("เหตุผล"), reason))
+        if (!Modal::InputQuery(UserText("ป้อนสาเหตุการยกเลิก ? ", "Reason for the cancellation? "), UserText("เหตุผล", "Reason"), reason))
             return;
         if (reason.trimmed().isEmpty()) {
-            Modal::ShowMessage(ThaiText("กรุณาป้อนสาเหตุการยกเลิก"));
+            Modal::ShowMessage(UserText("กรุณาป้อนสาเหตุการยกเลิก", "Please type the reason for the cancellation"));
             reason.clear();
         } else if (reason.size() > DelRemarkWidth) {
-            Modal::ShowMessage(ThaiText("สาเหตุการยกเลิกยาวเกิน %1 ตัวอักษร").arg(DelRemarkWidth));
+            Modal::ShowMessage(UserText("สาเหตุการยกเลิกยาวเกิน %1 ตัวอักษร", "The reason is longer than %1 characters").arg(DelRemarkWidth));
         } else {
             break;
         }

@@ -19,9 +19,21 @@ TFrCreditCardInfo* FrCreditCardInfo = nullptr;
 
 namespace {
 
-const char* const kIncomplete = "ป้อนรายละเอียดบัตรเครดิตไม่ครบ";
-const char* const kNegative = "จำนวนเงิน อัตรา Charge และ Charge ต้องไม่ติดลบ";
-const char* const kUnknownCard = "ไม่พบชนิดบัตร ";
+QString incomplete()
+{
+    return UserText("ป้อนรายละเอียดบัตรเครดิตไม่ครบ", "The card slip is not complete");
+}
+
+QString negative()
+{
+    return UserText("จำนวนเงิน อัตรา Charge และ Charge ต้องไม่ติดลบ",
+                    "The amount, the charge rate and the charge cannot be negative");
+}
+
+QString unknownCard()
+{
+    return UserText("ไม่พบชนิดบัตร ", "No such card type: ");
+}
 
 double amountOf(const TField& f)
 {
@@ -66,7 +78,7 @@ QLineEdit* amountEditor(QWidget* parent, const char* name)
 TFrCreditCardInfo::TFrCreditCardInfo(QWidget* parent) : QDialog(parent)
 {
     setObjectName("FrCreditCardInfo");
-    setWindowTitle(ThaiText("รายละเอียดบัตรเครดิต"));
+    setWindowTitle(UserText("รายละเอียดบัตรเครดิต", "Card slips"));
 
     QCard = new TQuery("DMDATA", {"SELECT id, cardcode, cardname FROM creditcard ORDER BY cardcode"}, this);
     QCard->Name = "QCard";
@@ -104,14 +116,14 @@ TFrCreditCardInfo::TFrCreditCardInfo(QWidget* parent) : QDialog(parent)
     CardData->EnterAsTab = true;
     CardData->SetShowFooter(true);
     // The card code's cell leaves room for the drop-down's arrow beside six letters.
-    CardData->SetColumns({{"cardcode", 9, ThaiText("ชนิดบัตร")},
-                          {"CardNo", 20, ThaiText("หมายเลขบัตร")},
-                          {"SlipNo", 15, ThaiText("เลขสลิป")},
-                          {"VerifyCode", 10, ThaiText("เลขที่อนุมัติ")},
-                          {"CardRcpt", 10, ThaiText("จำนวนเงิน")},
-                          {"CardRate", 9, "Charge(%)"}, // wide enough for its title
-                          {"CardCharge", 10, ThaiText("Charge(บาท)")},
-                          {"CardAmount", 10, ThaiText("รวมเงิน")}});
+    CardData->SetColumns({{"cardcode", 9, UserText("ชนิดบัตร", "Card type")},
+                          {"CardNo", 20, UserText("หมายเลขบัตร", "Card number")},
+                          {"SlipNo", 15, UserText("เลขสลิป", "Slip no.")},
+                          {"VerifyCode", 10, UserText("เลขที่อนุมัติ", "Approval no.")},
+                          {"CardRcpt", 10, UserText("จำนวนเงิน", "Amount")},
+                          {"CardRate", 13, UserText("ค่าธรรมเนียม(%)", "Charge(%)")},
+                          {"CardCharge", 14, UserText("ค่าธรรมเนียม(บาท)", "Charge(Baht)")},
+                          {"CardAmount", 10, UserText("รวมเงิน", "Total")}});
     CardData->SetDataSet(QCreditCard);
 
     GetCardCode = new TDBLookupCombo(this);
@@ -120,13 +132,13 @@ TFrCreditCardInfo::TFrCreditCardInfo(QWidget* parent) : QDialog(parent)
     GetCardCode->setInsertPolicy(QComboBox::NoInsert);
     GetCardCode->LookupField = "id";
     GetCardCode->LookupDisplay = "cardcode;cardname";
-    GetCardCode->setToolTip(ThaiText("กรุณาเลือกชนิดบัตรเครดิต"));
+    GetCardCode->setToolTip(UserText("กรุณาเลือกชนิดบัตรเครดิต", "Choose the card type"));
     SetCharCaseUpper(GetCardCode->lineEdit());
     GetCardCode->SetLookupSource(QCard);
     // The drop-down names its two columns; the list is rebuilt on every reopen.
     connect(QCard, &TDataSet::DataChanged, GetCardCode, [this] {
-        GetCardCode->model()->setHeaderData(0, Qt::Horizontal, ThaiText("รหัสบัตร"));
-        GetCardCode->model()->setHeaderData(1, Qt::Horizontal, ThaiText("ชื่อบัตร"));
+        GetCardCode->model()->setHeaderData(0, Qt::Horizontal, UserText("รหัสบัตร", "Card code"));
+        GetCardCode->model()->setHeaderData(1, Qt::Horizontal, UserText("ชื่อบัตร", "Card name"));
     });
     if (auto* v = qobject_cast<QTableView*>(GetCardCode->view())) {
         v->horizontalHeader()->show();
@@ -151,11 +163,12 @@ TFrCreditCardInfo::TFrCreditCardInfo(QWidget* parent) : QDialog(parent)
     CardData->OnRowChanged = [this](QObject* s) { CardDataRowChanged(s); };
     CardData->OnFieldChanged = [this](QObject* s, TField* f) { CardDataFieldChanged(s, f); };
 
+    // Alt+O in either language: the cashier's hand knows it.
     BOk = new QPushButton("&OK", this);
     BOk->setObjectName("BOk");
-    BClear = new QPushButton(ThaiText("&ลบทุกรายการ"), this);
+    BClear = new QPushButton(UserText("&ลบทุกรายการ", "Delete &all"), this);
     BClear->setObjectName("BClear");
-    BDelLine = new QPushButton(ThaiText("&ลบเฉพาะรายการ"), this);
+    BDelLine = new QPushButton(UserText("&ลบเฉพาะรายการ", "&Delete line"), this);
     BDelLine->setObjectName("BDelLine");
     // Enter belongs to the grid (next column), never to a default button.
     for (QPushButton* b : {BOk, BClear, BDelLine}) {
@@ -299,7 +312,7 @@ void TFrCreditCardInfo::GetRcptExit(QObject* Sender, bool& Accept)
     const QString field = Sender == GetRate ? "CardRate" : Sender == GetCharge ? "CardCharge" : "CardRcpt";
     if (amountOf(QCreditCard->FieldByName(field)) < 0) {
         Accept = false;
-        Modal::MessageDlg(ThaiText(kNegative), MsgIcon::Warning, mbOK);
+        Modal::MessageDlg(negative(), MsgIcon::Warning, mbOK);
         return;
     }
     QCreditCard->Edit();
@@ -352,11 +365,11 @@ void TFrCreditCardInfo::BOkClick(QObject*)
                 continue;
             }
             if (fill == SlipFill::Incomplete)
-                problem = ThaiText(kIncomplete);
+                problem = incomplete();
             else if (slip.negative())
-                problem = ThaiText(kNegative);
+                problem = negative();
             else if (!slip.hasCard)
-                problem = ThaiText(kUnknownCard) + slip.code.trimmed();
+                problem = unknownCard() + slip.code.trimmed();
             if (!problem.isEmpty())
                 break;
             ++row;
@@ -420,8 +433,8 @@ void TFrCreditCardInfo::SaveCardSlips()
                 // A blank row is nothing to keep; a row with something in it is
                 // never thrown away behind the cashier's back.
                 if (slip.fill() != SlipFill::Empty)
-                    throw KogError(ThaiText(kIncomplete)
-                                   + ThaiText(" (บัตรรายการที่ %1)").arg(row));
+                    throw KogError(incomplete()
+                                   + UserText(" (บัตรรายการที่ %1)", " (slip %1)").arg(row));
                 QCreditCard->Delete();
                 continue;
             }

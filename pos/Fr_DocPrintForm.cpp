@@ -57,14 +57,14 @@ TFrDocPrintForm::TFrDocPrintForm(QWidget* parent) : QDialog(parent)
     SystemFormList = new TDBGrid(this);
     SystemFormList->setObjectName("SystemFormList");
     SystemFormList->SetDataSet(QSystemForm);
-    SystemFormList->AddColumn("FormDesc", 420, ThaiText("กรุณาเลือกฟอร์มที่ต้องการพิมพ์"));
-    SystemFormList->setToolTip(ThaiText("คลิ๊กฟอร์มที่จะพิมพ์"));
+    SystemFormList->AddColumn("FormDesc", 420, UserText("กรุณาเลือกฟอร์มที่ต้องการพิมพ์", "Choose the form to print"));
+    SystemFormList->setToolTip(UserText("คลิ๊กฟอร์มที่จะพิมพ์", "Click the form to print"));
     SystemFormList->setContextMenuPolicy(Qt::CustomContextMenu);
     SystemFormList->horizontalHeader()->setStretchLastSection(true);
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName("PopupMenu1");
-    MnShowFormName = PopupMenu1->addAction(ThaiText("แสดงชื่อฟอร์ม.frf"));
+    MnShowFormName = PopupMenu1->addAction(UserText("แสดงชื่อฟอร์ม.frf", "Show the layout's file name"));
     MnShowFormName->setObjectName("MnShowFormName");
 
     BDisplay = new QPushButton(this);
@@ -276,7 +276,7 @@ QString TFrDocPrintForm::FindLayout(const QString& FrfName)
 {
     const QString path = LayoutFilePath(FrfName);
     if (path.isEmpty() || !QFile::exists(path)) {
-        Modal::ShowMessage(ThaiText(kNoLayout));
+        Modal::ShowMessage(UserText(kNoLayout, "No document layout is set up for printing"));
         return QString();
     }
     return path;

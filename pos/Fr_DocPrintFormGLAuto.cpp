@@ -42,7 +42,7 @@ TFrDocPrintFormGLAuto::TFrDocPrintFormGLAuto(QWidget* parent) : TFrDocPrintForm(
     setObjectName("FrDocPrintFormGLAuto");
     resize(460, 130);
     SystemFormList->hide();
-    Label1 = new QLabel(ThaiText("พิมพ์ใบบันทึกรายการบัญชี"), this);
+    Label1 = new QLabel(UserText("พิมพ์ใบบันทึกรายการบัญชี", "Print the accounting voucher"), this);
     Label1->setObjectName("Label1");
     Label1->setAlignment(Qt::AlignCenter);
     QFont f = Label1->font();
@@ -92,7 +92,7 @@ void TFrDocPrintFormGLAuto::PrintVoucher(int Mode)
 {
     const QString path = LayoutFilePath("Form_GLAuto.frf");
     if (path.isEmpty() || !QFile::exists(path)) {
-        Modal::ShowMessage(ThaiText("ไม่พบฟอร์ม บันทึกบัญชี"));
+        Modal::ShowMessage(UserText("ไม่พบฟอร์ม บันทึกบัญชี", "No accounting voucher layout"));
         return;
     }
     PrintCode = GLJournalCode(PrintCode);

@@ -79,6 +79,7 @@ TFrForm::TFrForm(QWidget* parent) : QWidget(parent, Qt::Window)
     const QList<int> widths{200, 50};
     for (int i = 0; i < widths.size(); ++i) {
         auto* l = new QLabel(StatusBar1);
+        l->setObjectName(QString("StatusPanel%1").arg(i));
         // The last panel runs to the right edge, so a long note (the stock text) is not cut.
         const bool last = i == widths.size() - 1;
         if (last)
@@ -138,9 +139,40 @@ void TFrForm::closeEvent(QCloseEvent* e)
 void TFrForm::FormShow(QObject*)
 {
     QCoreApplication::setApplicationName(windowTitle());
+    CaptionActions();
     for (QToolButton* b : {BHist, BCopy, BPrint, BChgCode, BApporved})
         b->hide();
     TFrForm::AcNewExecute(this);
+}
+
+void CaptionFormActions(TActionList& List)
+{
+    static const struct {
+        const char *name, *thai, *thaiHint, *english, *englishHint;
+    } captions[] = {
+        {"AcNew", "ใหม่", "เพิ่มรายการใหม่", "New", "New Record"},
+        {"AcDel", "ลบ", "ลบรายการ", "Delete", "Delete Record"},
+        {"AcSave", "บันทึก", "บันทึกรายการ", "Save", "Save Record"},
+        {"AcHist", "ประวัติ", "แสดงประวัติ", "Hist.", "Show History"},
+        {"AcCopy", "คัดลอก", "คัดลอกรายการ", "Copy", "Copy Record"},
+        {"AcPrint", "พิมพ์", "พิมพ์เอกสาร", "Print", "Print Record"},
+        {"AcExit", "ออก", "ออกจากโปรแกรม", "Exit", "Exit Program"},
+        {"AcChgCode", "เปลี่ยนรหัส", "", "Chg Code", ""},
+        {"AcApporved", "อนุมัติ", "", "Apporved", ""},
+    };
+    for (TAction* a : List.Actions)
+        for (const auto& c : captions)
+            if (a->objectName() == QLatin1String(c.name)) {
+                a->SetCaption(UserText(c.thai, c.english));
+                if (*c.thaiHint)
+                    a->SetHint(UserText(c.thaiHint, c.englishHint));
+            }
+}
+
+void TFrForm::CaptionActions()
+{
+    CaptionFormActions(*ActionList1);
+    BApporved->setText(UserText("อนุมัติ", "Apporved"));
 }
 
 void TFrForm::AcNewExecute(QObject*)

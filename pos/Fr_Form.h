@@ -42,8 +42,14 @@ public:
     void FormKeyPress(QObject* Sender, QChar& Key);
 
     void SetStatusText(int panel, const QString& text);
+    // The tool bar's captions and hints in the user's language.
+    void CaptionActions();
 
 protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
 };
+
+// The captions and hints of a form's tool-bar actions (AcNew, AcSave, ...) in
+// the user's language.
+void CaptionFormActions(TActionList& List);

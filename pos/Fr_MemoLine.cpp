@@ -24,13 +24,13 @@ void centreOnDesktop(QWidget* w)
 TFrMemoLine::TFrMemoLine(QWidget* parent) : QDialog(parent)
 {
     setObjectName("FrMemoLine");
-    setWindowTitle(ThaiText("เพิ่มเติม คำอธิบายรายการ"));
+    setWindowTitle(UserText("เพิ่มเติม คำอธิบายรายการ", "Line description"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
 
     MemoDetail = new TDBMemo(this);
     MemoDetail->setObjectName("MemoDetail");
     MemoDetail->setMinimumSize(480, 110);
-    GroupBox1 = new QGroupBox(ThaiText("ชื่อพิมพ์ออกแทนชื่อสินค้า"), this);
+    GroupBox1 = new QGroupBox(UserText("ชื่อพิมพ์ออกแทนชื่อสินค้า", "Name printed for the product"), this);
     GroupBox1->setObjectName("GroupBox1");
     MemoDetail2 = new TDBMemo(GroupBox1);
     MemoDetail2->setObjectName("MemoDetail2");
@@ -41,7 +41,7 @@ TFrMemoLine::TFrMemoLine(QWidget* parent) : QDialog(parent)
     BtSearchMemo->setObjectName("BtSearchMemo");
     BOk = new QPushButton("&Ok", this);
     BOk->setObjectName("BOk");
-    BCancel = new QPushButton("&Cancel", this);
+    BCancel = new QPushButton(UserText("&ยกเลิก", "&Cancel"), this);
     BCancel->setObjectName("BCancel");
 
     auto* buttons = new QHBoxLayout;

@@ -22,9 +22,9 @@ TFrPosMisc* FrPosMisc = nullptr;
 const char* const TFrPos::VersionTag = "MFG18.06.14";
 
 namespace {
-QLabel* label(const char* text, QWidget* parent, const QString& name = QString())
+QLabel* label(const QString& text, QWidget* parent, const QString& name = QString())
 {
-    auto* l = new QLabel(ThaiText(text), parent);
+    auto* l = new QLabel(text, parent);
     if (!name.isEmpty())
         l->setObjectName(name);
     return l;
@@ -87,7 +87,7 @@ QLabel* amountLabel(const QString& name, QWidget* parent)
 TFrPos::TFrPos(QWidget* parent) : TFrForm(parent)
 {
     setObjectName("FrPos");
-    setWindowTitle(ThaiText("ขายสดสินค้า"));
+    setWindowTitle(UserText("ขายสดสินค้า", "Cash sale of goods"));
     setMinimumWidth(800);
     resize(1024, 700);
 
@@ -209,13 +209,13 @@ void TFrPos::BuildHeader()
     PnHeader = new QWidget(ClientPanel);
     PnHeader->setObjectName("PnHeader");
 
-    Label21 = label("เลขที่บิล", PnHeader, "Label21");
+    Label21 = label(UserText("เลขที่บิล", "Bill No."), PnHeader, "Label21");
     PosNo = new TDBEdit(PnHeader);
     PosNo->setObjectName("PosNo");
     PosNo->setMaxLength(15);
     SetCharCaseUpper(PosNo);
     PosNo->setFocusPolicy(Qt::ClickFocus); // no tab stop
-    PosNo->setToolTip(ThaiText("กรุณาป้อนหมายเลขบิลขายสดที่ต้องการแก้ไข"));
+    PosNo->setToolTip(UserText("กรุณาป้อนหมายเลขบิลขายสดที่ต้องการแก้ไข", "Type the number of the cash bill to change"));
     PosNo->setMinimumWidth(140);
     BSearchPosNo = new QToolButton(PnHeader);
     BSearchPosNo->setObjectName("BSearchPosNo");
@@ -228,7 +228,7 @@ void TFrPos::BuildHeader()
     FaGetDate1->DocDate->SetDataSource(DHd);
     FaGetDate1->DocDate->SetDataField("PosDate");
     FaGetDate1->DocDate->setFixedWidth(110);
-    BShipTo = new QPushButton(ThaiText("สถานที่ส่ง"), PnHeader);
+    BShipTo = new QPushButton(UserText("สถานที่ส่ง", "Ship to"), PnHeader);
     BShipTo->setObjectName("BShipTo");
 
     FaGetCustomer1 = new TFaGetCustomer(PnHeader);
@@ -260,7 +260,7 @@ void TFrPos::BuildHeader()
     FaGetRemark1->setObjectName("FaGetRemark1");
     FaGetRemark1->Remark->SetDataSource(DHd);
 
-    LMainCurrency = label("สกุลเงิน", PnHeader, "LMainCurrency");
+    LMainCurrency = label(UserText("สกุลเงิน", "Currency"), PnHeader, "LMainCurrency");
     MainCurrency = new TDBLookupCombo(PnHeader);
     MainCurrency->setObjectName("MainCurrency");
     MainCurrency->LookupField = "Id";
@@ -269,7 +269,7 @@ void TFrPos::BuildHeader()
         MainCurrency->SetLookupSource(DM->QMiscCurrency);
     MainCurrency->SetDataSource(DHd);
     MainCurrency->SetDataField("CurrencyId");
-    LRate = label("อัตราแลกเปลียน", PnHeader, "LRate");
+    LRate = label(UserText("อัตราแลกเปลียน", "Exchange rate"), PnHeader, "LRate");
     ERate = boundEdit(DHd, "Rate", PnHeader, 80);
     ERate->setObjectName("ERate");
     ERate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -345,14 +345,14 @@ void TFrPos::BuildPages()
     auto* pv = new QVBoxLayout(SheetProduct);
     pv->setContentsMargins(2, 2, 2, 2);
     pv->addWidget(DgDt);
-    PosPage->addTab(SheetProduct, ThaiText("รายการสินค้า (F7)"));
+    PosPage->addTab(SheetProduct, UserText("รายการสินค้า (F7)", "Item List (F7)"));
 
     SheetDiscount = new QWidget;
     SheetDiscount->setObjectName("SheetDiscount");
-    Label11 = label("รายละเอียด", SheetDiscount, "Label11");
-    Label12 = label("ส่วนลด(%)", SheetDiscount, "Label12");
-    Label13 = label("ส่วนลด(บาท)", SheetDiscount, "Label13");
-    Label7 = label("รวมส่วนลด", SheetDiscount, "Label7");
+    Label11 = label(UserText("รายละเอียด", "Description "), SheetDiscount, "Label11");
+    Label12 = label(UserText("ส่วนลด(%)", "Discount(%)"), SheetDiscount, "Label12");
+    Label13 = label(UserText("ส่วนลด(บาท)", "Discount(Baht)"), SheetDiscount, "Label13");
+    Label7 = label(UserText("รวมส่วนลด", "Amount Discount"), SheetDiscount, "Label7");
     TDBEdit** names[] = {&DiscName1, &DiscName2, &DiscName3};
     TCalcEdit** rates[] = {&DiscRate1, &DiscRate2, &DiscRate3};
     TCalcEdit** amounts[] = {&DiscAmt1, &DiscAmt2, &DiscAmt3};
@@ -375,21 +375,21 @@ void TFrPos::BuildPages()
     dg->addWidget(SumDiscount, 4, 2);
     dg->setColumnStretch(0, 1);
     dg->setRowStretch(5, 1);
-    PosPage->addTab(SheetDiscount, ThaiText("ส่วนลดท้ายบิล (F8)"));
+    PosPage->addTab(SheetDiscount, UserText("ส่วนลดท้ายบิล (F8)", "Discount (F8)"));
 
     SheetReceipt = new QWidget;
     SheetReceipt->setObjectName("SheetReceipt");
-    BoxCash = new QGroupBox(ThaiText("จำนวนรับ เงินสด / คูปอง  "), SheetReceipt);
+    BoxCash = new QGroupBox(UserText("จำนวนรับ เงินสด / คูปอง  ", "Received: cash / coupon  "), SheetReceipt);
     BoxCash->setObjectName("BoxCash");
-    Label5 = label("เงินสด", BoxCash, "Label5");
-    Label3 = label("คูปอง", BoxCash, "Label3");
-    LCardAmount = label("บัตรเครดิต", BoxCash, "LCardAmount");
-    LBankAmount = label("เงินโอน", BoxCash, "LBankAmount");
-    Label16 = label("จำนวนเงินทอน", BoxCash, "Label16");
+    Label5 = label(UserText("เงินสด", "Cash"), BoxCash, "Label5");
+    Label3 = label(UserText("คูปอง", "Coupon"), BoxCash, "Label3");
+    LCardAmount = label(UserText("บัตรเครดิต", "Card"), BoxCash, "LCardAmount");
+    LBankAmount = label(UserText("เงินโอน", "Transfer"), BoxCash, "LBankAmount");
+    Label16 = label(UserText("จำนวนเงินทอน", "Change"), BoxCash, "Label16");
     CashRcpt = calcEdit("CashRcpt", DHd, "Cash", BoxCash);
     Coupon = calcEdit("Coupon", DHd, "Coupon", BoxCash);
     CardAmount = calcEdit("CardAmount", DHd, "CardAmount", BoxCash);
-    CardAmount->setToolTip(ThaiText("ป้อนยอดเงินที่ไม่รวม Charge"));
+    CardAmount->setToolTip(UserText("ป้อนยอดเงินที่ไม่รวม Charge", "Enter the amount without the charge"));
     BankAmount = calcEdit("BankAmount", DHd, "BankAmount", BoxCash);
     Change = calcEdit("Change", nullptr, QString(), BoxCash);
     Change->setReadOnly(true);
@@ -398,11 +398,11 @@ void TFrPos::BuildPages()
     big.setPointSize(big.pointSize() + 6);
     big.setBold(true);
     Change->setFont(big);
-    BCreditCard = new QPushButton(ThaiText("รายละเอียดบัตร"), BoxCash);
+    BCreditCard = new QPushButton(UserText("รายละเอียดบัตร", "Card slips"), BoxCash);
     BCreditCard->setObjectName("BCreditCard");
     FaGetCompanyBank1 = new TFaGetCompanyBank(BoxCash);
     FaGetCompanyBank1->setObjectName("FaGetCompanyBank1");
-    FaGetCompanyBank1->Label1->setText(ThaiText("ธนาคาร"));
+    FaGetCompanyBank1->Label1->setText(UserText("ธนาคาร", "Bank"));
     FaGetCompanyBank1->CompanyBank->SetDataSource(DHd);
     // A bank is needed only with a transfer, and the save asks for it then: an
     // empty code never holds the cursor, nor keeps the page keys from their pages.
@@ -424,7 +424,7 @@ void TFrPos::BuildPages()
     auto* rv = new QVBoxLayout(SheetReceipt);
     rv->addWidget(BoxCash);
     rv->addStretch(1);
-    PosPage->addTab(SheetReceipt, ThaiText("รับชำระ (F9)"));
+    PosPage->addTab(SheetReceipt, UserText("รับชำระ (F9)", "Receipt (F9)"));
 
     connect(PosPage, &QTabWidget::currentChanged, this, [this] { PosPageChange(PosPage); });
     WirePayment();
@@ -435,15 +435,15 @@ void TFrPos::BuildTotals()
 {
     PnTotal = new QWidget(ClientPanel);
     PnTotal->setObjectName("PnTotal");
-    Label18 = label("มูลค่าสินค้าไม่มีภาษี", PnTotal, "Label18");
-    Label17 = label("มูลค่าสินค้ามีภาษี", PnTotal, "Label17");
-    Label10 = label("ยอดรวมสินค้า", PnTotal, "Label10");
-    Label20 = label("ภาษีมูลค่าเพิ่ม", PnTotal, "Label20");
+    Label18 = label(UserText("มูลค่าสินค้าไม่มีภาษี", "Product No Tax"), PnTotal, "Label18");
+    Label17 = label(UserText("มูลค่าสินค้ามีภาษี", "Product Tax"), PnTotal, "Label17");
+    Label10 = label(UserText("ยอดรวมสินค้า", "Amount"), PnTotal, "Label10");
+    Label20 = label(UserText("ภาษีมูลค่าเพิ่ม", "VAT"), PnTotal, "Label20");
     NoTaxAmt = amountLabel("NoTaxAmt", PnTotal);
     TaxAmt = amountLabel("TaxAmt", PnTotal);
     AmountProduct = amountLabel("AmountProduct", PnTotal);
     TaxTotal = amountLabel("TaxTotal", PnTotal);
-    BtDeleteLine = new QPushButton(ThaiText("ลบรายการสินค้า"), PnTotal);
+    BtDeleteLine = new QPushButton(UserText("ลบรายการสินค้า", "Delete Line"), PnTotal);
     BtDeleteLine->setObjectName("BtDeleteLine");
     BtDeleteLine->setFocusPolicy(Qt::NoFocus);
 
@@ -511,17 +511,27 @@ void TFrPos::RefreshScreen()
     BtDeleteLine->setText(UserText("ลบรายการสินค้า", "Delete Line"));
     Label11->setText(UserText("รายละเอียด", "Description "));
     Label12->setText(UserText("ส่วนลด(%)", "Discount(%)"));
-    Label13->setText(UserText("ส่วนลด(บาท)", "Discount(บาท)"));
+    Label13->setText(UserText("ส่วนลด(บาท)", "Discount(Baht)"));
     Label7->setText(UserText("รวมส่วนลด", "Amount Discount"));
     Label5->setText(UserText("เงินสด", "Cash"));
     Label3->setText(UserText("คูปอง", "Coupon"));
+    LCardAmount->setText(UserText("บัตรเครดิต", "Card"));
+    LBankAmount->setText(UserText("เงินโอน", "Transfer"));
     Label16->setText(UserText("จำนวนเงินทอน", "Change"));
+    BoxCash->setTitle(UserText("จำนวนรับ เงินสด / คูปอง  ", "Received: cash / coupon  "));
+    BCreditCard->setText(UserText("รายละเอียดบัตร", "Card slips"));
+    FaGetCompanyBank1->Label1->setText(UserText("ธนาคาร", "Bank"));
+    LMainCurrency->setText(UserText("สกุลเงิน", "Currency"));
+    if (DM && DM->DMdata->Connected())
+        LRate->setText(UserText("อัตราแลกเปลียน / ", "Exchange rate / ") + DM->MainCurrencyName.trimmed());
+    PosNo->setToolTip(UserText("กรุณาป้อนหมายเลขบิลขายสดที่ต้องการแก้ไข", "Type the number of the cash bill to change"));
 }
 
 void TFrPos::ToolBar1Click(QObject*)
 {
     DmConfig->ThaiLanguage = !DmConfig->ThaiLanguage;
     RefreshScreen();
+    CaptionActions();
 }
 
 void TFrPos::FormResize(QObject*)
@@ -552,7 +562,7 @@ bool TFrPos::eventFilter(QObject* watched, QEvent* event)
 TFrPosService::TFrPosService(QWidget* parent) : TFrPos(parent)
 {
     setObjectName("FrPosService");
-    setWindowTitle(ThaiText("ขายสดบริการ"));
+    setWindowTitle(UserText("ขายสดบริการ", "Cash sale of services"));
     FaGetWarehouse1->hide();
     WhCode->hide();
     LotNoCode->hide();
@@ -562,5 +572,5 @@ TFrPosService::TFrPosService(QWidget* parent) : TFrPos(parent)
 TFrPosMisc::TFrPosMisc(QWidget* parent) : TFrPosService(parent)
 {
     setObjectName("FrPosMisc");
-    setWindowTitle(ThaiText("ขายสด เบ็ดเตล็ด"));
+    setWindowTitle(UserText("ขายสด เบ็ดเตล็ด", "Cash sale, miscellaneous"));
 }

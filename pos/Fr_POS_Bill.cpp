@@ -33,7 +33,7 @@ void TFrPos::FormShow(QObject*)
 {
     RefreshScreen();
     DM->DMdata->Open();
-    LRate->setText(ThaiText("อัตราแลกเปลียน / ") + DM->MainCurrencyName.trimmed());
+    LRate->setText(UserText("อัตราแลกเปลียน / ", "Exchange rate / ") + DM->MainCurrencyName.trimmed());
     setWindowTitle(DmConfig->MenuCaption.trimmed() + " (" + VersionTag + ")");
     SetStatusText(0, DmConfig->CompanyNameThai);
     TFrForm::FormShow(this);
@@ -205,8 +205,8 @@ void TFrPos::PosNoExit(QObject*)
             PosNo->setText(no);
             QHd->FieldByName("PosNo").setAsString(no);
             if (no.trimmed().isEmpty()) {
-                Modal::ShowMessage(ThaiText("ท่านไม่ได้ป้อนเลขที่") + QChar(13)
-                                   + ThaiText("ขณะนี้อยู่ในระบบเลขที่เอกสารไม่ Run อัตโนมัติ"));
+                Modal::ShowMessage(UserText("ท่านไม่ได้ป้อนเลขที่", "No number was entered") + QChar(13)
+                                   + UserText("ขณะนี้อยู่ในระบบเลขที่เอกสารไม่ Run อัตโนมัติ", "Document numbers are not given automatically here"));
                 AcNewExecute(this);
                 return;
             }
@@ -324,16 +324,16 @@ void TFrPos::PosPageEnter(QObject*)
 {
     if (headerValue(QHd, "Salesman").toDouble() <= 0) {
         if (headerValue(QHd, "Customer").toString().trimmed().isEmpty()) {
-            Modal::ShowMessage(ThaiText("ท่านยังไม่ได้ป้อนรหัสลูกค้า"));
+            Modal::ShowMessage(UserText("ท่านยังไม่ได้ป้อนรหัสลูกค้า", "Enter the customer code"));
             FocusCustomer();
         } else {
-            Modal::ShowMessage(ThaiText("ยังไม่ได้ระบุพนักงานขาย"));
+            Modal::ShowMessage(UserText("ยังไม่ได้ระบุพนักงานขาย", "Enter the salesman"));
             FaGetSalesman1->Salesman->setFocus();
         }
         return;
     }
     if (headerValue(QHd, "TaxCode").toDouble() <= 0) {
-        Modal::ShowMessage(ThaiText("ยังไม่ได้ระบุรหัสภาษี"));
+        Modal::ShowMessage(UserText("ยังไม่ได้ระบุรหัสภาษี", "Enter the tax code"));
         return;
     }
     // The bill's warehouse is fixed once lines may be entered.

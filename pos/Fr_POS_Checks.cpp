@@ -102,7 +102,7 @@ bool TFrPos::CheckWarehouseCell()
         QDt->FieldByName("Warehouse").setValue(wh->FieldByName("Id").Value());
         WhCode->setText(wh->FieldByName("Code").AsString());
         const int year = YearOfDate(QHd->FieldByName("PosDate").AsDateTime());
-        SetStatusText(1, ThaiText("คงเหลือคลัง ") + WhCode->text() + " "
+        SetStatusText(1, UserText("คงเหลือคลัง ", "On hand in warehouse ") + WhCode->text() + " "
                              + DmProduct->ProductWHQuantity(QDt->FieldByName("Product").AsInteger(),
                                                             QDt->FieldByName("Warehouse").AsInteger(), year));
         return true;
@@ -170,9 +170,9 @@ bool TFrPos::CheckSerialCell()
 
     QString refusal;
     if (QSerial->IsEmpty()) {
-        refusal = ThaiText("ไม่พบ Serial ") + typed.trimmed();
+        refusal = UserText("ไม่พบ Serial ", "Serial not found: ") + typed.trimmed();
     } else if (QSerial->FieldByName("onhand").AsString() != "Y") {
-        refusal = "Serial " + typed.trimmed() + ThaiText(" ถูกตัดไปแล้ว");
+        refusal = "Serial " + typed.trimmed() + UserText(" ถูกตัดไปแล้ว", " is sold already");
     } else {
         // One serial number is one piece: it cannot be sold twice in one bill.
         const QVariant id = QSerial->FieldByName("id").Value();

@@ -56,7 +56,7 @@ void TFrPos::ProductCodeEnter(QObject*)
 {
     const TField* customer = QHd->Active() ? QHd->FindField("Customer") : nullptr;
     if (!customer || customer->IsNull()) {
-        Modal::ShowMessage(ThaiText("ยังไม่ได้ป้อนรหัสลูกค้า"));
+        Modal::ShowMessage(UserText("ยังไม่ได้ป้อนรหัสลูกค้า", "Enter the customer code first"));
         FocusCustomer();
     }
     // A code just refused stays told while the cell waits for the next one.
@@ -269,14 +269,14 @@ void TFrPos::ShowLineStock()
         return;
     }
     const QDateTime billDate = QHd->FieldByName("PosDate").AsDateTime();
-    QString text = ThaiText("คงเหลือรวมทุกคลัง ") + DmProduct->ProductQuantity(productId, YearOfDate(billDate));
+    QString text = UserText("คงเหลือรวมทุกคลัง ", "On hand in all warehouses ") + DmProduct->ProductQuantity(productId, YearOfDate(billDate));
     if (configText("ShowBackOrder") == "Y") {
         QChkOrder->Close();
         QChkOrder->ParamByName("pid").setAsInteger(productId);
         QChkOrder->ParamByName("date").setAsDateTime(billDate);
         QChkOrder->Open();
         const double reserved = QChkOrder->IsEmpty() ? 0.0 : QChkOrder->FieldByName("qnty").AsFloat();
-        text += ThaiText(" (จอง=") + DmProduct->ShowQuantity(productId, reserved) + ")";
+        text += UserText(" (จอง=", " (reserved=") + DmProduct->ShowQuantity(productId, reserved) + ")";
     }
     SetStatusText(1, text);
 }

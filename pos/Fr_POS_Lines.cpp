@@ -137,7 +137,7 @@ void TFrPos::BindLineGrid()
 
     PopDetail = new QMenu(this);
     PopDetail->setObjectName("PopDetail");
-    N1 = PopDetail->addAction(ThaiText("ป้อนคำอธิบายเพิ่มเติม"));
+    N1 = PopDetail->addAction(UserText("ป้อนคำอธิบายเพิ่มเติม", "Enter a description"));
     N1->setObjectName("N1");
 
     DgDt->OnEnter = [this](QObject* s) { DgDtEnter(s); };

@@ -3,6 +3,7 @@
 // discounts. The arithmetic is U_PosCalc's; here values move between the
 // form's queries and it.
 #include "core/Dm_Config.h"
+#include "platform/text/UserText.h"
 #include "core/Dm_Product.h"
 #include "core/Dm_Service.h"
 #include "core/U_DM.h"
@@ -128,13 +129,13 @@ void TFrPos::WirePricing()
     TCalcEdit* const rates[] = {DiscRate1, DiscRate2, DiscRate3};
     TCalcEdit* const amounts[] = {DiscAmt1, DiscAmt2, DiscAmt3};
     for (int i = 0; i < 3; ++i) {
-        rates[i]->FieldName = {ThaiText("ส่วนลด(%) ที่ ") + QString::number(i + 1),
+        rates[i]->FieldName = {UserText("ส่วนลด(%) ที่ ", "Discount(%) ") + QString::number(i + 1),
                                QString("Discount(%) %1").arg(i + 1)};
         rates[i]->OnCheck = [this, i](double Rate) {
             return Rate <= 100 ? QString()
                                : UserText("%1 ต้องไม่เกิน 100", "%1 cannot be above 100").arg(DiscRate(i)->FieldName.text());
         };
-        amounts[i]->FieldName = {ThaiText("ส่วนลด(บาท) ที่ ") + QString::number(i + 1),
+        amounts[i]->FieldName = {UserText("ส่วนลด(บาท) ที่ ", "Discount(Baht) ") + QString::number(i + 1),
                                  QString("Discount(Baht) %1").arg(i + 1)};
         amounts[i]->OnCheck = [this, i](double Amount) {
             double left = m_endDiscountBase;

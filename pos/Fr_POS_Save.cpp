@@ -77,8 +77,8 @@ QString AfterSaveError(const QString& billNo, const std::exception& e)
     } catch (const std::exception&) {
         // the message still reaches the cashier
     }
-    return ThaiText("บันทึกบิลเลขที่ ") + billNo.trimmed() + ThaiText(" เรียบร้อยแล้ว") + QChar(13)
-           + ThaiText("แต่เปิดลิ้นชักหรือพิมพ์ไม่สำเร็จ: ") + error + QChar(13);
+    return UserText("บันทึกบิลเลขที่ ", "Bill ") + billNo.trimmed() + UserText(" เรียบร้อยแล้ว", " is saved") + QChar(13)
+           + UserText("แต่เปิดลิ้นชักหรือพิมพ์ไม่สำเร็จ: ", "but the drawer or the printing failed: ") + error + QChar(13);
 }
 
 // An error the cashier is told of goes to the error log too. A server that
@@ -130,14 +130,14 @@ bool TFrPos::CheckComplete()
         ok = false;
     };
     const auto ShowLineError = [&](const QString& Msg) {
-        fail(ThaiText("สินค้า ") + QDt->FieldByName("ProductCode").AsString() + Msg);
+        fail(UserText("สินค้า ", "Product ") + QDt->FieldByName("ProductCode").AsString() + Msg);
     };
     const auto line = [this](const char* f) -> TField& { return QDt->FieldByName(f); };
 
     if (QHd->FieldByName("Customer").AsInteger() <= 0) {
-        fail(ThaiText("ท่านยังไม่ได้ป้อนรหัสลูกค้า"));
+        fail(UserText("ท่านยังไม่ได้ป้อนรหัสลูกค้า", "Enter the customer code"));
     } else if (fieldAmount(*QHd, "BankAmount") > 0 && QHd->FieldByName("CompanyBank").AsInteger() <= 0) {
-        fail(ThaiText("ท่านยังไม่ได้ป้อนรหัสธนาคารที่รับโอนจากลูกค้า"));
+        fail(UserText("ท่านยังไม่ได้ป้อนรหัสธนาคารที่รับโอนจากลูกค้า", "Enter the code of the bank the customer transferred to"));
     } else {
         int counted = 0;
         QSet<int> serials;
@@ -154,10 +154,10 @@ bool TFrPos::CheckComplete()
                     continue;
                 }
                 if (line("LotControl").AsString() == "Y" && line("LotNoCode").AsString().trimmed().isEmpty())
-                    ShowLineError(ThaiText("ไม่ได้ระบุ Lot No."));
+                    ShowLineError(UserText("ไม่ได้ระบุ Lot No.", ": no lot number"));
                 if (line("UseSerial").AsString() == "Y") {
                     if (line("Serial").AsString().trimmed().isEmpty())
-                        ShowLineError(ThaiText("ไม่ได้ระบุ Serial No."));
+                        ShowLineError(UserText("ไม่ได้ระบุ Serial No.", ": no serial number"));
                     else if (const QString p = SerialProblem(line("Product").AsInteger(), line("SerialNo").Value(),
                                                              line("Serial").AsString(),
                                                              line("SerialNo").OldValue(), serials);
@@ -165,7 +165,7 @@ bool TFrPos::CheckComplete()
                         ShowLineError(p);
                 }
                 if (line("ProductUnits").AsInteger() <= 0)
-                    ShowLineError(ThaiText("ไม่ได้ระบุ หน่วยนับ"));
+                    ShowLineError(UserText("ไม่ได้ระบุ หน่วยนับ", ": no unit"));
                 if (PosType == "P" && !warehouses.contains(line("Warehouse").AsInteger())) {
                     if (const QString p = WarehouseProblem(line("Warehouse").Value()); !p.isEmpty())
                         ShowLineError(p);
@@ -173,9 +173,9 @@ bool TFrPos::CheckComplete()
                         warehouses.insert(line("Warehouse").AsInteger());
                 }
                 if (StoredQuantity(fieldAmount(*QDt, "Quantity")) <= 0)
-                    ShowLineError(ThaiText("ไม่ได้ระบุ จำนวน"));
+                    ShowLineError(UserText("ไม่ได้ระบุ จำนวน", ": no quantity"));
                 if (!AllowZeroPrice && fieldAmount(*QDt, "Price") < 0.001)
-                    ShowLineError(ThaiText("ไม่อนุญาติให้ขายราคา 0"));
+                    ShowLineError(UserText("ไม่อนุญาติให้ขายราคา 0", ": a price of 0 may not be sold"));
                 if (!ok)
                     break;
                 ++counted;
@@ -184,10 +184,10 @@ bool TFrPos::CheckComplete()
             held.Release();
         }
         if (ok && counted == 0)
-            fail(ThaiText("ท่านยังไม่ได้ป้อนรายการสินค้า"));
+            fail(UserText("ท่านยังไม่ได้ป้อนรายการสินค้า", "Enter the bill's items"));
     }
     if (configText("RequireDepartment") == "Y" && FaGetDepartment1->Department->text().trimmed().isEmpty())
-        fail(ThaiText("ท่านยังไม่ได้ป้อนแผนก"));
+        fail(UserText("ท่านยังไม่ได้ป้อนแผนก", "Enter the department"));
     return ok;
 }
 
@@ -283,7 +283,7 @@ void TFrPos::SaveBill()
 
     // The action may have been enabled under other rights or another date.
     if (!SaveRightHeld(IsNewBill, DmConfig->RightAdd, DmConfig->RightModify)) {
-        Modal::ShowMessage(ThaiText("ท่านไม่มีสิทธิ์บันทึกบิลนี้"));
+        Modal::ShowMessage(UserText("ท่านไม่มีสิทธิ์บันทึกบิลนี้", "You have no right to save this bill"));
         return;
     }
     if (!DM->CheckPeriodOpen(QHd->FieldByName("PosDate").AsDateTime()))
@@ -297,7 +297,7 @@ void TFrPos::SaveBill()
         if (PaymentAllowsSave())
             return false;
         held.Release();
-        Modal::ShowMessage(ThaiText("ยอดรับชำระไม่พอกับยอดบิล หรือเงินทอนเกินเงินสดที่รับ"));
+        Modal::ShowMessage(UserText("ยอดรับชำระไม่พอกับยอดบิล หรือเงินทอนเกินเงินสดที่รับ", "The payment does not cover the bill, or the change is more than the cash received"));
         return true;
     };
     const auto amountRefused = [this, &held] {
@@ -312,11 +312,11 @@ void TFrPos::SaveBill()
         return;
 
     if (BankAmount->Value() > 0 && FaGetCompanyBank1->CompanyBank->text().trimmed().isEmpty()) {
-        Modal::ShowMessage(ThaiText("ท่านยังไม่ได้ป้อนรหัสธนาคาร ที่รับโอนจากลูกค้า"));
+        Modal::ShowMessage(UserText("ท่านยังไม่ได้ป้อนรหัสธนาคาร ที่รับโอนจากลูกค้า", "Enter the code of the bank the customer transferred to"));
         return;
     }
     if (!CardAmountMatchesSlips()) {
-        Modal::ShowMessage(ThaiText("ท่านยังไม่ได้ป้อนรายละเอียดบัตรเครดิต"));
+        Modal::ShowMessage(UserText("ท่านยังไม่ได้ป้อนรายละเอียดบัตรเครดิต", "Enter the card slips"));
         BCreditCardClick(this);
         return;
     }
@@ -485,10 +485,10 @@ void TFrPos::ReportAfterSaveError(const TSavedBill& Bill, const std::exception& 
     // The document print dialog of a reopened bill prints documents, not the
     // text receipt: that one is printed again from the bill still on the form.
     if (configText("Pos1_PrintType") != "T") {
-        Modal::MessageDlg(told + ThaiText("พิมพ์ซ้ำได้โดยเรียกบิลนี้แล้วกด Ctrl+P"), MsgIcon::Warning, mbOK);
+        Modal::MessageDlg(told + UserText("พิมพ์ซ้ำได้โดยเรียกบิลนี้แล้วกด Ctrl+P", "To print it again, open the bill and press Ctrl+P"), MsgIcon::Warning, mbOK);
         return;
     }
-    while (Modal::MessageDlg(told + ThaiText("พิมพ์ใบเสร็จของบิลนี้ใหม่หรือไม่"), MsgIcon::Warning, mbYes | mbNo)
+    while (Modal::MessageDlg(told + UserText("พิมพ์ใบเสร็จของบิลนี้ใหม่หรือไม่", "Print this bill's receipt again?"), MsgIcon::Warning, mbYes | mbNo)
            == mrYes) {
         try {
             PrintSavedBill(Bill);
@@ -502,8 +502,8 @@ void TFrPos::ReportAfterSaveError(const TSavedBill& Bill, const std::exception& 
 void TFrPos::PrintSavedBill(const TSavedBill& Bill)
 {
     if (configText("PrintOldDocument") != "Y" && BillPrinted(*QPrint, Bill.Id)) {
-        Modal::ShowMessage(ThaiText("เอกสารเลขที่ ") + Bill.No + QChar(13) + ThaiText("เคยถูกสั่งพิมพ์ไปแล้ว")
-                           + QChar(13) + ThaiText("จะต้องสั่งพิมพ์ที่เมนูพิมพ์ย้อนหลัง"));
+        Modal::ShowMessage(UserText("เอกสารเลขที่ ", "Document ") + Bill.No + QChar(13) + UserText("เคยถูกสั่งพิมพ์ไปแล้ว", "was printed already")
+                           + QChar(13) + UserText("จะต้องสั่งพิมพ์ที่เมนูพิมพ์ย้อนหลัง", "Print it from the reprint menu"));
         return;
     }
     if (configText("Pos1_PrintType") != "T") {

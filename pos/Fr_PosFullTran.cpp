@@ -60,9 +60,9 @@ QLineEdit* shownOnly(QWidget* parent, const QString& name)
     return e;
 }
 
-QLabel* newLabel(QWidget* parent, const QString& name, const char* text)
+QLabel* newLabel(QWidget* parent, const QString& name, const QString& text)
 {
-    auto* l = new QLabel(ThaiText(text), parent);
+    auto* l = new QLabel(text, parent);
     l->setObjectName(name);
     return l;
 }
@@ -79,10 +79,10 @@ int widthOf(const char* field)
 const QList<TFrPosFullTran::TColumnWidth>& TFrPosFullTran::BuyerWidths()
 {
     static const QList<TColumnWidth> widths = {
-        {"TaxCustomer", 15, "เลขที่ผู้เสียภาษี"}, {"CustomerName", 100, "ชื่อลูกค้า"},
-        {"ShipAddr1", 100, "ที่อยู่"},            {"ShipAddr2", 100, "ที่อยู่"},
-        {"ShipAddr3", 100, "ที่อยู่"},            {"ShipZipCode", 10, "รหัสไปรษณีย์"},
-        {"ShipPhone", 40, "โทรศัพท์"},            {"BranchCode", 5, "รหัสสาขา"},
+        {"TaxCustomer", 15, "เลขที่ผู้เสียภาษี", "Tax ID"}, {"CustomerName", 100, "ชื่อลูกค้า", "Customer name"},
+        {"ShipAddr1", 100, "ที่อยู่", "Address"},            {"ShipAddr2", 100, "ที่อยู่", "Address"},
+        {"ShipAddr3", 100, "ที่อยู่", "Address"},            {"ShipZipCode", 10, "รหัสไปรษณีย์", "Postal code"},
+        {"ShipPhone", 40, "โทรศัพท์", "Telephone"},            {"BranchCode", 5, "รหัสสาขา", "Branch code"},
     };
     return widths;
 }
@@ -110,23 +110,23 @@ TFrPosFullTran::TFrPosFullTran(QWidget* parent) : TFrForm(parent)
     readable.setPointSize(readable.pointSize() + 2);
     body->setFont(readable);
 
-    Label1 = newLabel(body, "Label1", "ใบกำกับภาษีอย่างย่อ เลขที่     ");
+    Label1 = newLabel(body, "Label1", UserText("ใบกำกับภาษีอย่างย่อ เลขที่     ", "Abbreviated tax invoice no.     "));
     EdShotNo = new TDBEdit(body);
     EdShotNo->setObjectName("EdShotNo");
     EdShotNo->setMaxLength(15);
-    BSearchShotNo = NewFrameSearchButton(body, "BSearchShotNo", ThaiText("ค้นหาบิลขายสดอย่างเต็ม"));
-    Label2 = newLabel(body, "Label2", "วันที่");
+    BSearchShotNo = NewFrameSearchButton(body, "BSearchShotNo", UserText("ค้นหาบิลขายสดอย่างเต็ม", "Search cash bills for a full tax invoice"));
+    Label2 = newLabel(body, "Label2", UserText("วันที่", "Date"));
     PosDate = shownOnly(body, "PosDate");
-    Label3 = newLabel(body, "Label3", "ยอดเงิน");
+    Label3 = newLabel(body, "Label3", UserText("ยอดเงิน", "Amount"));
     Total = shownOnly(body, "Total");
     Total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
-    Label4 = newLabel(body, "Label4", "เลขที่ผู้เสียภาษี");
+    Label4 = newLabel(body, "Label4", UserText("เลขที่ผู้เสียภาษี", "Tax ID"));
     TaxCustomer = newEdit(body, "TaxCustomer", QHd, widthOf("TaxCustomer"));
-    Label5 = newLabel(body, "Label5", "ชื่อลูกค้า");
+    Label5 = newLabel(body, "Label5", UserText("ชื่อลูกค้า", "Customer name"));
     CustomerName = newEdit(body, "CustomerName", QHd, widthOf("CustomerName"));
-    BSearchName = NewFrameSearchButton(body, "BSearchName", ThaiText("ค้นหาชื่อลูกค้า"));
-    Label6 = newLabel(body, "Label6", "ที่อยู่");
+    BSearchName = NewFrameSearchButton(body, "BSearchName", UserText("ค้นหาชื่อลูกค้า", "Search customer names"));
+    Label6 = newLabel(body, "Label6", UserText("ที่อยู่", "Address"));
     ShipAddr1 = newEdit(body, "ShipAddr1", QHd, widthOf("ShipAddr1"));
     ShipAddr2 = newEdit(body, "ShipAddr2", QHd, widthOf("ShipAddr2"));
     ShipAddr3 = newEdit(body, "ShipAddr3", QHd, widthOf("ShipAddr3"));
@@ -136,28 +136,28 @@ TFrPosFullTran::TFrPosFullTran(QWidget* parent) : TFrForm(parent)
     FaGetProvince1->Province->SetDataField("ShipProvince");
     // The province comes from the customer or the buyer search only.
     FaGetProvince1->Province->setEnabled(false);
-    Label8 = newLabel(body, "Label8", "รหัสไปรษณีย์");
+    Label8 = newLabel(body, "Label8", UserText("รหัสไปรษณีย์", "Postal code"));
     ShipZipCode = newEdit(body, "ShipZipCode", QHd, widthOf("ShipZipCode"));
-    Label9 = newLabel(body, "Label9", "โทรศัพท์");
+    Label9 = newLabel(body, "Label9", UserText("โทรศัพท์", "Telephone"));
     ShipPhone = newEdit(body, "ShipPhone", QHd, widthOf("ShipPhone"));
-    BranchHead = new TDBCheckBox(ThaiText("เป็นสำนักงานใหญ่"), body);
+    BranchHead = new TDBCheckBox(UserText("เป็นสำนักงานใหญ่", "Head office"), body);
     BranchHead->setObjectName("BranchHead");
     BranchHead->SetDataSource(QHd);
     BranchHead->SetDataField("BranchHead");
-    Label10 = newLabel(body, "Label10", "รหัสสาขา");
+    Label10 = newLabel(body, "Label10", UserText("รหัสสาขา", "Branch code"));
     BranchCode = newEdit(body, "BranchCode", QHd, widthOf("BranchCode"));
 
-    GroupBox1 = new QGroupBox(ThaiText(" รายการสินค้า "), body);
+    GroupBox1 = new QGroupBox(UserText(" รายการสินค้า ", " Items "), body);
     GroupBox1->setObjectName("GroupBox1");
     DgDt = new TDBGrid(GroupBox1);
     DgDt->setObjectName("DgDt");
     DgDt->SetDataSet(QDt);
     const auto right = Qt::AlignRight | Qt::AlignVCenter;
-    DgDt->AddColumn("ThaiName", 330, ThaiText(" สินค้า "));
-    DgDt->AddColumn("UnitName", 90, ThaiText("หน่วยนับ"));
-    DgDt->AddColumn("Price", 100, ThaiText("ราคา/หน่วย"), right);
-    DgDt->AddColumn("Quantity", 80, ThaiText("จำนวน"), right);
-    DgDt->AddColumn("Total", 110, ThaiText("รวม"), right);
+    DgDt->AddColumn("ThaiName", 330, UserText(" สินค้า ", " Product "));
+    DgDt->AddColumn("UnitName", 90, UserText("หน่วยนับ", "Unit"));
+    DgDt->AddColumn("Price", 100, UserText("ราคา/หน่วย", "Price/unit"), right);
+    DgDt->AddColumn("Quantity", 80, UserText("จำนวน", "Quantity"), right);
+    DgDt->AddColumn("Total", 110, UserText("รวม", "Total"), right);
     auto* gl = new QVBoxLayout(GroupBox1);
     gl->addWidget(DgDt);
 
@@ -421,7 +421,7 @@ void TFrPosFullTran::LoadBill(const QString& number)
     QHd->ParamByName("PosNo").setAsString(number);
     QHd->Open();
     if (QHd->IsEmpty()) {
-        Modal::ShowMessage(ThaiText("ไม่พบ เอกสารเลขที่ : ") + number);
+        Modal::ShowMessage(UserText("ไม่พบ เอกสารเลขที่ : ", "Document not found: ") + number);
         startOver();
         return;
     }
@@ -434,7 +434,7 @@ void TFrPosFullTran::LoadBill(const QString& number)
     const QString stored = QHd->FieldByName("FullTaxNo").AsString().trimmed();
     IsNewFullTax = stored.isEmpty();
     if (!IsNewFullTax && IsCombinedInvoice(stored)) {
-        Modal::ShowMessage(ThaiText("ได้ออกใบกำกับภาษีอย่างเต็ม แบบรวม ณ สิ้นวัน แล้ว"));
+        Modal::ShowMessage(UserText("ได้ออกใบกำกับภาษีอย่างเต็ม แบบรวม ณ สิ้นวัน แล้ว", "A full tax invoice was issued for the day's total already"));
         startOver();
         return;
     }
@@ -467,7 +467,7 @@ void TFrPosFullTran::LoadBill(const QString& number)
 void TFrPosFullTran::ShowCancelled(const QString& reason)
 {
     Modal::Information(UserText("เอกสารถูกยกเลิกแล้ว", "Document Was Deleted"));
-    Modal::Information(ThaiText("สาเหตุยกเลิก : ") + reason);
+    Modal::Information(UserText("สาเหตุยกเลิก : ", "Reason for the cancellation: ") + reason);
 }
 
 void TFrPosFullTran::TakeBranchOfNewestBill()

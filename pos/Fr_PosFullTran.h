@@ -81,6 +81,7 @@ public:
         const char* Field;
         int Width;
         const char* Label;
+        const char* English;
     };
     static const QList<TColumnWidth>& BuyerWidths();
 

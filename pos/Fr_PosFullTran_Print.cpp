@@ -24,7 +24,7 @@ bool TFrPosFullTran::BuyerFitsColumns()
         const QString value = QHd->FieldByName(w.Field).AsString();
         if (value.size() <= w.Width)
             continue;
-        Modal::MessageDlg(ThaiText("%1 ยาวเกิน %2 ตัวอักษร").arg(ThaiText(w.Label)).arg(w.Width),
+        Modal::MessageDlg(UserText("%1 ยาวเกิน %2 ตัวอักษร", "%1 is longer than %2 characters").arg(UserText(w.Label, w.English)).arg(w.Width),
                           MsgIcon::Warning, mbOK);
         if (auto* edit = findChild<TDBEdit*>(w.Field); edit && edit->isEnabled())
             GiveFocusBack(edit);
@@ -42,7 +42,7 @@ void TFrPosFullTran::AcPrintExecute(QObject*)
         return;
     const QDateTime billDate = QHd->FieldByName("PosDate").AsDateTime();
     const QString series = FullTaxSeries(DocCode, DmConfig && DmConfig->CustomerFlagYip, billDate.date());
-    if (!DM->ConfirmBox(ThaiText("ยืนยันพิมพ์ใบกำกับภาษีอย่างเต็ม ?")))
+    if (!DM->ConfirmBox(UserText("ยืนยันพิมพ์ใบกำกับภาษีอย่างเต็ม ?", "Print the full tax invoice?")))
         return;
     if (!StoreInvoice(series))
         return;

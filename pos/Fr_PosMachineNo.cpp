@@ -1,4 +1,5 @@
 #include "pos/Fr_PosMachineNo.h"
+#include "pos/Fr_Form.h"
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
 #include "platform/text/UserText.h"
@@ -167,7 +168,7 @@ TFrPosMachineNo::TFrPosMachineNo(QWidget* parent) : QWidget(parent, Qt::Window)
     PrinterCode = newCombo(body, "PrinterCode", QPosMachine, "PrinterCode", {"TIS", "KU"});
     PrinterCode->setMinimumWidth(100);
 
-    GbDrawer = new QGroupBox(ThaiText("ข้อมูลลิ้นชักเก็บเงิน"), body);
+    GbDrawer = new QGroupBox(UserText("ข้อมูลลิ้นชักเก็บเงิน", "Cash drawer"), body);
     auto* gd = new QGridLayout(GbDrawer);
     LbCashDrawer = new QLabel(GbDrawer);
     const QStringList ports = {"COM1:", "COM2:", "COM3:", "COM4:", "COM5:", "COM6:"};
@@ -190,7 +191,7 @@ TFrPosMachineNo::TFrPosMachineNo(QWidget* parent) : QWidget(parent, Qt::Window)
     gd->addWidget(BaudRate, 1, 1);
     gd->addWidget(BTest, 2, 1);
 
-    GbDisplay = new QGroupBox(ThaiText("ข้อมูลจอ Display"), body);
+    GbDisplay = new QGroupBox(UserText("ข้อมูลจอ Display", "Customer display"), body);
     auto* gv = new QGridLayout(GbDisplay);
     LbHello1 = new QLabel(GbDisplay);
     PosDisplayHello1 = newEdit(GbDisplay, "PosDisplayHello1", QPosMachine, "PosDisplayHello1");
@@ -206,7 +207,7 @@ TFrPosMachineNo::TFrPosMachineNo(QWidget* parent) : QWidget(parent, Qt::Window)
     digitsOnly(PosDisplayBaudRate);
     Dtest = new QPushButton("Test", GbDisplay);
     Dtest->setObjectName("Dtest");
-    Dtest->setToolTip(ThaiText("ทดสอบแสดงข้อความไปจอแสดงผล"));
+    Dtest->setToolTip(UserText("ทดสอบแสดงข้อความไปจอแสดงผล", "Test the customer display"));
     Dtest->setAutoDefault(false);
     gv->addWidget(LbHello1, 0, 0);
     gv->addWidget(PosDisplayHello1, 0, 1);
@@ -300,6 +301,7 @@ void TFrPosMachineNo::FormShow(QObject*)
 
 void TFrPosMachineNo::RefreshScreen()
 {
+    CaptionFormActions(*ActionList1);
     auto set = [](QLabel* l, const char* thai, const char* english) { l->setText(UserText(thai, english)); };
     set(LbCode, "รหัสเครื่องขายสด", "Cashier No");
     set(LbLocation, "ตำแหน่งที่ตั้ง", "Location");
@@ -311,11 +313,13 @@ void TFrPosMachineNo::RefreshScreen()
     set(LbPrinterName, "ชื่อเครื่องพิมพ์", "Priter Name");
     set(LbPrinterCode, "รหัสภาษาไทย", "Thai Code");
     set(LbCashDrawer, "COM ลิ้นชัก", "Cash Drawer");
-    LbBaudRate->setText("BaudRate");
-    LbHello1->setText(ThaiText("ข้อความต้อนรับบรรทัด 1"));
-    LbHello2->setText(ThaiText("ข้อความต้อนรับบรรทัด 2"));
-    LbDisplayPort->setText("COM port");
-    LbDisplayBaudRate->setText("BaudRate");
+    set(LbBaudRate, "ความเร็ว (BaudRate)", "BaudRate");
+    LbHello1->setText(UserText("ข้อความต้อนรับบรรทัด 1", "Welcome line 1"));
+    LbHello2->setText(UserText("ข้อความต้อนรับบรรทัด 2", "Welcome line 2"));
+    set(LbDisplayPort, "พอร์ต COM", "COM port");
+    set(LbDisplayBaudRate, "ความเร็ว (BaudRate)", "BaudRate");
+    BTest->setText(UserText("ทดสอบ", "Test"));
+    Dtest->setText(UserText("ทดสอบ", "Test"));
 }
 
 void TFrPosMachineNo::AcNewExecute(QObject*)
@@ -368,7 +372,7 @@ void TFrPosMachineNo::CodeKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
 void TFrPosMachineNo::BtSearchClick(QObject*)
 {
     TFrSearchMachineNo dlg(this);
-    dlg.setWindowTitle(ThaiText("ค้นหา ") + windowTitle());
+    dlg.setWindowTitle(UserText("ค้นหา ", "Search ") + windowTitle());
     if (Modal::ShowModal(&dlg) == mrOk) {
         Code->setText(dlg.SelectedCode);
         Code->setFocus();

@@ -58,7 +58,7 @@ TFrPosShiftNo* CreatePosShiftNo(QWidget* saleForm)
 TFrPosShiftNo::TFrPosShiftNo(QWidget* parent) : QDialog(parent)
 {
     setObjectName("FrPosShiftNo");
-    setWindowTitle(ThaiText("กำหนดรอบทำงาน"));
+    setWindowTitle(UserText("กำหนดรอบทำงาน", "Cashier shift"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint
                    | Qt::MSWindowsFixedSizeDialogHint);
 
@@ -343,7 +343,7 @@ void TFrPosShiftNo::ShiftFieldExit(QObject*)
     QChkMachineNo->ParamByName("getcode").setAsString(code);
     QChkMachineNo->Open();
     if (QChkMachineNo->IsEmpty() || QChkMachineNo->FieldByName("Blocked").AsString() != "N") {
-        Modal::MessageDlg(ThaiText("เครื่องขายสดนี้ ถูกระงับการใช้งาน !!!!!"), MsgIcon::Warning, mbOK);
+        Modal::MessageDlg(UserText("เครื่องขายสดนี้ ถูกระงับการใช้งาน !!!!!", "This terminal is blocked!"), MsgIcon::Warning, mbOK);
         return;
     }
     const QDate date = TypedDate();
@@ -366,7 +366,7 @@ void TFrPosShiftNo::ShiftFieldExit(QObject*)
         ShiftMoney();
     } else {
         m_checked.clear();
-        Modal::MessageDlg(ThaiText("กะนี้ปิดแล้ว"), MsgIcon::Warning, mbOK);
+        Modal::MessageDlg(UserText("กะนี้ปิดแล้ว", "This shift is closed"), MsgIcon::Warning, mbOK);
         Reset();
     }
 }
@@ -440,7 +440,7 @@ void TFrPosShiftNo::BtSearchClick(QObject*)
 {
     if (!FrSearchMachineNo)
         FrSearchMachineNo = new TFrSearchMachineNo(this);
-    FrSearchMachineNo->setWindowTitle(ThaiText("ค้นหา ") + windowTitle());
+    FrSearchMachineNo->setWindowTitle(UserText("ค้นหา ", "Search ") + windowTitle());
     if (Modal::ShowModal(FrSearchMachineNo) == mrOk) {
         PosMachineNo->setText(FrSearchMachineNo->SelectedCode);
         PosMachineNo->setFocus();

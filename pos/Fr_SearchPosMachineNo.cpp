@@ -14,10 +14,10 @@ TFrSearchMachineNo* FrSearchMachineNo = nullptr;
 TFrSearchMachineNo::TFrSearchMachineNo(QWidget* parent) : QDialog(parent)
 {
     setObjectName("FrSearchMachineNo");
-    Label1 = new QLabel(ThaiText("ตำแหน่งที่ตั้ง"), this);
+    Label1 = new QLabel(UserText("ตำแหน่งที่ตั้ง", "Location"), this);
     Location = new QLineEdit(this);
     Location->setObjectName("Location");
-    BtSearch = new QPushButton(ThaiText("ค้นหา"), this);
+    BtSearch = new QPushButton(UserText("ค้นหา", "Search"), this);
     BtSearch->setFocusPolicy(Qt::ClickFocus);
     BtSearch->setAutoDefault(false);
     QHBoxLayout* bottom = ChooseButtonsRow(this, BtOk, BtCancel);
@@ -28,9 +28,9 @@ TFrSearchMachineNo::TFrSearchMachineNo(QWidget* parent) : QDialog(parent)
                           this);
     QMachine->Name = "QMachine";
     DgMachine = NewSearchList(this, QMachine, "DgMachine",
-                              {{"Location", 216, ThaiText("ตำแหน่งที่ตั้ง")},
-                               {"MachineCode", 99, ThaiText("หมายเลขเครื่อง")},
-                               {"Remark", 226, ThaiText("หมายเหตุ")}});
+                              {{"Location", 216, UserText("ตำแหน่งที่ตั้ง", "Location")},
+                               {"MachineCode", 99, UserText("หมายเลขเครื่อง", "Terminal")},
+                               {"Remark", 226, UserText("หมายเหตุ", "Remark")}});
 
     auto* top = new QHBoxLayout;
     top->addWidget(Label1);

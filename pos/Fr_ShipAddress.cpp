@@ -26,20 +26,20 @@ TDBEdit* newEdit(QWidget* parent, const char* name, int maxLength)
 TFrShipAddress::TFrShipAddress(QWidget* parent) : QDialog(parent)
 {
     setObjectName("FrShipAddress");
-    setWindowTitle(ThaiText("สถานที่ส่ง"));
+    setWindowTitle(UserText("สถานที่ส่ง", "Ship to"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
 
-    Label1 = new QLabel(ThaiText("ที่อยู่"), this);
+    Label1 = new QLabel(UserText("ที่อยู่", "Address"), this);
     ShipAddr1 = newEdit(this, "ShipAddr1", 100);
     ShipAddr2 = newEdit(this, "ShipAddr2", 100);
     ShipAddr3 = newEdit(this, "ShipAddr3", 100);
     FaGetProvince1 = new TFaGetProvince(this);
     FaGetProvince1->setObjectName("FaGetProvince1");
-    Label2 = new QLabel(ThaiText("รหัสไปรษณีย์"), this);
+    Label2 = new QLabel(UserText("รหัสไปรษณีย์", "Postal code"), this);
     ShipZipCode = newEdit(this, "ShipZipCode", 10);
-    Label3 = new QLabel(ThaiText("โทรศัพท์"), this);
+    Label3 = new QLabel(UserText("โทรศัพท์", "Telephone"), this);
     ShipPhone = newEdit(this, "ShipPhone", 40);
-    Bok = new QPushButton(ThaiText("ตกลง"), this);
+    Bok = new QPushButton(UserText("ตกลง", "OK"), this);
     Bok->setObjectName("Bok");
     // Enter walks the edits; it must not reach a default button on the way.
     Bok->setAutoDefault(false);

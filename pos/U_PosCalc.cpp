@@ -270,7 +270,10 @@ PosBillOut CalcBill(const PosBillIn& Bill)
 
 QString MixedBillMessage()
 {
-    return ThaiText("รายการสินค้า มีแบบ มีภาษี และ ไม่มีภาษี\r"
+    return UserText("รายการสินค้า มีแบบ มีภาษี และ ไม่มีภาษี\r"
                     "ไม่สามารถกำหนดส่วนลดท้ายบิลได้\r"
-                    "โปรแกรมจะกำหนดให้ส่วนลดท้ายบิลเป็น 0");
+                    "โปรแกรมจะกำหนดให้ส่วนลดท้ายบิลเป็น 0",
+                    "The bill has items with VAT and items without.\r"
+                    "It cannot have end-of-bill discounts:\r"
+                    "they are set to 0.");
 }

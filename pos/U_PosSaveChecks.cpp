@@ -15,8 +15,8 @@ QString SerialProblem(int Product, const QVariant& SerialNo, const QString& Seri
                       const QVariant& LoadedSerialNo, QSet<int>& SeenSerials)
 {
     const QString typed = Serial.trimmed();
-    const QString notFound = ThaiText("ไม่พบ Serial ") + typed;
-    const QString sold = "Serial " + typed + ThaiText(" ถูกตัดไปแล้ว");
+    const QString notFound = UserText("ไม่พบ Serial ", "Serial not found: ") + typed;
+    const QString sold = "Serial " + typed + UserText(" ถูกตัดไปแล้ว", " is sold already");
     const int id = idOf(SerialNo);
     if (id <= 0)
         return notFound;
@@ -37,7 +37,7 @@ QString SerialProblem(int Product, const QVariant& SerialNo, const QString& Seri
 
 QString WarehouseProblem(const QVariant& Warehouse)
 {
-    const QString missing = ThaiText("ไม่ได้ระบุ คลังสินค้า");
+    const QString missing = UserText("ไม่ได้ระบุ คลังสินค้า", ": no warehouse");
     const int id = idOf(Warehouse);
     if (id <= 0)
         return missing;

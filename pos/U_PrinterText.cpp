@@ -1,4 +1,5 @@
 #include "pos/U_PrinterText.h"
+#include "platform/text/UserText.h"
 #include "platform/KogError.h"
 #include "platform/text/ThaiCodePage.h"
 
@@ -170,7 +171,7 @@ struct PrintRow {
 ByteOutput& output()
 {
     if (!PrinterTextFile)
-        throw KogError(QStringLiteral("The printer output is not open"));
+        throw KogError(UserText("ยังไม่ได้เปิดช่องพิมพ์ใบเสร็จ", "The printer output is not open"));
     return *PrinterTextFile;
 }
 
@@ -204,7 +205,7 @@ void PrinterTextClose()
 {
     std::unique_ptr<ByteOutput> file = std::move(PrinterTextFile);
     if (!file)
-        throw KogError(QStringLiteral("The printer output is not open"));
+        throw KogError(UserText("ยังไม่ได้เปิดช่องพิมพ์ใบเสร็จ", "The printer output is not open"));
     file->close();
 }
 

@@ -1,4 +1,6 @@
 #include "platform/output/CupsOutput.h"
+#include "platform/output/FileOutput.h"
+#include "platform/text/UserText.h"
 #include "platform/KogError.h"
 #include "platform/output/OutputRetry.h"
 
@@ -29,7 +31,7 @@ void submitRawJob(const QString& queue, const QByteArray& data)
     cupsSetPasswordCB2(noPassword, nullptr);
     const int job = cupsCreateJob(CUPS_HTTP_DEFAULT, name.constData(), "kogpos", 0, nullptr);
     if (job == 0)
-        throw KogError(QStringLiteral("The print queue \"%1\" refused the job: %2")
+        throw KogError(UserText("คิวพิมพ์ \"%1\" ไม่รับงานพิมพ์: %2", "The print queue \"%1\" refused the job: %2")
                            .arg(queue, cupsError()));
     bool sent = cupsStartDocument(CUPS_HTTP_DEFAULT, name.constData(), job, "kogpos",
                                   CUPS_FORMAT_RAW, 1) == HTTP_STATUS_CONTINUE;
@@ -40,7 +42,7 @@ void submitRawJob(const QString& queue, const QByteArray& data)
     if (!sent || finished > IPP_STATUS_OK_CONFLICTING) {
         const QString why = sent ? cupsError() : writeError;
         cupsCancelJob2(CUPS_HTTP_DEFAULT, name.constData(), job, 0);
-        throw KogError(QStringLiteral("Cannot send the job to the print queue \"%1\": %2")
+        throw KogError(UserText("ส่งงานพิมพ์ไปยังคิว \"%1\" ไม่สำเร็จ: %2", "Cannot send the job to the print queue \"%1\": %2")
                            .arg(queue, why));
     }
 }
@@ -67,7 +69,7 @@ std::unique_ptr<CupsOutput> CupsOutput::openQueue(const QString& queue)
 {
     if (!isValidQueueName(queue))
         throw KogError(
-            QStringLiteral("\"%1\" is neither a path nor a print queue name").arg(queue));
+            UserText("\"%1\" ไม่ใช่ทั้งชื่อแฟ้มและชื่อคิวพิมพ์", "\"%1\" is neither a path nor a print queue name").arg(queue));
 #ifdef KOG_HAVE_CUPS
     const QByteArray name = queue.toUtf8();
     cupsSetPasswordCB2(noPassword, nullptr);
@@ -79,26 +81,26 @@ std::unique_ptr<CupsOutput> CupsOutput::openQueue(const QString& queue)
         return true;
     });
     if (!found)
-        throw KogError(QStringLiteral("The print queue \"%1\" is not available: %2")
+        throw KogError(UserText("คิวพิมพ์ \"%1\" ใช้งานไม่ได้: %2", "The print queue \"%1\" is not available: %2")
                            .arg(queue, cupsError()));
     return std::unique_ptr<CupsOutput>(new CupsOutput(queue));
 #else
     throw KogError(
-        QStringLiteral("Cannot print to the queue \"%1\": this build has no CUPS support").arg(queue));
+        UserText("พิมพ์ไปยังคิว \"%1\" ไม่ได้: โปรแกรมชุดนี้ไม่รองรับ CUPS", "Cannot print to the queue \"%1\": this build has no CUPS support").arg(queue));
 #endif
 }
 
 void CupsOutput::write(const QByteArray& bytes)
 {
     if (!m_open)
-        throw KogError(QStringLiteral("The output \"%1\" is closed").arg(m_queue));
+        throw KogError(closedMessage(m_queue));
     m_data.append(bytes);
 }
 
 void CupsOutput::flush()
 {
     if (!m_open)
-        throw KogError(QStringLiteral("The output \"%1\" is closed").arg(m_queue));
+        throw KogError(closedMessage(m_queue));
 }
 
 void CupsOutput::close()

@@ -1,6 +1,7 @@
 #include "platform/output/FileOutput.h"
 #include "platform/KogError.h"
 #include "platform/output/OutputRetry.h"
+#include "platform/text/UserText.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,10 +32,21 @@ bool isDevice(const struct stat& st)
     return S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode);
 }
 
-[[noreturn]] void refuseLink(const QString& path, const QString& target, const char* what)
+enum class LinkEnd { NoDevice, Missing };
+
+[[noreturn]] void refuseLink(const QString& path, const QString& target, LinkEnd end)
 {
-    throw KogError(QStringLiteral("The output \"%1\" is a link to \"%2\", %3; a link is followed only to a "
-                                  "device.").arg(path, target, QLatin1String(what)));
+    const QString what = end == LinkEnd::NoDevice ? UserText("ซึ่งไม่ใช่อุปกรณ์", "which is not a device")
+                                                  : UserText("ซึ่งไม่มีอยู่", "which does not exist");
+    throw KogError(UserText("ช่องพิมพ์ \"%1\" เป็นลิงก์ไปยัง \"%2\" %3 ลิงก์ใช้ได้เฉพาะไปยังอุปกรณ์เท่านั้น",
+                            "The output \"%1\" is a link to \"%2\", %3; a link is followed only to a device.")
+                       .arg(path, target, what));
+}
+
+// What an open descriptor is, by its name in the process's table.
+QString openedTarget(int fd)
+{
+    return QFileInfo(QString("/proc/self/fd/%1").arg(fd)).symLinkTarget();
 }
 
 // How a path is opened, decided afresh at every attempt.
@@ -56,12 +68,14 @@ OpenMode openMode(const QString& path, const QByteArray& encoded)
     struct stat st {};
     const bool exists = ::lstat(encoded.constData(), &st) == 0;
     if (exists && S_ISLNK(st.st_mode)) {
+        // The target is read once, and that is what is looked at and named.
         const QString target = QFileInfo(path).symLinkTarget();
-        if (::stat(encoded.constData(), &st) == 0) {
+        const QByteArray checked = QFile::encodeName(target);
+        if (::stat(checked.constData(), &st) == 0) {
             if (!isDevice(st))
-                refuseLink(path, target, "which is not a device");
+                refuseLink(path, target, LinkEnd::NoDevice);
         } else if (!QDir::cleanPath(target).startsWith(QLatin1String("/dev/"))) {
-            refuseLink(path, target, "which does not exist");
+            refuseLink(path, target, LinkEnd::Missing);
         }
         // A link to a device not plugged in yet is missing like the device.
         return {common | O_WRONLY | O_NONBLOCK, true};
@@ -84,13 +98,20 @@ void keepOrEmpty(int fd, const QString& path, const QByteArray& replaceable)
     QByteArray head(replaceable.size(), '\0');
     const ssize_t n = replaceable.isEmpty() ? 0 : ::pread(fd, head.data(), static_cast<size_t>(head.size()), 0);
     if (replaceable.isEmpty() || n != head.size() || head != replaceable)
-        throw KogError(QStringLiteral("The file \"%1\" holds other data than this output writes; it is not "
-                                      "replaced.").arg(path));
+        throw KogError(UserText("แฟ้ม \"%1\" มีข้อมูลอื่นที่ไม่ใช่สิ่งที่ช่องพิมพ์นี้เขียน จึงไม่เขียนทับ",
+                                "The file \"%1\" holds other data than this output writes; it is not replaced.")
+                           .arg(path));
     if (::ftruncate(fd, 0) != 0)
-        throw KogError(QStringLiteral("Cannot empty the output \"%1\": %2").arg(path, errorText(errno)));
+        throw KogError(UserText("ล้างช่องพิมพ์ \"%1\" ไม่ได้: %2", "Cannot empty the output \"%1\": %2")
+                           .arg(path, errorText(errno)));
 }
 
 } // namespace
+
+QString closedMessage(const QString& name)
+{
+    return UserText("ช่องพิมพ์ \"%1\" ปิดอยู่", "The output \"%1\" is closed").arg(name);
+}
 
 FileOutput::FileOutput(int fd, bool ownsFd, QString name)
     : m_fd(fd), m_ownsFd(ownsFd), m_name(std::move(name))
@@ -126,9 +147,10 @@ std::unique_ptr<FileOutput> FileOutput::openPath(const QString& path, const QByt
         if (fd >= 0) {
             struct stat st {};
             if (mode.viaLink && (::fstat(fd, &st) != 0 || !isDevice(st))) {
-                // The link was changed after it was looked at.
+                // The link was changed after it was looked at: named as what was opened.
+                const QString opened = openedTarget(fd);
                 ::close(fd);
-                refuseLink(path, QFileInfo(path).symLinkTarget(), "which is not a device");
+                refuseLink(path, opened, LinkEnd::NoDevice);
             }
             if (flags & O_NONBLOCK)
                 ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -136,12 +158,13 @@ std::unique_ptr<FileOutput> FileOutput::openPath(const QString& path, const QByt
         }
         lastError = errno;
         if (!isTransient(lastError))
-            throw KogError(QStringLiteral("Cannot open the output \"%1\": %2")
+            throw KogError(UserText("เปิดช่องพิมพ์ \"%1\" ไม่ได้: %2", "Cannot open the output \"%1\": %2")
                                .arg(path, errorText(lastError)));
         return false;
     });
     if (!opened)
-        throw KogError(QStringLiteral("The output \"%1\" is busy or not present: %2")
+        throw KogError(UserText("เครื่องพิมพ์ \"%1\" ไม่ว่าง หรือไม่ได้ต่ออยู่: %2",
+                                "The output \"%1\" is busy or not present: %2")
                            .arg(path, errorText(lastError)));
     auto out = std::unique_ptr<FileOutput>(new FileOutput(fd, true, path));
     keepOrEmpty(fd, path, replaceable);
@@ -151,7 +174,7 @@ std::unique_ptr<FileOutput> FileOutput::openPath(const QString& path, const QByt
 void FileOutput::write(const QByteArray& bytes)
 {
     if (m_fd < 0)
-        throw KogError(QStringLiteral("The output \"%1\" is closed").arg(m_name));
+        throw KogError(closedMessage(m_name));
     const char* p = bytes.constData();
     qsizetype left = bytes.size();
     while (left > 0) {
@@ -159,7 +182,7 @@ void FileOutput::write(const QByteArray& bytes)
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            throw KogError(QStringLiteral("Cannot write to the output \"%1\": %2")
+            throw KogError(UserText("เขียนไปยังช่องพิมพ์ \"%1\" ไม่ได้: %2", "Cannot write to the output \"%1\": %2")
                                .arg(m_name, errorText(errno)));
         }
         p += n;
@@ -170,7 +193,7 @@ void FileOutput::write(const QByteArray& bytes)
 void FileOutput::flush()
 {
     if (m_fd < 0)
-        throw KogError(QStringLiteral("The output \"%1\" is closed").arg(m_name));
+        throw KogError(closedMessage(m_name));
 }
 
 void FileOutput::close()
@@ -180,7 +203,7 @@ void FileOutput::close()
     const int fd = m_fd;
     m_fd = -1;
     if (m_ownsFd && ::close(fd) != 0 && errno != EINTR)
-        throw KogError(QStringLiteral("Cannot close the output \"%1\": %2")
+        throw KogError(UserText("ปิดช่องพิมพ์ \"%1\" ไม่สำเร็จ: %2", "Cannot close the output \"%1\": %2")
                            .arg(m_name, errorText(errno)));
 }
 

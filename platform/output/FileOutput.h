@@ -26,3 +26,6 @@ private:
     bool m_ownsFd;
     QString m_name;
 };
+
+// The refusal of a write to an output that is closed, naming it.
+QString closedMessage(const QString& name);

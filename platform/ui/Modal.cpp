@@ -1,4 +1,5 @@
 #include "platform/ui/Modal.h"
+#include "platform/text/UserText.h"
 #include "platform/ui/BusyCursor.h"
 
 #include <QApplication>
@@ -110,13 +111,28 @@ private:
     QPointer<QWidget> m_control;
 };
 
+// A box's button in the user's language, with its key.
+QString ButtonText(int button)
+{
+    switch (button) {
+    case mbYes: return UserText("&ใช่", "&Yes");
+    case mbNo: return UserText("ไ&ม่ใช่", "&No");
+    case mbOK: return QStringLiteral("&OK"); // read alike in both languages
+    case mbCancel: return UserText("&ยกเลิก", "&Cancel");
+    case mbAbort: return UserText("&ยุติ", "&Abort");
+    case mbRetry: return UserText("&ลองใหม่", "&Retry");
+    case mbIgnore: return UserText("&ข้าม", "&Ignore");
+    default: return QString();
+    }
+}
+
 int showBox(const ModalRequest& req)
 {
     QMessageBox box(qtIcon(req.icon), req.caption.isEmpty() ? QApplication::applicationName() : req.caption,
                     req.text);
     for (const ButtonMap& b : kButtons)
         if (req.buttons & b.ours)
-            box.addButton(b.qt);
+            box.addButton(b.qt)->setText(ButtonText(b.ours));
     if (req.background.isValid()) {
         box.setStyleSheet(QString("QMessageBox { background-color: %1; } QLabel { color: %2; }")
                               .arg(req.background.name(),
@@ -197,6 +213,8 @@ bool InputQuery(const QString& caption, const QString& prompt, QString& value)
     dialog.setWindowTitle(caption);
     dialog.setLabelText(prompt);
     dialog.setTextValue(value);
+    dialog.setOkButtonText(ButtonText(mbOK));
+    dialog.setCancelButtonText(ButtonText(mbCancel));
     // A window manager cuts a title wider than its window; the question is in the title.
     dialog.setMinimumWidth(std::min(640, dialog.fontMetrics().horizontalAdvance(caption) + 160));
     const FocusReturn focusBack(&dialog);

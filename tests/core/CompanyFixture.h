@@ -16,7 +16,7 @@ inline void PrintTo(const QString& s, std::ostream* os)
 
 // The configuration database with its demo rows, an empty company database
 // DEMO, and fresh global data modules on them: DM on DEMO, DmConfig on
-// KOG_CONFIG with user 7 in menu 42. Everything goes at the end.
+// KOG_CONFIG with user 7 in menu 42, who reads Thai. Everything goes at the end.
 class CompanyFixture {
 public:
     CompanyFixture() : dbs(false)
@@ -24,6 +24,7 @@ public:
         DmConfig = new TDMConfig();
         DmConfig->UserId = 7;
         DmConfig->MenuId = 42;
+        DmConfig->ThaiLanguage = true;
         DM = new TDM();
         DM->DMdata->BeforeConnect = [this](TDatabase& db) { db.Params = dbs.server.paramsFor("DEMO"); };
     }

@@ -15,7 +15,11 @@ namespace {
 
 class LoginContext : public ::testing::Test {
 protected:
-    void SetUp() override { DmConfig = new TDMConfig(); }
+    void SetUp() override
+    {
+        DmConfig = new TDMConfig();
+        DmConfig->ThaiLanguage = true;
+    }
     void TearDown() override
     {
         delete DM;

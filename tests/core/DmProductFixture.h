@@ -26,6 +26,7 @@ protected:
     {
         Schema::RegisterProcedures();
         DmConfig = new TDMConfig;
+        DmConfig->ThaiLanguage = true;
         DmConfig->UserId = 5;
         DmConfig->Pos1_PriceType = 1;
         DM = new TDM;

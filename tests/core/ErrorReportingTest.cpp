@@ -4,6 +4,7 @@
 #include "core/U_ErrorHint.h"
 #include "platform/KogError.h"
 #include "platform/net/Workstation.h"
+#include "platform/text/UserText.h"
 #include "platform/ui/ExceptionGuard.h"
 
 #include <QPlainTextEdit>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include "platform/text/UserText.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -152,15 +155,24 @@ TEST(ErrorHintTable, RealEngineTexts)
     db->Close();
 }
 
+TEST(ShowErrorDialog, SpeaksTheUsersLanguage)
+{
+    for (const bool thai : {true, false}) {
+        SetUserLanguage([thai] { return thai; });
+        TFrShowError dialog;
+        EXPECT_EQ(dialog.windowTitle(), thai ? QString::fromUtf8("ข้อความแจ้งข้อผิดพลาด") : "Windows Error Message");
+        EXPECT_EQ(dialog.BOk->text(), thai ? QString::fromUtf8("ส่งรายงาน") : "Send Error");
+        EXPECT_EQ(dialog.BCancel->text(), thai ? QString::fromUtf8("ไม่ส่ง") : "Don't Send");
+    }
+    SetUserLanguage({});
+}
+
 TEST(ShowErrorDialog, ClosesItselfAtTheNinthTick)
 {
     TFrShowError dialog;
-    EXPECT_EQ(dialog.windowTitle(), "Windows Error Message");
     EXPECT_EQ(dialog.size(), QSize(344, 101));
     EXPECT_TRUE(dialog.Timer1->isActive());
     EXPECT_EQ(dialog.Timer1->interval(), 1000);
-    EXPECT_EQ(dialog.BOk->text(), "Send Error");
-    EXPECT_EQ(dialog.BCancel->text(), "Don't Send");
     EXPECT_TRUE(dialog.BOk->font().bold());
 
     dialog.ErrorText = "hint\rMESSAGE\r";

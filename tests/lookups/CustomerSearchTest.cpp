@@ -192,7 +192,7 @@ TEST_F(CustomerSearchTest, ShowingResetsTheSortOffersTheLastNameAndSpeaksEnglish
         EXPECT_EQ(dlg.Label2->text(), "Customer");
         EXPECT_EQ(dlg.FaGetSalesman1->Label1->text(), "SalesPerson");
         EXPECT_EQ(dlg.FaSelectCustomerAttr1->DgSelectCusAttr->horizontalHeaderItem(1)->text(), "From Code");
-        EXPECT_EQ(dlg.ListData->Columns[5].Title, QString::fromUtf8("โทรศัพท์"));
+        EXPECT_EQ(dlg.ListData->Columns[5].Title, "Telephone");
         QTest::keyClick(dlg.CustomerName, Qt::Key_Return); // Enter outside the list searches
         EXPECT_EQ(listed(dlg), QStringList{"C001"});
         dlg.ListDataTitleClick(dlg.ListData->ColumnField(1));

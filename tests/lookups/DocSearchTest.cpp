@@ -101,7 +101,8 @@ TEST_F(DocSearch, ChoosingABillHandsBackItsNumberAndACancelledBillIsRefused)
 
     ModalRecorder rec;
     QTest::keyClick(dlg.DgSearch, Qt::Key_Return);
-    EXPECT_EQ(rec.texts(), (QStringList{"Document Was Deleted", QString::fromUtf8("สาเหตุยกเลิก : ลูกค้าเปลี่ยนใจ")}));
+    EXPECT_EQ(rec.texts(),
+              (QStringList{"Document Was Deleted", QString::fromUtf8("Reason for the cancellation: ลูกค้าเปลี่ยนใจ")}));
     EXPECT_TRUE(dlg.isVisible());
 
     QTest::keyClick(dlg.DgSearch, Qt::Key_Down);

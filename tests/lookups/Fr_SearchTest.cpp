@@ -99,7 +99,7 @@ TEST_F(FrSearchTest, KeysSearchChooseAndRefuseACancelledBillWithItsReason)
 
     ModalRecorder rec;
     QTest::keyClick(dlg.DgSearch, Qt::Key_Return); // B001 is cancelled
-    EXPECT_EQ(rec.texts(), (QStringList{"Document Was Deleted", QString::fromUtf8("สาเหตุยกเลิก : wrong price")}));
+    EXPECT_EQ(rec.texts(), (QStringList{"Document Was Deleted", "Reason for the cancellation: wrong price"}));
     EXPECT_TRUE(dlg.isVisible());
     EXPECT_EQ(dlg.ResultCode, "");
 

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include "platform/text/UserText.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -115,6 +117,7 @@ TEST_F(ByteOutputTest, ExistingFileIsReplacedOnlyWhenEmptyOrAnEarlierStream)
 // created nor touched.
 TEST_F(ByteOutputTest, ALinkIsFollowedOnlyToADevice)
 {
+    SetUserLanguage([] { return false; }); // the refusals read in English here
     const QByteArray reset("\x1B\x40");
     const QString elsewhere = dir.filePath(QStringLiteral("elsewhere"));
     ASSERT_TRUE(QDir().mkpath(elsewhere));
@@ -180,6 +183,7 @@ TEST_F(ByteOutputTest, ALinkIsFollowedOnlyToADevice)
     EXPECT_TRUE(expectError(toAbsent).contains(QStringLiteral("busy or not present")));
     EXPECT_EQ(waits.size(), 2u);
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/dev/kogpos-no-such-printer")));
+    SetUserLanguage({});
 }
 
 // A device that is busy at first (a pipe nobody reads yet) is opened once it frees.

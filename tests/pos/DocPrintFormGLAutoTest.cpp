@@ -87,7 +87,7 @@ TEST_F(VoucherPrint, WithoutItsLayoutNothingIsRenderedOrLogged)
     EXPECT_EQ(v.BExit->toolTip(), "Cancel or don't want to print");
     v.BDisplay->click();
     v.BPrint->click();
-    EXPECT_EQ(rec.texts(), QStringList(2, QString::fromUtf8("ไม่พบฟอร์ม บันทึกบัญชี")));
+    EXPECT_EQ(rec.texts(), QStringList(2, "No accounting voucher layout"));
     EXPECT_EQ(logs(DM->FnPreview) + logs(DM->FnPrint), 0);
     EXPECT_EQ(v.PrintCode, "ARRCPT");
 }

@@ -84,8 +84,9 @@ TEST(FrForm, ShowHidesButtonsAndDisablesRecordActions)
     EXPECT_FALSE(f.form.AcChgCode->isEnabled());
     EXPECT_FALSE(f.form.ChgCode->isVisible());
     EXPECT_EQ(QCoreApplication::applicationName(), "Sale");
-    EXPECT_EQ(f.form.BSave->text(), "Save");
-    EXPECT_EQ(f.form.BSave->toolTip(), "Save Record");
+    // The tool bar in the user's language (no login context here: Thai).
+    EXPECT_EQ(f.form.BSave->text(), QString::fromUtf8("บันทึก"));
+    EXPECT_EQ(f.form.BSave->toolTip(), QString::fromUtf8("บันทึกรายการ"));
 
     // F3 runs the new-record handler again.
     f.form.AcSave->setEnabled(true);

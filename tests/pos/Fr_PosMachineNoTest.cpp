@@ -26,6 +26,7 @@ struct TerminalFormTest : ::testing::Test {
     void SetUp() override
     {
         Schema::RegisterProcedures();
+        DmConfig->ThaiLanguage = false; // the supervisor here reads English
         DmConfig->RightAdd = DmConfig->RightModify = DmConfig->RightDelete = true;
         DmConfig->MsgSave = "Save Data ?";
         DmConfig->MsgDelete = "Delete Data ?";
@@ -201,7 +202,7 @@ TEST_F(TerminalFormTest, TheSearchHandsTheChosenCodeToTheCodeEdit)
     form->Code->setFocus();
     key(Qt::Key_F5);
     ShowActive(form.get());
-    EXPECT_EQ(modal.requests.at(0).caption, QString::fromUtf8("ค้นหา Terminals"));
+    EXPECT_EQ(modal.requests.at(0).caption, QString("Search Terminals"));
     EXPECT_EQ(form->Code->text(), "POS02");
     EXPECT_TRUE(form->Code->hasFocus());
     key(Qt::Key_Tab);

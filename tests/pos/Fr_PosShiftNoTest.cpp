@@ -39,7 +39,6 @@ struct ShiftDialogTest : ::testing::Test {
     {
         Schema::RegisterProcedures();
         TDBDateEdit::Today = [] { return QDate(2026, 3, 1); };
-        DmConfig->ThaiLanguage = false;
         fx.exec("INSERT INTO Config (RunYear, LockPosDate) VALUES (2026, 'N')");
         // Out of order on purpose: the lines follow the face value, highest first.
         fx.exec("INSERT INTO Coin (Id, Description, Fraction) VALUES (1, '20 baht', 20), (2, '1,000 baht', 1000), "
