@@ -259,6 +259,8 @@ public:
     // The bill's card amount equals the slips' total, to the satang.
     bool CardAmountMatchesSlips() const;
     void OpenCardSlips(int RcptDocId);
+    // F10 while the bill cannot be saved yet: the status bar says why.
+    void TellWhySaveIsOff();
     void CalcCardTotals();
 
     // Saving and printing (Fr_POS_Save.cpp)
@@ -359,6 +361,8 @@ private:
     // After a save refused because another terminal changed the bill: says so
     // and shows the bill as stored, or starts over when it is cancelled.
     void ShowStoredBill();
+    // A transfer without its bank code: told, and the cursor in the bank code.
+    void RefuseMissingBank();
     int m_printBillId = 0; // the bill PrintDocument marks when it was printed
     // The saved bill's controls, held by the save until the next bill has
     // closed its data sets (AcNewExecute).

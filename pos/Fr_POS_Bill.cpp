@@ -295,6 +295,9 @@ void TFrPos::FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)
     case Qt::Key_F9:
         GoToPayment();
         break;
+    case Qt::Key_F10:
+        TellWhySaveIsOff();
+        break;
     default:
         break;
     }

@@ -213,6 +213,9 @@ void TFrPos::DgDtKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
     case Qt::Key_F9:
         GoToPayment();
         break;
+    case Qt::Key_F10:
+        TellWhySaveIsOff();
+        break;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown:
     case Qt::Key_End:

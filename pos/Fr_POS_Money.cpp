@@ -2,6 +2,7 @@
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
 #include "platform/text/UserText.h"
+#include "platform/text/FormatFloat.h"
 #include "platform/ui/Modal.h"
 #include "pos/Fr_CreditCardInfo.h"
 #include "pos/Fr_POS.h"
@@ -118,6 +119,27 @@ void TFrPos::ReceiptChange(QObject*)
     // A date the period lock forbids keeps saving off whatever is paid.
     AcSave->setEnabled(out.CoversBill && SaveRightHeld(IsNewBill, DmConfig->RightAdd, DmConfig->RightModify)
                        && BillDateAllowsSave());
+}
+
+void TFrPos::TellWhySaveIsOff()
+{
+    if (AcSave->isEnabled() || !QHd->Active() || QHd->IsEmpty())
+        return;
+    QString why;
+    const PosPaymentOut out = CalcPayment(PaymentFigures());
+    if (!SaveRightHeld(IsNewBill, DmConfig->RightAdd, DmConfig->RightModify))
+        why = UserText("ท่านไม่มีสิทธิ์บันทึกบิลนี้", "You have no right to save this bill");
+    else if (!BillDateAllowsSave())
+        why = UserText("วันที่ของบิลอยู่ในรอบบัญชีที่ปิดแล้ว บันทึกไม่ได้", "The bill's date is in a closed accounting period");
+    else if (out.Short)
+        why = UserText("ยอดรับชำระยังไม่พอกับยอดบิล ขาดอีก %1 (F9 รับชำระ)", "The payment is %1 short of the bill (F9 to pay)")
+                  .arg(FormatFloat(",0.00", -out.Change));
+    else if (!out.CoversBill)
+        why = UserText("เงินทอนเกินเงินสดที่รับ", "The change is more than the cash received");
+    if (why.isEmpty())
+        return;
+    QApplication::beep();
+    SetStatusText(1, why);
 }
 
 void TFrPos::BankAmountExit(QObject*)

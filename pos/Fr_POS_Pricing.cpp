@@ -122,6 +122,7 @@ void TFrPos::WirePricing()
     DgDtEditors["UnitName"].OnExit = [this](QObject* s, bool&) { FrPOS(s); };
     for (TCalcEdit* e : {DiscRate1, DiscRate2, DiscRate3, DiscAmt1, DiscAmt2, DiscAmt3}) {
         e->DisplayFormat = ",0.00";
+        e->EditDecimals = 2; // an amount worked out from a rate shows as the sum does
         e->OnExit = [this](QObject*) { InputsChanged(); };
         e->AllowNegative = false;
     }

@@ -130,14 +130,15 @@ bool TFrPos::CheckComplete()
         ok = false;
     };
     const auto ShowLineError = [&](const QString& Msg) {
-        fail(UserText("สินค้า ", "Product ") + QDt->FieldByName("ProductCode").AsString() + Msg);
+        fail(UserText("สินค้า %1 %2", "Product %1: %2").arg(QDt->FieldByName("ProductCode").AsString().trimmed(), Msg));
     };
     const auto line = [this](const char* f) -> TField& { return QDt->FieldByName(f); };
 
     if (QHd->FieldByName("Customer").AsInteger() <= 0) {
         fail(UserText("ท่านยังไม่ได้ป้อนรหัสลูกค้า", "Enter the customer code"));
     } else if (fieldAmount(*QHd, "BankAmount") > 0 && QHd->FieldByName("CompanyBank").AsInteger() <= 0) {
-        fail(UserText("ท่านยังไม่ได้ป้อนรหัสธนาคารที่รับโอนจากลูกค้า", "Enter the code of the bank the customer transferred to"));
+        RefuseMissingBank();
+        ok = false;
     } else {
         int counted = 0;
         QSet<int> serials;
@@ -154,10 +155,10 @@ bool TFrPos::CheckComplete()
                     continue;
                 }
                 if (line("LotControl").AsString() == "Y" && line("LotNoCode").AsString().trimmed().isEmpty())
-                    ShowLineError(UserText("ไม่ได้ระบุ Lot No.", ": no lot number"));
+                    ShowLineError(UserText("ไม่ได้ระบุ Lot No.", "no lot number"));
                 if (line("UseSerial").AsString() == "Y") {
                     if (line("Serial").AsString().trimmed().isEmpty())
-                        ShowLineError(UserText("ไม่ได้ระบุ Serial No.", ": no serial number"));
+                        ShowLineError(UserText("ไม่ได้ระบุ Serial No.", "no serial number"));
                     else if (const QString p = SerialProblem(line("Product").AsInteger(), line("SerialNo").Value(),
                                                              line("Serial").AsString(),
                                                              line("SerialNo").OldValue(), serials);
@@ -165,7 +166,7 @@ bool TFrPos::CheckComplete()
                         ShowLineError(p);
                 }
                 if (line("ProductUnits").AsInteger() <= 0)
-                    ShowLineError(UserText("ไม่ได้ระบุ หน่วยนับ", ": no unit"));
+                    ShowLineError(UserText("ไม่ได้ระบุ หน่วยนับ", "no unit"));
                 if (PosType == "P" && !warehouses.contains(line("Warehouse").AsInteger())) {
                     if (const QString p = WarehouseProblem(line("Warehouse").Value()); !p.isEmpty())
                         ShowLineError(p);
@@ -173,9 +174,9 @@ bool TFrPos::CheckComplete()
                         warehouses.insert(line("Warehouse").AsInteger());
                 }
                 if (StoredQuantity(fieldAmount(*QDt, "Quantity")) <= 0)
-                    ShowLineError(UserText("ไม่ได้ระบุ จำนวน", ": no quantity"));
+                    ShowLineError(UserText("ไม่ได้ระบุ จำนวน", "no quantity"));
                 if (!AllowZeroPrice && fieldAmount(*QDt, "Price") < 0.001)
-                    ShowLineError(UserText("ไม่อนุญาติให้ขายราคา 0", ": a price of 0 may not be sold"));
+                    ShowLineError(UserText("ไม่อนุญาติให้ขายราคา 0", "a price of 0 may not be sold"));
                 if (!ok)
                     break;
                 ++counted;
@@ -189,6 +190,15 @@ bool TFrPos::CheckComplete()
     if (configText("RequireDepartment") == "Y" && FaGetDepartment1->Department->text().trimmed().isEmpty())
         fail(UserText("ท่านยังไม่ได้ป้อนแผนก", "Enter the department"));
     return ok;
+}
+
+void TFrPos::RefuseMissingBank()
+{
+    Modal::ShowMessage(UserText("ท่านยังไม่ได้ป้อนรหัสธนาคารที่รับโอนจากลูกค้า",
+                                "Enter the code of the bank the customer transferred to"));
+    // The cursor waits where the code goes.
+    if (ShowPage(SheetReceipt, FaGetCompanyBank1->CompanyBank))
+        FaGetCompanyBank1->CompanyBank->setFocus();
 }
 
 void TFrPos::AcSaveExecute(QObject*)
@@ -312,7 +322,7 @@ void TFrPos::SaveBill()
         return;
 
     if (BankAmount->Value() > 0 && FaGetCompanyBank1->CompanyBank->text().trimmed().isEmpty()) {
-        Modal::ShowMessage(UserText("ท่านยังไม่ได้ป้อนรหัสธนาคาร ที่รับโอนจากลูกค้า", "Enter the code of the bank the customer transferred to"));
+        RefuseMissingBank();
         return;
     }
     if (!CardAmountMatchesSlips()) {

@@ -177,8 +177,10 @@ void TFrPos::AddPickedProducts(const QStringList& Codes)
             showLineCode();
             ProductCodeExit(this);
             // In scan mode the entry checks the stock itself and moves on.
+            // A product without a sale unit cannot be sold: refused like any pick.
             if (QDt->GetBookmark() == filled
-                && !(QDt->FieldByName("Product").AsInteger() > 0 && CheckLineStock())) {
+                && !(QDt->FieldByName("Product").AsInteger() > 0 && QDt->FieldByName("ProductUnits").AsInteger() > 0
+                     && CheckLineStock())) {
                 refused << code;
                 QDt->Cancel(); // the line as it was, or no new line
                 showLineCode();

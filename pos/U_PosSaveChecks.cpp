@@ -37,7 +37,7 @@ QString SerialProblem(int Product, const QVariant& SerialNo, const QString& Seri
 
 QString WarehouseProblem(const QVariant& Warehouse)
 {
-    const QString missing = UserText("ไม่ได้ระบุ คลังสินค้า", ": no warehouse");
+    const QString missing = UserText("ไม่ได้ระบุ คลังสินค้า", "no warehouse");
     const int id = idOf(Warehouse);
     if (id <= 0)
         return missing;

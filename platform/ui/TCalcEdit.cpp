@@ -68,7 +68,13 @@ void TCalcEdit::showValue()
     m_loading = true;
     if (hasFocus() && !isReadOnly()) {
         // What the cashier edits must pass the validator: no exponent.
-        setText(NumberText::ShortestText(m_value));
+        QString plain = NumberText::ShortestText(m_value);
+        if (EditDecimals >= 0 && plain.contains(u'.') && plain.size() - plain.indexOf(u'.') - 1 > EditDecimals) {
+            plain = NumberText::FixedText(m_value, 18, EditDecimals);
+            while (plain.contains(u'.') && (plain.endsWith(u'0') || plain.endsWith(u'.')))
+                plain.chop(1);
+        }
+        setText(plain);
     } else {
         // Shown values are refreshed far more often than they change: the same
         // value is not formatted again, and the same text is not laid out again.

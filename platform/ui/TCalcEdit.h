@@ -23,6 +23,9 @@ public:
     explicit TCalcEdit(QWidget* parent = nullptr);
 
     QString DisplayFormat = ",0.00";
+    // Decimals of the plain text while typed in (-1: every one the value
+    // has): a money figure shows as much as the cashier can pay.
+    int EditDecimals = -1;
 
     TFieldLink Link;
     void SetDataSource(TDataSet* ds) { Link.SetDataSource(ds); }

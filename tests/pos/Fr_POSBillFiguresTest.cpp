@@ -122,7 +122,7 @@ TEST_F(BillFigures, VatOfInclusiveBillsIsRoundedOnlyWhereAllLinesAreTaxable)
 // checked, priced and stored: one that rounds to 0 is refused like 0.
 TEST_F(BillFigures, TypedQuantitiesAreTakenAtFourDecimals)
 {
-    const QString noQuantity = th("สินค้า P001ไม่ได้ระบุ จำนวน");
+    const QString noQuantity = th("สินค้า P001 ไม่ได้ระบุ จำนวน");
     struct Case {
         const char* code;
         const char* typed;

@@ -301,25 +301,25 @@ TEST_F(Save, ChecksRefuseTheBillAndWriteNothing)
              line(1, "ProductUnits", 0)(t);
              line(2, "Quantity", 0)(t);
          },
-         {th("สินค้า P001ไม่ได้ระบุ Lot No."), th("สินค้า P001ไม่ได้ระบุ หน่วยนับ")}},
-        {"serial product without its serial", {{}}, line(1, "UseSerial", "Y"), {th("สินค้า P001ไม่ได้ระบุ Serial No.")}},
+         {th("สินค้า P001 ไม่ได้ระบุ Lot No."), th("สินค้า P001 ไม่ได้ระบุ หน่วยนับ")}},
+        {"serial product without its serial", {{}}, line(1, "UseSerial", "Y"), {th("สินค้า P001 ไม่ได้ระบุ Serial No.")}},
         {"serial that is no serial of the product",
          {{}},
          [&](Save& t) {
              line(1, "UseSerial", "Y")(t);
              line(1, "Serial", "X-1")(t);
          },
-         {th("สินค้า P001ไม่พบ Serial X-1")}},
+         {th("สินค้า P001 ไม่พบ Serial X-1")}},
         {"goods line without a warehouse", {{1, "P001", 1, 1, 10, 0}}, nullptr,
-         {th("สินค้า P001ไม่ได้ระบุ คลังสินค้า")}},
+         {th("สินค้า P001 ไม่ได้ระบุ คลังสินค้า")}},
         {"goods line whose warehouse is gone", {{1, "P001", 1, 1, 10, 99}}, nullptr,
-         {th("สินค้า P001ไม่ได้ระบุ คลังสินค้า")}},
+         {th("สินค้า P001 ไม่ได้ระบุ คลังสินค้า")}},
         {"quantity 0.5 passes", {{1, "P001", 1, 0.5, 10}}, nullptr, {}},
-        {"quantity 0", {{}}, line(1, "Quantity", 0.0), {th("สินค้า P001ไม่ได้ระบุ จำนวน")}},
+        {"quantity 0", {{}}, line(1, "Quantity", 0.0), {th("สินค้า P001 ไม่ได้ระบุ จำนวน")}},
         // a second line, so that the bill's total stays paid
-        {"negative quantity", {{}, {}}, line(2, "Quantity", -1.0), {th("สินค้า P001ไม่ได้ระบุ จำนวน")}},
+        {"negative quantity", {{}, {}}, line(2, "Quantity", -1.0), {th("สินค้า P001 ไม่ได้ระบุ จำนวน")}},
         {"price 0.0009 without zero prices", {{}}, line(1, "Price", 0.0009),
-         {th("สินค้า P001ไม่อนุญาติให้ขายราคา 0")}},
+         {th("สินค้า P001 ไม่อนุญาติให้ขายราคา 0")}},
         {"price 0.001 without zero prices", {{}}, line(1, "Price", 0.001), {}},
         {"price 0 where zero prices are allowed", {{}},
          [&](Save& t) {
@@ -340,7 +340,7 @@ TEST_F(Save, ChecksRefuseTheBillAndWriteNothing)
              t.f->QHd->FieldByName("Cash").setAsFloat(0);
              t.f->QHd->FieldByName("BankAmount").setAsFloat(10);
          },
-         {th("ท่านยังไม่ได้ป้อนรหัสธนาคาร ที่รับโอนจากลูกค้า")}},
+         {th("ท่านยังไม่ได้ป้อนรหัสธนาคารที่รับโอนจากลูกค้า")}},
         {"transfer with a code that names no bank", {{}},
          [](Save& t) {
              t.f->QHd->FieldByName("Cash").setAsFloat(0);
@@ -373,6 +373,8 @@ TEST_F(Save, ChecksRefuseTheBillAndWriteNothing)
                 shown << r.text;
         EXPECT_EQ(shown, c.messages);
         EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd"), bills + (c.messages.isEmpty() ? 1 : 0));
+        if (QString(c.what).startsWith("transfer"))
+            EXPECT_EQ(QApplication::focusWidget(), f->FaGetCompanyBank1->CompanyBank) << "the cursor waits for the code";
         if (!c.messages.isEmpty()) {
             EXPECT_FALSE(fx.modal.saw(th("จัดเก็บข้อมูล ?"))) << "refused before the confirmation";
             EXPECT_TRUE(f->QHd->Active()) << "the bill stays on the form";

@@ -53,9 +53,11 @@ struct GridSearch : ::testing::Test {
         // Goods the stock cannot cover: nothing on hand, no negative stock.
         fx.exec(th("INSERT INTO Product (Id, Code, ThaiName, PosName, ProductType, TaxCode, DefaultWh, UseSerial,"
                    " LotControl, Negative, Blocked, PriceIE, PrintFrac) VALUES"
-                   " (16, 'P0105', 'สบู่เหลว', 'สบู่เหลว', 'P', 1, 1, 'N', 'N', 'N', 'N', 'I', 'N')"));
+                   " (16, 'P0105', 'สบู่เหลว', 'สบู่เหลว', 'P', 1, 1, 'N', 'N', 'N', 'N', 'I', 'N'),"
+                   " (17, 'P0106', 'ถังบรรจุ', 'ถังบรรจุ', 'P', 1, 1, 'N', 'N', 'Y', 'N', 'I', 'N')"));
+        // P0106 is bought, never sold: it has no sale unit.
         fx.exec(th("INSERT INTO ProductUnits (Id, Product, UnitName, Fraction, SaleFlag, PurcFlag, StockUnitFlag,"
-                   " SmallUnitFlag) VALUES (20, 16, 'ขวด', 1, 'Y', 'Y', 'Y', 'Y')"));
+                   " SmallUnitFlag) VALUES (20, 16, 'ขวด', 1, 'Y', 'Y', 'Y', 'Y'), (31, 17, 'ถัง', 1, 'N', 'Y', 'Y', 'Y')"));
         fx.exec("INSERT INTO ProductPrice (Product, ProductUnits, PriceType, Price) VALUES"
                 " (10, 10, 1, 20), (11, 13, 1, 55), (13, 15, 1, 90), (16, 20, 1, 35)");
         DmConfig->Pos1_PriceType = 1;
@@ -228,6 +230,7 @@ TEST_F(GridSearch, APickRefusedLeavesNoTraceOnTheLineThePickingStartedOn)
         {"blocked, after the accepted pick", {"P010", "P011"}, "P011", "P011", ""},
         {"blocked, before the accepted pick", {"P011", "P010"}, "P011", "P011", ""},
         {"a code typed, then the search", {"P010", "P0105"}, "", "P0105", "P01"},
+        {"no sale unit, before the accepted pick", {"P0106", "P010"}, "", "P0106", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -593,3 +593,34 @@ TEST_F(TillDay, AClickIntoThePaymentOrDiscountPagePutsTheCursorWhereItWasClicked
     QTest::mouseClick(f->DiscAmt2, Qt::LeftButton);
     EXPECT_EQ(QApplication::focusWidget(), f->DiscAmt2);
 }
+
+// What a cashier meets on the way: F10 on a bill that cannot be saved yet
+// says why in the status bar, from the payment page as from the line grid;
+// an end discount worked out from a rate shows as the discounts' sum does.
+TEST_F(TillDay, F10TellsWhyABillCannotBeSavedYetAndADiscountShowsAsItsSum)
+{
+    startBill();
+    type("8851012");
+    type("8850001"); // 107
+    key(Qt::Key_F9);
+    pay(f->CashRcpt, "50");
+    ASSERT_FALSE(f->AcSave->isEnabled());
+    fx.modal.requests.clear();
+    key(Qt::Key_F10);
+    EXPECT_EQ(f->StatusPanels[1]->text(), th("ยอดรับชำระยังไม่พอกับยอดบิล ขาดอีก 57.00 (F9 รับชำระ)"));
+    EXPECT_EQ(fx.modal.texts(), QStringList()) << "nothing saved, nothing asked";
+    key(Qt::Key_F7);
+    f->StatusPanels[1]->clear();
+    ASSERT_TRUE(f->DgDt->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == f->DgDt);
+    key(Qt::Key_F10);
+    EXPECT_EQ(f->StatusPanels[1]->text(), th("ยอดรับชำระยังไม่พอกับยอดบิล ขาดอีก 57.00 (F9 รับชำระ)"));
+
+    // 3.3 % of 107 is 3.531: the amount reads 3.53, as the sum does.
+    key(Qt::Key_F8);
+    QTest::keyClick(f->DiscRate1, Qt::Key_A, Qt::ControlModifier);
+    type("3.3");
+    EXPECT_EQ(QApplication::focusWidget(), f->DiscAmt1);
+    EXPECT_EQ(f->DiscAmt1->text(), "3.53");
+    EXPECT_EQ(f->SumDiscount->text(), "3.53");
+    key(Qt::Key_F3);
+}
