@@ -3,6 +3,7 @@
 #include "platform/ui/EditEvents.h"
 
 #include <QFocusEvent>
+#include <algorithm>
 #include <QRegularExpressionValidator>
 #include <cstring>
 
@@ -158,13 +159,22 @@ void TCalcEdit::focusInEvent(QFocusEvent* e)
 {
     QLineEdit::focusInEvent(e);
     showValue();
-    selectAll();
+    // Back from a box or another window, the cashier goes on typing where the
+    // cursor was; coming to the edit, what is there is selected to be typed over.
+    const bool back = e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason;
+    if (back && m_cursorAway >= 0)
+        setCursorPosition(std::min(m_cursorAway, int(text().size())));
+    else
+        selectAll();
+    m_cursorAway = -1;
     if (IsOwnFocusMove(this, e) && OnEnter)
         OnEnter(this);
 }
 
 void TCalcEdit::focusOutEvent(QFocusEvent* e)
 {
+    const bool away = e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason;
+    m_cursorAway = away && !hasSelectedText() ? cursorPosition() : -1;
     QLineEdit::focusOutEvent(e);
     showValue();
     if (IsOwnFocusMove(this, e) && OnExit)

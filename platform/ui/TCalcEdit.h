@@ -62,6 +62,8 @@ private:
     void typed(const QString& text);
     double m_value = 0;
     bool m_loading = false;
+    // Where the cursor stood when a box or another window took the focus.
+    int m_cursorAway = -1;
     // The figure last formatted for showing, with the value and mask it came from.
     QString m_formatted;
     QString m_formattedMask;

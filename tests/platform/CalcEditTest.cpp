@@ -4,6 +4,7 @@
 #include "platform/ui/TCalcEdit.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QTest>
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
@@ -179,3 +180,22 @@ TEST(CalcEdit, BoundToAFieldShowsTheRecordAndWritesWhatIsTyped)
 }
 
 } // namespace
+
+// Back from a box (a refusal, a question) the cashier goes on typing where
+// the cursor was; coming into the edit, its figure is selected to be typed over.
+TEST(CalcEdit, BackFromABoxTheCursorIsWhereItWas)
+{
+    CalcEditForm f;
+    f.edit->setFocus();
+    QTest::keyClicks(f.edit, "12");
+    QFocusEvent away(QEvent::FocusOut, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(f.edit, &away);
+    QFocusEvent back(QEvent::FocusIn, Qt::ActiveWindowFocusReason);
+    QApplication::sendEvent(f.edit, &back);
+    EXPECT_FALSE(f.edit->hasSelectedText());
+    QTest::keyClicks(f.edit, "3");
+    EXPECT_DOUBLE_EQ(f.edit->Value(), 123);
+    f.other->setFocus();
+    f.edit->setFocus();
+    EXPECT_EQ(f.edit->selectedText(), "123");
+}
