@@ -1,4 +1,5 @@
 #include "pos/Fr_POS.h"
+#include "pos/U_PosStoredBill.h"
 #include "core/Dm_Config.h"
 #include "core/U_DM.h"
 #include "core/U_Utility.h"
@@ -150,7 +151,7 @@ void TFrPos::BuildQueries()
                       "  COALESCE(H.DiscAmt1, 0) + COALESCE(H.DiscAmt2, 0) + COALESCE(H.DiscAmt3, 0) AS DiscountAmt,",
                       "  COALESCE(H.Cash, 0) + COALESCE(H.CardAmount, 0) AS rcptcash",
                       "FROM PosHd H",
-                      "WHERE TRIM(H.PosNo) = TRIM(:GetNo) AND H.PosType = :GetType AND H.DelFlag = 'N'"},
+                      "WHERE TRIM(H.PosNo) = TRIM(:GetNo) AND H.PosType = :GetType AND " + PosStoredBill::Valid("H")},
                      this);
     QHd->Name = "QHd";
     QHd->CachedUpdates = true;

@@ -4,10 +4,16 @@
 
 namespace PosStoredBill {
 
+QString Valid(const QString& Alias)
+{
+    const QString a = Alias.isEmpty() ? QString() : Alias + ".";
+    return QString("COALESCE(%1DelFlag, 'N') <> 'Y'").arg(a);
+}
+
 QString Writable(TPosted Posted, const QString& Alias)
 {
     const QString a = Alias.isEmpty() ? QString() : Alias + ".";
-    QString condition = QString("COALESCE(%1DelFlag, 'N') <> 'Y'").arg(a);
+    QString condition = Valid(Alias);
     if (Posted == TPosted::Refused)
         condition += QString(" AND COALESCE(%1Posted, 'N') <> 'Y'").arg(a);
     return condition;
@@ -61,7 +67,7 @@ QString ChangedLine(const QString& BillNo, bool Thai)
 bool NumberTaken(const QString& PosType, const QString& PosNo, int ExceptId)
 {
     TQuery q("DMDATA", {"SELECT COUNT(*) FROM PosHd",
-                        "WHERE PosType = :PosType AND TRIM(PosNo) = :PosNo AND DelFlag = 'N' AND Id <> :Id"});
+                        "WHERE PosType = :PosType AND TRIM(PosNo) = :PosNo AND " + Valid() + " AND Id <> :Id"});
     q.Name = "QNumberTaken";
     q.ParamByName("PosType").setAsString(PosType);
     q.ParamByName("PosNo").setAsString(PosNo.trimmed());

@@ -17,6 +17,11 @@ namespace PosStoredBill {
 // layer (TUpdateSQL::VersionField, TQuery::ExecRow), which checks and raises it.
 inline constexpr const char* Version = "ChangeNo";
 
+// The condition on a bill's row that it is valid: not cancelled. DelFlag
+// counts only when it is "Y": an empty flag (older data) is valid, for every
+// reader and writer alike. Alias qualifies the column ("H" gives "H.DelFlag").
+QString Valid(const QString& Alias = QString());
+
 // Whether a writer may write a posted bill: the full tax invoice may.
 enum class TPosted { Refused, Allowed };
 // The condition on a bill's row that a writer may write it: not cancelled and,

@@ -114,6 +114,8 @@ QStringList Apply(TDatabase& db, Kind kind)
                                                 QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression createView(R"(^CREATE\s+VIEW\s+(\w+))", QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression insertInto(R"(^INSERT\s+INTO\s+(\w+))", QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression dropOldIndex(R"(^DROP\s+INDEX\s+IF\s+EXISTS\s+\w+$)",
+                                                 QRegularExpression::CaseInsensitiveOption);
 
     QSet<QString> created;
     for (const QString& raw : TDatabase::SplitScript(DdlText(kind))) {
@@ -148,6 +150,9 @@ QStringList Apply(TDatabase& db, Kind kind)
         } else if (const auto m = createView.match(stmt); m.hasMatch()) {
             if (!db.TableExists(m.captured(1)))
                 db.ExecSQL(db.PrepareDdl(stmt));
+        } else if (dropOldIndex.match(stmt).hasMatch()) {
+            // An index the schema replaced under another name.
+            db.ExecSQL(stmt);
         } else if (const auto m = insertInto.match(stmt); m.hasMatch()) {
             if (created.contains(m.captured(1).toUpper()))
                 db.ExecSQL(db.PrepareDdl(stmt));

@@ -705,7 +705,12 @@ CREATE TABLE PosHd (
 CREATE INDEX IX_PosHd_No_Type ON PosHd (PosNo, PosType)
 /
 -- One valid bill per number and kind; made only where the stored bills allow it.
-CREATE UNIQUE INDEX UX_PosHd_ValidNo ON PosHd (PosType, (TRIM(PosNo))) WHERE DelFlag = 'N' AND TRIM(PosNo) <> ''
+-- A bill is valid unless it is cancelled ("Y"): an empty flag of older data is
+-- valid. The first index of that name counted only "N".
+DROP INDEX IF EXISTS UX_PosHd_ValidNo
+/
+CREATE UNIQUE INDEX UX_PosHd_ValidBillNo ON PosHd (PosType, (TRIM(PosNo)))
+  WHERE COALESCE(DelFlag, 'N') <> 'Y' AND TRIM(PosNo) <> ''
 /
 CREATE INDEX IX_PosHd_TrimNo ON PosHd ((TRIM(PosNo)))
 /

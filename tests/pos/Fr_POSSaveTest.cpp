@@ -863,15 +863,15 @@ TEST_F(Save, AnUnheardAttemptGoesWithTheBillThatLeavesTheForm)
 }
 
 // A drawn number that a valid bill of the kind already holds (typed ahead of
-// the series by hand, brought in from older data) is passed over inside the
-// save: each bill gets the next free number, the numbering ends at the number
+// the series by hand, brought in from older data, with or without its flag)
+// is passed over inside the save: each bill gets the next free number, the numbering ends at the number
 // used, and nothing else is skipped. A cancelled bill's number and another
 // kind's bill do not hold a number of the kind.
 TEST_F(Save, ADrawnNumberAValidBillHoldsIsPassedOver)
 {
     fx.exec("INSERT INTO PosHd (PosNo, PosType, PosDate, PosShiftNo, Customer, Total, DelFlag, Printed) VALUES"
             " ('PP26000004', 'P', '2026-12-14 00:00:00', 1, 1, 1, 'N', 'Y'),"
-            " ('PP26000006', 'P', '2026-12-14 00:00:00', 1, 1, 1, 'N', 'Y'),"
+            " ('PP26000006', 'P', '2026-12-14 00:00:00', 1, 1, 1, NULL, 'Y'),"
             " ('PP26000007', 'P', '2026-12-14 00:00:00', 1, 1, 1, 'Y', 'Y'),"
             " ('PP26000005', 'S', '2026-12-14 00:00:00', 1, 1, 1, 'N', 'Y')");
     const struct {
@@ -894,7 +894,8 @@ TEST_F(Save, ADrawnNumberAValidBillHoldsIsPassedOver)
         EXPECT_EQ(count("SELECT LastNo FROM DocumentNo WHERE Code = 'POS-P'"), e.lastNo);
         EXPECT_TRUE(IsNewBill);
     }
-    TQuery valid("DMDATA", {"SELECT PosNo FROM PosHd WHERE PosType = 'P' AND DelFlag = 'N' ORDER BY PosNo"});
+    TQuery valid("DMDATA", {"SELECT PosNo FROM PosHd WHERE PosType = 'P' AND COALESCE(DelFlag, 'N') <> 'Y'"
+                            " ORDER BY PosNo"});
     valid.Open();
     QStringList numbers;
     for (valid.First(); !valid.Eof(); valid.Next())
@@ -902,6 +903,12 @@ TEST_F(Save, ADrawnNumberAValidBillHoldsIsPassedOver)
     EXPECT_EQ(numbers, (QStringList{"PP26000001", "PP26000003", "PP26000004", "PP26000005", "PP26000006",
                                     "PP26000007", "PP26000008"}))
         << "no gap but the numbers held";
+    // A bill of older data without its flag is a valid bill like any: the
+    // sale form opens it.
+    SaleFixture::enterBillNo(*f, "PP26000006");
+    EXPECT_FALSE(IsNewBill);
+    EXPECT_EQ(f->QHd->FieldByName("Id").AsInteger(),
+              fx.value("SELECT Id FROM PosHd WHERE PosNo = 'PP26000006'").toInt());
 }
 
 // A receipt output naming a file that holds no receipt of ours, or a link to a

@@ -422,7 +422,7 @@ TEST_F(TwoTerminals, TwoTerminalsTypingOneNumberAtOnceWithoutTheIndexStoreItOnce
 {
     fx.exec("UPDATE DocumentNo SET AutoRun = 'N' WHERE Code = 'POS-P'");
     DM->DMdata->Open();
-    DM->DMdata->ExecSQL("DROP INDEX UX_PosHd_ValidNo");
+    DM->DMdata->ExecSQL("DROP INDEX UX_PosHd_ValidBillNo");
     const QString no = "PP26000060";
     Terminal first = other({"new-held", no, "FIRST"});
     Terminal second = other({"new", no, "SECOND"});

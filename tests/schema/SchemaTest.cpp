@@ -105,6 +105,26 @@ TEST_F(SchemaTest, OneValidBillHoldsANumberOfItsKind)
     EXPECT_EQ(scalar("CO", "SELECT MIN(ChangeNo) + MAX(ChangeNo) FROM PosHd"), 0) << "a new bill counts no change";
 }
 
+// The first number index counted only bills flagged "N": an upgrade replaces
+// it by one under which a bill without its flag (older data) is valid too.
+TEST_F(SchemaTest, AnUpgradeReplacesTheNumberIndexThatLeftBillsWithoutAFlagOut)
+{
+    auto co = fresh("CO", Schema::Kind::Company);
+    co->ExecSQL("DROP INDEX UX_PosHd_ValidBillNo");
+    co->ExecSQL("CREATE UNIQUE INDEX UX_PosHd_ValidNo ON PosHd (PosType, (TRIM(PosNo)))"
+                " WHERE DelFlag = 'N' AND TRIM(PosNo) <> ''");
+    co->ExecSQL("INSERT INTO PosHd (PosNo, PosType, DelFlag) VALUES ('PP1', 'P', NULL)");
+    EXPECT_NO_THROW(co->ExecSQL("INSERT INTO PosHd (PosNo, PosType, DelFlag) VALUES ('PP1', 'P', 'N')"))
+        << "the old index lets a second valid bill have the number";
+    co->ExecSQL("DELETE FROM PosHd WHERE DelFlag = 'N'");
+    EXPECT_EQ(Schema::Apply(*co, Schema::Kind::Company), QStringList());
+    EXPECT_THROW(co->ExecSQL("INSERT INTO PosHd (PosNo, PosType, DelFlag) VALUES ('PP1', 'P', 'N')"), KogError);
+    EXPECT_NO_THROW(co->ExecSQL("INSERT INTO PosHd (PosNo, PosType, DelFlag) VALUES ('PP1', 'P', 'Y')"))
+        << "a cancelled bill holds no number";
+    EXPECT_NO_THROW(co->ExecSQL("CREATE UNIQUE INDEX UX_PosHd_ValidNo ON PosHd (PosType, PosNo, Id)"))
+        << "the old index is gone";
+}
+
 // An older database: the change count is added (0 for the stored bills), so is
 // the save token (empty for them), and the unique number index is left out
 // while two valid bills share a number.
@@ -112,12 +132,12 @@ TEST_F(SchemaTest, AnUpgradeAddsTheChangeCountAndMakesTheNumberIndexOnlyWhereThe
 {
     QString name;
     auto co = fresh("CO", Schema::Kind::Company, &name);
-    co->ExecSQL("DROP INDEX UX_PosHd_ValidNo");
+    co->ExecSQL("DROP INDEX UX_PosHd_ValidBillNo");
     co->ExecSQL("ALTER TABLE PosHd DROP COLUMN ChangeNo");
     co->ExecSQL("DROP INDEX UX_PosHd_SaveToken");
     co->ExecSQL("ALTER TABLE PosHd DROP COLUMN SaveToken");
     co->ExecSQL("INSERT INTO PosHd (PosNo, PosType, DelFlag) VALUES ('PP1', 'P', 'N'), ('PP1', 'P', 'N')");
-    EXPECT_EQ(Schema::Apply(*co, Schema::Kind::Company), QStringList{"UX_PosHd_ValidNo"});
+    EXPECT_EQ(Schema::Apply(*co, Schema::Kind::Company), QStringList{"UX_PosHd_ValidBillNo"});
     EXPECT_TRUE(co->ColumnExists("PosHd", "ChangeNo"));
     EXPECT_EQ(scalar("CO", "SELECT COUNT(*) FROM PosHd WHERE ChangeNo = 0"), 2);
     EXPECT_TRUE(co->ColumnExists("PosHd", "SaveToken"));

@@ -168,13 +168,13 @@ TEST_F(AdminCommand, UpgradeOfBillsSharingANumberLeavesTheUniqueIndexOut)
     {
         TDatabase db("ADMINCHECK");
         db.Params = server.paramsFor("DEMO");
-        db.ExecSQL("DROP INDEX UX_PosHd_ValidNo");
+        db.ExecSQL("DROP INDEX UX_PosHd_ValidBillNo");
         db.ExecSQL("DROP INDEX UX_PosHd_SaveToken");
         db.ExecSQL("ALTER TABLE PosHd DROP COLUMN SaveToken");
         db.ExecSQL("UPDATE PosHd SET PosNo = 'PP26000001' WHERE PosNo = 'PP26000002'");
     }
     EXPECT_EQ(run({"upgrade", "DEMO"}), 0) << err.toStdString();
-    EXPECT_TRUE(out.contains("Index UX_PosHd_ValidNo was not made: stored rows share its key.")) << out.toStdString();
+    EXPECT_TRUE(out.contains("Index UX_PosHd_ValidBillNo was not made: stored rows share its key.")) << out.toStdString();
     EXPECT_TRUE(out.contains("DEMO is up to date.")) << out.toStdString();
     TDatabase db("ADMINCHECK");
     db.Params = server.paramsFor("DEMO");
