@@ -207,6 +207,8 @@ TEST_F(HeaderSave, DrawnNumbersTakenAlreadyArePassedOverForTheNextFree)
 
 TEST_F(HeaderSave, GivenNumberSharedWithAnotherBillReturnsTheNewHeader)
 {
+    // A cancelled bill keeps its number: a new bill may take it again.
+    f.exec("UPDATE PosHd SET DelFlag = 'Y' WHERE PosNo = 'G1'");
     const int older = f.value("SELECT Id FROM PosHd WHERE PosNo = 'G1'").toInt();
     newHeader();
     const int id = DM->SaveDocumentGivenNo(QHd, "PosNo", "PosNo", "ignored", QDateTime(), "G1");
