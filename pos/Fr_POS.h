@@ -353,6 +353,11 @@ private:
     QString m_pendingToken;
     bool TookStoredAttempt();
     void ReportSaveError(const std::exception& e, bool InDoubt);
+    // What failed once the bill was stored: the cashier is told it is saved.
+    void ReportAfterStored(const QString& BillNo, const std::exception& e);
+    // The next bill after a stored one; a failure is told as after a stored bill.
+    void StartNextBill(const QString& SavedNo);
+    QString m_storedNo; // the stored bill's number once the save reached Stored
     void AfterCommit(const TSavedBill& Bill);
     // The receipt or the documents of the saved bill, still on the form.
     void PrintSavedBill(const TSavedBill& Bill);

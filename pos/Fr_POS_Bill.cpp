@@ -68,9 +68,17 @@ void TFrPos::AcNewExecute(QObject*)
     TLeaveChecksHeld held;
     // A saved bill's controls show it as the cashier finished it until its data sets are closed.
     TControlsHeld savedBill = std::move(m_savedBillControls);
-    // A save attempt left unheard belongs to the bill that leaves the form.
-    m_pendingToken.clear();
     TFrForm::AcNewExecute(this);
+    // The last bill leaves the form first, before anything is asked of the
+    // server: however that goes, no bill stays on the form half gone.
+    QHd->Close();
+    QDt->Close();
+    QCreditcard->Close();
+    // However the last bill ended (saved, given up, a failed save, a card
+    // dialog closed), its slips are not the next bill's.
+    if (FrCreditCardInfo)
+        FrCreditCardInfo->CloseCardSlips();
+    savedBill.Release();
     SetStatusText(1, QString());
     DocCode = "POS-" + PosType;
     DocNoLength = DM->GetDocumentLength(DocCode);
@@ -93,11 +101,6 @@ void TFrPos::AcNewExecute(QObject*)
     // grid and enter the pages: the next bill would start with its warehouse fixed.
     ShowPage(SheetProduct, nullptr);
     DM->QTax->Close();
-    QCreditcard->Close();
-    // However the last bill ended (saved, given up, a failed save, a card
-    // dialog closed), its slips are not the next bill's.
-    if (FrCreditCardInfo)
-        FrCreditCardInfo->CloseCardSlips();
     AcSave->setEnabled(false);
     if (PosType != "P") {
         WhCode->hide();
@@ -108,9 +111,6 @@ void TFrPos::AcNewExecute(QObject*)
     GetDisc->hide();
     for (QLabel* l : {TaxAmt, NoTaxAmt, TaxTotal, AmountProduct})
         l->setText("0.00");
-    QHd->Close();
-    QDt->Close();
-    savedBill.Release();
     FaGetRemark1->Remark->setFocus();
 
     if (!DM->QConfig->Active())
@@ -144,7 +144,6 @@ QString TFrPos::JustifiedBillNo(const QString& typed, bool* tooLong) const
 
 void TFrPos::OpenBill(const QString& BillNo)
 {
-    m_pendingToken.clear();
     DM->QConfig->Close();
     DM->QConfig->Open();
     DM->QTax->Open();
@@ -159,6 +158,9 @@ void TFrPos::OpenBill(const QString& BillNo)
     IsNewBill = QHd->IsEmpty();
     QDt->ParamByName("GetHdId").setAsInteger(IsNewBill ? 0 : QHd->FieldByName("Id").AsInteger());
     QDt->Open();
+    // Only now has the form moved on from the bill of an unheard save attempt:
+    // up to here that bill may still be on the form, to be looked for again.
+    m_pendingToken.clear();
 }
 
 void TFrPos::PosNoExit(QObject*)

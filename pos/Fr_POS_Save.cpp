@@ -208,13 +208,29 @@ void TFrPos::AcSaveExecute(QObject*)
         SaveBill();
     } catch (const KogError& e) {
         // Once the bill is stored, what fails is no failed save.
-        if (m_saveStage == TSaveStage::Stored)
-            throw;
-        const bool inDoubt = m_saveStage == TSaveStage::Committing;
+        if (m_saveStage == TSaveStage::Stored) {
+            ReportAfterStored(m_storedNo, e);
+            return;
+        }
+        // Only an answer that never came leaves the outcome open; a commit the
+        // engine refused (a full disk) was rolled back, and the bill is not stored.
+        const bool inDoubt = m_saveStage == TSaveStage::Committing && e.kind() == KogError::ConnectionLost;
         if (inDoubt)
             m_pendingToken = m_saveToken;
         ReportSaveError(e, inDoubt);
     }
+}
+
+void TFrPos::ReportAfterStored(const QString& BillNo, const std::exception& e)
+{
+    const QString error = ExceptionGuard::Message(e);
+    qWarning() << "after the save of" << BillNo << ":" << error;
+    LogError(error);
+    Modal::MessageDlg(UserText("บันทึกบิลเลขที่ %1 เรียบร้อยแล้ว\rแต่เริ่มบิลใหม่ไม่สำเร็จ กด F3 เพื่อเริ่มบิลใหม่",
+                               "Bill %1 is saved.\rThe next bill could not be started: press F3 to start it.")
+                              .arg(BillNo.trimmed())
+                          + QChar(13) + UserText("รายละเอียด: ", "Detail: ") + error,
+                      MsgIcon::Warning, mbOK);
 }
 
 void TFrPos::ReportSaveError(const std::exception& e, bool InDoubt)
@@ -247,18 +263,25 @@ bool TFrPos::TookStoredAttempt()
     const PosStoredBill::TSavedAttempt stored = PosStoredBill::FindSaveAttempt(ShiftId, m_pendingToken);
     if (stored.Id == 0)
         return false; // not stored (yet): saved anew under the same token, which only one bill can hold
-    m_pendingToken.clear();
     m_saveStage = TSaveStage::Stored;
     const QString no = stored.No.trimmed();
+    m_storedNo = no;
     Modal::MessageDlg(UserText("บิลเลขที่ %1 ถูกบันทึกไว้แล้วจากการกด F10 ครั้งก่อน ระบบไม่ได้บันทึกซ้ำ",
                                "Bill %1 was stored by the previous F10; it was not stored again.")
                           .arg(no),
                       MsgIcon::Information, mbOK);
-    // Printed as it is stored, whatever the form holds since.
+    // Printed as it is stored, whatever the form holds since. The attempt stays
+    // unheard until the stored bill is on the form: should the loading fail,
+    // the bill still on the form is looked for again, never saved anew.
     PosNo->setText(no);
-    PosNoExit(this);
+    try {
+        PosNoExit(this);
+    } catch (const KogError& e) {
+        ReportAfterStored(no, e);
+        return true;
+    }
     if (IsNewBill || !QHd->Active() || QHd->FieldByName("Id").AsInteger() != stored.Id) {
-        AcNewExecute(this);
+        StartNextBill(no);
         return true;
     }
     TSavedBill bill;
@@ -270,7 +293,7 @@ bool TFrPos::TookStoredAttempt()
     } catch (const std::exception& e) {
         ReportAfterSaveError(bill, e);
     }
-    AcNewExecute(this);
+    StartNextBill(no);
     return true;
 }
 
@@ -344,43 +367,66 @@ void TFrPos::SaveBill()
     if (amountRefused() || paymentRefused())
         return;
 
+    // A refusal while an earlier attempt of this bill is unheard may be that
+    // attempt's late commit meeting this one (its number taken, its version
+    // raised, its token held): that attempt is looked for again first, and a
+    // bill found is the bill saved.
+    const auto storedMeanwhile = [this, &held] {
+        if (m_pendingToken.isEmpty())
+            return false;
+        held.Release();
+        m_saveStage = TSaveStage::Committing;
+        if (TookStoredAttempt())
+            return true;
+        m_saveStage = TSaveStage::Writing;
+        return false;
+    };
     TSavedBill bill;
-    try {
-        bill = WriteBill();
-    } catch (const TRowChanged&) {
-        held.Release();
-        ShowStoredBill();
-        return;
-    } catch (const PosStoredBill::TNumberTaken& e) {
-        held.Release();
-        Modal::MessageDlg(e.message(), MsgIcon::Warning, mbOK);
-        return;
-    } catch (const PosStock::TStockShort& e) {
-        // Another terminal's bill took the stock first: nothing was stored.
-        held.Release();
-        Modal::MessageDlg(e.message(), MsgIcon::Warning, mbOK);
-        return;
-    } catch (const KogError& e) {
-        // The unheard attempt's commit landed after the look: its token, reused
-        // by this write, is taken now.
-        if (m_saveStage == TSaveStage::Writing && !m_pendingToken.isEmpty()
-            && e.kind() != KogError::ConnectionLost) {
-            held.Release();
-            m_saveStage = TSaveStage::Committing;
-            if (TookStoredAttempt())
+    for (int attempt = 1;; ++attempt) {
+        try {
+            bill = WriteBill();
+            break;
+        } catch (const TRowChanged&) {
+            if (storedMeanwhile())
                 return;
-            m_saveStage = TSaveStage::Writing;
+            held.Release();
+            ShowStoredBill();
+            return;
+        } catch (const PosStoredBill::TNumberTaken& e) {
+            if (storedMeanwhile())
+                return;
+            held.Release();
+            Modal::MessageDlg(e.message(), MsgIcon::Warning, mbOK);
+            return;
+        } catch (const PosStock::TStockShort& e) {
+            if (storedMeanwhile())
+                return;
+            // Another terminal's bill took the stock first: nothing was stored.
+            held.Release();
+            Modal::MessageDlg(e.message(), MsgIcon::Warning, mbOK);
+            return;
+        } catch (const KogError& e) {
+            if (m_saveStage != TSaveStage::Writing || e.kind() == KogError::ConnectionLost)
+                throw; // given back on the way out
+            if (storedMeanwhile())
+                return;
+            // The unique number of a valid bill, taken meanwhile by a save that
+            // did not take turns for it (a writer outside the program).
+            const QString no = QHd->FieldByName("PosNo").AsString();
+            if (!IsNewBill || no.trimmed().isEmpty() || !PosStoredBill::NumberTaken(PosType, no, 0))
+                throw;
+            if (!DM->DocAutoRun) {
+                held.Release();
+                Modal::MessageDlg(PosStoredBill::NumberTakenMessage(no), MsgIcon::Warning, mbOK);
+                return;
+            }
+            // A drawn number: the next draw passes over it, within this F10.
+            if (attempt >= 3)
+                throw;
         }
-        // The unique number of a valid bill, taken by a save committed meanwhile.
-        const QString no = QHd->FieldByName("PosNo").AsString();
-        if (m_saveStage != TSaveStage::Writing || e.kind() == KogError::ConnectionLost || !IsNewBill
-            || DM->DocAutoRun || !PosStoredBill::NumberTaken(PosType, no, 0))
-            throw; // given back on the way out
-        held.Release();
-        Modal::MessageDlg(PosStoredBill::NumberTakenMessage(no), MsgIcon::Warning, mbOK);
-        return;
     }
     m_saveStage = TSaveStage::Stored;
+    m_storedNo = bill.No;
     m_pendingToken.clear();
 
     // Written: a later save of the same rows updates them.
@@ -396,7 +442,23 @@ void TFrPos::SaveBill()
     }
     // The next bill ends the hold, once the saved bill's data sets are closed.
     m_savedBillControls = std::move(held);
-    AcNewExecute(this);
+    StartNextBill(bill.No);
+}
+
+void TFrPos::StartNextBill(const QString& SavedNo)
+{
+    try {
+        PosSaveStep("next bill");
+        AcNewExecute(this);
+    } catch (const KogError& e) {
+        // The bill is stored: the form lets it go, whatever stopped the next
+        // one (a bill left on the form would be saved again as new), and the
+        // cashier is told it is saved.
+        m_savedBillControls.Release();
+        QHd->Close();
+        QDt->Close();
+        ReportAfterStored(SavedNo, e);
+    }
 }
 
 // Runs with the bill's controls held (AcSaveExecute): the fields it sets on the
@@ -431,7 +493,10 @@ TFrPos::TSavedBill TFrPos::WriteBill()
         // A number a valid bill holds already (typed ahead, brought in) is passed over.
         body.Taken = [this](const QString& no) {
             PosStoredBill::TakeNumberTurn(PosType, no);
-            return PosStoredBill::NumberTaken(PosType, no, 0);
+            if (PosStoredBill::NumberTaken(PosType, no, 0))
+                return true;
+            PosSaveStep("number free");
+            return false;
         };
         body.Write = [&](int id) {
             PosSaveStep("header");

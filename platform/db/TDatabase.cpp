@@ -27,6 +27,19 @@ bool sessionEnded(const QString& engineText)
     static const QRegularExpression code(R"(\((08[0-9A-Z]{3}|57P0[123])\))");
     return code.match(engineText).hasMatch();
 }
+// A connection refused for the time being: the server is not there, not
+// listening yet, starting up or shutting down, or too slow to answer.
+bool unreachable(const QString& engineText)
+{
+    static const QStringList transient = {"Connection refused", "could not connect", "starting up", "shutting down",
+                                          "timeout expired", "timed out", "No route to host", "Network is unreachable",
+                                          "server closed the connection", "Connection reset"};
+    for (const QString& t : transient)
+        if (engineText.contains(t, Qt::CaseInsensitive))
+            return true;
+    return sessionEnded(engineText);
+}
+
 // True when binding b where a is bound changes nothing the engine is given:
 // the same type and value, null alike. Other types are bound again.
 bool sameBinding(const QVariant& a, const QVariant& b)
@@ -140,8 +153,11 @@ void TDatabase::Open()
     engine.configure(m_db, m_target);
     if (!m_db.open()) {
         const QString err = m_db.lastError().text();
+        // A server that is restarting or out of reach is a lost connection:
+        // trying again later connects; a refused login or a missing database is not.
         throw KogError(QString("Cannot connect to database \"%1\": %2")
-                           .arg(m_target.database, engine.scrubError(err, m_target)));
+                           .arg(m_target.database, engine.scrubError(err, m_target)),
+                       unreachable(err) ? KogError::ConnectionLost : KogError::General);
     }
     engine.afterOpen(m_db);
     m_connected = true;

@@ -141,3 +141,17 @@ TEST_F(ConnectionLost, AListBeingReadFailsAsLostAndTheNextListIsReadAnew)
 }
 
 } // namespace
+
+// A server not there yet (restarting, not listening) refuses the connection:
+// that is a lost connection, which trying again mends; a login the server
+// refuses is not.
+TEST_F(ConnectionLost, AServerThatIsNotThereIsALostConnectionAndABadLoginIsNot)
+{
+    TDatabase away("AWAYDB");
+    away.Params = {"SERVER NAME=127.0.0.1:1", "DATABASE NAME=LOST"};
+    EXPECT_EQ(kindOf([&] { away.Open(); }), KogError::ConnectionLost);
+    TDatabase refused("REFUSEDDB");
+    refused.Params = db->Params;
+    refused.Params << "USER NAME=nobody_here";
+    EXPECT_EQ(kindOf([&] { refused.Open(); }), KogError::General);
+}

@@ -807,40 +807,207 @@ TEST_F(Save, AReplyLostAtTheCommitNeverStoresTheBillTwice)
     g_sessionsEndedOn = nullptr;
 }
 
-// The unheard commit shows only after the next F10 has looked for it (the
-// server was still finishing it): the retry writes under the same token, which
-// the stored bill holds by then, and the bill is taken as saved all the same.
-TEST_F(Save, ACommitSeenOnlyAfterTheLookIsStillTakenAsSaved)
+// A writer outside the program takes the drawn number between the look and
+// the write (it takes no turn for it): the unique number index refuses the
+// save, and the same F10 draws again, passing the number over.
+std::unique_ptr<TDatabase> g_outside;
+
+TEST_F(Save, ANumberAnOutsideWriterTookMeanwhileIsPassedOverInTheSameF10)
+{
+    if (!fx.dbs.server.isPostgres())
+        GTEST_SKIP() << "one writer at a time: nobody writes between the look and the write";
+    g_outside = fx.dbs.server.connect("OUTSIDE", "DEMO");
+    newBill({{1, "P001", 1, 2, 10}});
+    PosSaveStepHook = [](const char* step) {
+        static bool done = false;
+        if (QByteArray(step) != "number free" || done)
+            return;
+        done = true;
+        g_outside->ExecSQL("INSERT INTO PosHd (PosNo, PosType, PosDate, PosShiftNo, Customer, Total, DelFlag)"
+                           " VALUES ('PP26000004', 'P', '2026-12-14 00:00:00', 1, 1, 99, 'N')");
+    };
+    fx.modal.requests.clear();
+    save();
+    PosSaveStepHook = nullptr;
+    QStringList told;
+    for (const ModalRequest& r : fx.modal.requests)
+        if (r.kind != ModalRequest::Dialog)
+            told << r.text;
+    EXPECT_EQ(told, QStringList{th("จัดเก็บข้อมูล ?")}) << "nothing to correct";
+    EXPECT_DOUBLE_EQ(fx.value("SELECT Total FROM PosHd WHERE PosNo = 'PP26000005'").toDouble(), 20);
+    EXPECT_DOUBLE_EQ(fx.value("SELECT Total FROM PosHd WHERE PosNo = 'PP26000004'").toDouble(), 99);
+    EXPECT_EQ(count("SELECT LastNo FROM DocumentNo WHERE Code = 'POS-P'"), 5);
+    g_outside.reset();
+}
+
+// A commit the engine refuses (a full disk) has a known outcome: nothing is
+// stored, and the cashier is not told the answer may be lost; the next F10
+// saves the bill as any other.
+TEST_F(Save, ACommitTheEngineRefusesIsNoAnswerLost)
 {
     newBill({{1, "P001", 1, 2, 10}});
-    static QString token;
-    token.clear();
     PosSaveStepHook = [](const char* step) {
-        if (QByteArray(step) != "committed")
+        if (QByteArray(step) == "commit")
+            throw KogError("database or disk is full");
+    };
+    fx.modal.requests.clear();
+    save();
+    PosSaveStepHook = nullptr;
+    ASSERT_FALSE(fx.modal.requests.empty());
+    const QString told = fx.modal.requests.back().text;
+    EXPECT_TRUE(told.startsWith(th("บันทึกบิลไม่สำเร็จ ระบบไม่ได้บันทึกข้อมูลใดของบิลนี้"))) << told.toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd WHERE PosNo = 'PP26000004'"), 0);
+    fx.modal.requests.clear();
+    save();
+    EXPECT_TRUE(fx.modal.saw(th("จัดเก็บข้อมูล ?"))) << "saved as any other bill";
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd WHERE PosNo = 'PP26000004'"), 1);
+}
+
+// The unheard commit shows only after the next F10 has looked for it (the
+// server was still finishing it): whatever the retry's own checks then meet
+// (its token held, its typed number taken, its stored bill's version raised),
+// the attempt is looked for again first and the bill is taken as saved.
+TEST_F(Save, ACommitSeenOnlyAfterTheLookIsStillTakenAsSaved)
+{
+    struct Case {
+        const char* what;
+        const char* no;
+        bool typed;  // the number typed by hand
+        bool stored; // a stored bill changed on the form
+    } const cases[] = {
+        {"a drawn number", "PP26000004", false, false},
+        {"a typed number", "PP26000050", true, false},
+        {"the first case's bill changed", "PP26000004", false, true},
+    };
+    static QString no;
+    static QString token;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        no = c.no;
+        token.clear();
+        fx.exec(QString("UPDATE DocumentNo SET AutoRun = '%1' WHERE Code = 'POS-P'").arg(c.typed ? "N" : "Y"));
+        if (c.stored) {
+            f = fx.show<TFrPos>("P");
+            SaleFixture::enterBillNo(*f, c.no);
+            ASSERT_FALSE(IsNewBill);
+            f->QHd->FieldByName("Remark").setAsString("CHANGED");
+        } else if (c.typed) {
+            f = fx.show<TFrPos>("P");
+            SaleFixture::enterBillNo(*f, c.no);
+            ASSERT_TRUE(IsNewBill);
+            f->QHd->FieldByName("Customer").setAsInteger(1);
+            f->FaGetCustomer1->Customer->setText("C001");
+            setLine({1, "P001", 1, 2, 10});
+            f->QDt->Append();
+            pay(20, 20);
+        } else {
+            newBill({{1, "P001", 1, 2, 10}});
+        }
+        // The commit goes through unseen: its token shows only later.
+        PosSaveStepHook = [](const char* step) {
+            if (QByteArray(step) != "committed")
+                return;
+            TQuery q("DMDATA", {"SELECT SaveToken FROM PosHd WHERE PosNo = :No AND PosType = 'P'"});
+            q.ParamByName("No").setAsString(no);
+            q.Open();
+            token = q.Fields(0).AsString();
+            DM->DMdata->ExecSQL("UPDATE PosHd SET SaveToken = NULL WHERE SaveToken = '" + token + "'");
+            throw KogError("server closed the connection unexpectedly", KogError::ConnectionLost);
+        };
+        save();
+        PosSaveStepHook = nullptr;
+        ASSERT_FALSE(token.isEmpty());
+        const int bills = count("SELECT COUNT(*) FROM PosHd");
+        const int lastNo = count("SELECT LastNo FROM DocumentNo WHERE Code = 'POS-P'");
+
+        fx.modal.requests.clear();
+        fx.modal.reply([&](ModalRequest&) { // the save's question: meanwhile the commit shows
+            fx.exec("UPDATE PosHd SET SaveToken = :P1 WHERE PosNo = :P2 AND PosType = 'P'", {token, no});
+            return int(mrYes);
+        });
+        f->AcSaveExecute(f->AcSave);
+        EXPECT_TRUE(fx.modal.saw(th("บิลเลขที่ %1 ถูกบันทึกไว้แล้วจากการกด F10 ครั้งก่อน ระบบไม่ได้บันทึกซ้ำ").arg(c.no)))
+            << fx.modal.texts().join('\n').toStdString();
+        EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd"), bills);
+        EXPECT_EQ(count(QString("SELECT COUNT(*) FROM PosHd WHERE PosNo = '%1' AND PosType = 'P'").arg(c.no)), 1);
+        EXPECT_EQ(count("SELECT LastNo FROM DocumentNo WHERE Code = 'POS-P'"), lastNo);
+        EXPECT_FALSE(DM->DMdata->InTransaction());
+        EXPECT_FALSE(f->QHd->Active()) << "the form started over";
+    }
+}
+
+// The cut falls after the commit, while the form sets up the next bill: the
+// bill is saved, the cashier is told so under its number, the form has let it
+// go (no second save of it, never "cancelled elsewhere"), and F3 goes on.
+TEST_F(Save, ACutAfterTheCommitLeavesTheBillSavedAndToldSo)
+{
+    g_sessionsEndedOn = &fx.dbs.server;
+    newBill({{1, "P001", 1, 2, 10}});
+    PosSaveStepHook = [](const char* step) {
+        if (QByteArray(step) != "next bill")
             return;
-        TQuery q("DMDATA", {"SELECT SaveToken FROM PosHd WHERE PosNo = 'PP26000004'"});
-        q.Open();
-        token = q.Fields(0).AsString();
-        DM->DMdata->ExecSQL("UPDATE PosHd SET SaveToken = NULL WHERE PosNo = 'PP26000004'");
-        throw KogError("server closed the connection unexpectedly", KogError::ConnectionLost);
+        // On the shared server the sessions end; the embedded engine fails the step itself.
+        if (g_sessionsEndedOn->isPostgres())
+            g_sessionsEndedOn->endOtherSessions();
+        else
+            throw KogError("server closed the connection unexpectedly", KogError::ConnectionLost);
+    };
+    fx.modal.requests.clear();
+    save();
+    PosSaveStepHook = nullptr;
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd WHERE PosNo = 'PP26000004'"), 1);
+    ASSERT_FALSE(fx.modal.requests.empty());
+    const QString told = fx.modal.requests.back().text;
+    EXPECT_TRUE(told.startsWith(th("บันทึกบิลเลขที่ PP26000004 เรียบร้อยแล้ว"))) << told.toStdString();
+    EXPECT_FALSE(f->QHd->Active()) << "the saved bill is no longer on the form";
+    fx.modal.requests.clear();
+    f->AcSaveExecute(f->AcSave); // F10 again: nothing to save
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd WHERE Total = 20"), 1);
+    for (const QString& t : fx.modal.texts())
+        EXPECT_FALSE(t.contains(th("ถูกยกเลิก"))) << t.toStdString();
+    newBill({{1, "P001", 1, 3, 10}}, true);
+    save();
+    EXPECT_DOUBLE_EQ(fx.value("SELECT Total FROM PosHd WHERE PosNo = 'PP26000005'").toDouble(), 30);
+    g_sessionsEndedOn = nullptr;
+}
+
+// Two drops in a row: the reply to the commit is lost, and at the next F10 the
+// connection drops again while the bill found stored is loaded. The attempt
+// stays unheard until the stored bill is on the form: the F10 after finds it
+// again, and the sale is stored once.
+TEST_F(Save, TwoDropsInARowStillStoreTheSaleOnce)
+{
+    if (!fx.dbs.server.isPostgres())
+        GTEST_SKIP() << "the embedded engine has no connection to drop";
+    g_sessionsEndedOn = &fx.dbs.server;
+    newBill({{1, "P001", 1, 2, 10}});
+    PosSaveStepHook = [](const char* step) {
+        if (QByteArray(step) == "committed")
+            throw KogError("server closed the connection unexpectedly", KogError::ConnectionLost);
     };
     save();
     PosSaveStepHook = nullptr;
-    ASSERT_FALSE(token.isEmpty());
-    const int bills = count("SELECT COUNT(*) FROM PosHd");
+    ASSERT_EQ(count("SELECT COUNT(*) FROM PosHd WHERE PosNo = 'PP26000004'"), 1);
+
+    // Found stored; while that is told, the server ends the sessions again.
+    fx.modal.requests.clear();
+    fx.modal.reply([&](ModalRequest&) {
+        fx.dbs.server.endOtherSessions();
+        return int(mrOk);
+    });
+    f->AcSaveExecute(f->AcSave);
+    EXPECT_TRUE(fx.modal.saw(th("บิลเลขที่ PP26000004 ถูกบันทึกไว้แล้วจากการกด F10 ครั้งก่อน ระบบไม่ได้บันทึกซ้ำ")));
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd WHERE Total = 20"), 1);
 
     fx.modal.requests.clear();
-    fx.modal.reply([&](ModalRequest&) { // the save's question: meanwhile the commit shows
-        fx.exec("UPDATE PosHd SET SaveToken = :P1 WHERE PosNo = 'PP26000004'", {token});
-        return int(mrYes);
-    });
+    fx.modal.answer(mrYes);
     f->AcSaveExecute(f->AcSave);
     EXPECT_TRUE(fx.modal.saw(th("บิลเลขที่ PP26000004 ถูกบันทึกไว้แล้วจากการกด F10 ครั้งก่อน ระบบไม่ได้บันทึกซ้ำ")))
         << fx.modal.texts().join('\n').toStdString();
-    EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd"), bills);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd WHERE Total = 20"), 1) << "never stored twice";
     EXPECT_EQ(count("SELECT LastNo FROM DocumentNo WHERE Code = 'POS-P'"), 4);
-    EXPECT_FALSE(DM->DMdata->InTransaction());
     EXPECT_FALSE(f->QHd->Active()) << "the form started over";
+    g_sessionsEndedOn = nullptr;
 }
 
 // A bill held by a form whose attempt was left unheard, then given up for
