@@ -36,7 +36,11 @@ int main(int argc, char** argv)
         });
     }
     try {
-        Settings::get();
+        // A setting mistyped is told, once at every start, and the program goes on.
+        if (const QString unknown = Settings::get().UnknownKeysWarning(); !unknown.isEmpty()) {
+            std::fprintf(stderr, "kogpos: %s\n", unknown.toUtf8().constData());
+            Modal::MessageDlg(unknown, MsgIcon::Warning, mbOK);
+        }
         // Tests of the whole program play their keys through it; off by default.
         KeyScript::StartFromEnvironment();
     } catch (const KogError& e) {

@@ -245,6 +245,11 @@ void TFrPos::ReportSaveError(const std::exception& e, bool InDoubt)
                         "กด F10 อีกครั้ง โปรแกรมจะตรวจสอบก่อน และจะไม่บันทึกบิลนี้ซ้ำ",
                         "The database server's answer to the save was lost: the bill may already be stored.\r"
                         "Press F10 again: the program looks for it first and never stores it twice.");
+    else if (k && k->kind() == KogError::Busy)
+        told = UserText("อีกเครื่องหนึ่งถือข้อมูลที่บิลนี้ต้องใช้ไว้นานเกินไป ระบบไม่ได้บันทึกบิลนี้\r"
+                        "บิลยังอยู่บนหน้าจอ รอสักครู่แล้วกด F10 อีกครั้ง",
+                        "Another terminal has held what this bill needs for too long; the bill was not stored.\r"
+                        "It is still on the screen: wait a moment and press F10 again.");
     else if (k && k->kind() == KogError::ConnectionLost)
         told = UserText("การเชื่อมต่อกับเครื่องแม่ข่ายฐานข้อมูลขาดหาย ระบบไม่ได้บันทึกบิลนี้\r"
                         "บิลยังอยู่บนหน้าจอ กด F10 อีกครั้ง โปรแกรมจะเชื่อมต่อใหม่ให้เอง",

@@ -11,7 +11,8 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     QTextStream err(stderr);
     try {
-        Settings::get();
+        if (const QString unknown = Settings::get().UnknownKeysWarning(); !unknown.isEmpty())
+            err << "kogpos-admin: warning: " << unknown << "\n";
     } catch (const KogError& e) {
         err << "kogpos-admin: " << e.message() << "\n";
         return 1;

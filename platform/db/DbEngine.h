@@ -52,6 +52,9 @@ public:
     // Empty where a write transaction keeps every other writer out from its
     // start (the embedded engine's BEGIN IMMEDIATE).
     virtual QString namedLockStatement() const { return QString(); }
+    // The socket of the session's connection to its server; -1 for an engine
+    // without one (the embedded engine answers from the same process).
+    virtual int socketOf(QSqlDatabase&) const { return -1; }
     // Statements that make the session refuse every change, and that end that
     // again: the embedded engine's query-only mode, a shared server's read-only
     // transaction. Inside the caller's transaction (nested) the end leaves

@@ -1,5 +1,6 @@
 #include "platform/db/PostgresEngine.h"
 #include "platform/KogError.h"
+#include "platform/settings/Settings.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
@@ -43,13 +44,28 @@ void PostgresEngine::configure(QSqlDatabase& db, const DbTarget& t) const
     db.setDatabaseName(master ? QString("postgres") : t.database.toLower());
     db.setUserName(t.user);
     db.setPassword(t.password);
-    db.setConnectOptions("connect_timeout=10");
+    // The terminal's side finds a server gone from the network (no answer to
+    // keepalives, data left unacknowledged) within seconds, not hours.
+    const int wait = Settings::get().dbWaitSeconds;
+    db.setConnectOptions(QString("connect_timeout=10;keepalives=1;keepalives_idle=5;keepalives_interval=2;"
+                                 "keepalives_count=3;tcp_user_timeout=%1")
+                             .arg((wait + 5) * 1000));
 }
 
 void PostgresEngine::afterOpen(QSqlDatabase& db) const
 {
     QSqlQuery q(db);
     q.exec("SET client_min_messages TO WARNING");
+    // No till waits without end for what another session holds, and a session
+    // of ours left idle inside a transaction (a terminal cut off in the middle
+    // of a save) is ended by the server, giving back what it held. The
+    // server's side finds a terminal gone from the network by its keepalives.
+    const Settings& s = Settings::get();
+    q.exec(QString("SET lock_timeout = %1").arg(s.dbWaitSeconds * 1000));
+    q.exec(QString("SET idle_in_transaction_session_timeout = %1").arg(s.dbIdleSeconds * 1000));
+    q.exec("SET tcp_keepalives_idle = 5");
+    q.exec("SET tcp_keepalives_interval = 2");
+    q.exec("SET tcp_keepalives_count = 3");
     // Times travel as UTC instants and are stored as wall-clock times, so the
     // session must keep the terminal's zone, whatever the server's default is.
     const QByteArray zone = QTimeZone::systemTimeZoneId();
@@ -298,6 +314,12 @@ void checkResult(PGconn* conn, PGresult* r)
     throw KogError(text);
 }
 } // namespace
+
+int PostgresEngine::socketOf(QSqlDatabase& db) const
+{
+    PGconn* conn = serverConnection(db);
+    return conn ? PQsocket(conn) : -1;
+}
 
 void PostgresEngine::declareCursor(QSqlDatabase& db, const QString& name, const QString& sql,
                                    const QVariantList& values, bool forAllRows) const

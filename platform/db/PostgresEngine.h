@@ -22,6 +22,7 @@ public:
     // Names hashed to the 32-bit keys of advisory locks: two names of one hash
     // only wait for each other.
     QString namedLockStatement() const override { return "SELECT pg_advisory_xact_lock(hashtext(:LockName))"; }
+    int socketOf(QSqlDatabase& db) const override;
     QStringList readOnlyBegin(bool nested) const override;
     QStringList readOnlyEnd(bool nested) const override;
     bool readOnlyIsTransaction() const override { return true; }

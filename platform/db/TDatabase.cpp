@@ -1,6 +1,7 @@
 #include "platform/db/TDatabase.h"
 #include "platform/KogError.h"
 #include "platform/db/SqlParams.h"
+#include "platform/db/TAnswerWatch.h"
 #include "platform/db/TListConnection.h"
 #include "platform/settings/Settings.h"
 
@@ -10,6 +11,8 @@
 #include <QSqlQuery>
 #include <QUuid>
 #include <QVarLengthArray>
+#include <algorithm>
+#include <chrono>
 #include <cstring>
 
 namespace {
@@ -27,6 +30,13 @@ bool sessionEnded(const QString& engineText)
     static const QRegularExpression code(R"(\((08[0-9A-Z]{3}|57P0[123])\))");
     return code.match(engineText).hasMatch();
 }
+// A wait for what another session holds that ran out (a shared server's lock
+// timeout, 55P03; the embedded engine's busy database).
+bool heldElsewhere(const QString& engineText)
+{
+    return engineText.contains("(55P03)") || engineText.contains("database is locked", Qt::CaseInsensitive);
+}
+
 // A connection refused for the time being: the server is not there, not
 // listening yet, starting up or shutting down, or too slow to answer.
 bool unreachable(const QString& engineText)
@@ -224,7 +234,8 @@ KogError TDatabase::StatementError(const QString& engineText, const QString& sta
     }
     if (FoundLost())
         return LostError(text);
-    return KogError(statement.isEmpty() ? text : text + "\n" + statement);
+    return KogError(statement.isEmpty() ? text : text + "\n" + statement,
+                    heldElsewhere(engineText) ? KogError::Busy : KogError::General);
 }
 
 KogError TDatabase::ListError(const QString& engineText, bool lost) const
@@ -324,7 +335,16 @@ TStatementCache::Lease TDatabase::RunPrepared(const QString& sql, int count,
             for (const auto& [i, v] : changed)
                 s->bindValue(i, v);
         }
-        if (s->exec())
+        bool done = false;
+        {
+            TAnswerWatch watch = WatchAnswer();
+            done = s->exec();
+            if (watch.Fired()) {
+                m_statements.Forget(sql, s);
+                throw NoAnswer();
+            }
+        }
+        if (done)
             return s;
         const QString error = s->lastError().text();
         const bool reused = s.Reused();
@@ -349,7 +369,11 @@ void TDatabase::ExecSQL(const QString& sql)
     if (isSchemaChange(sql))
         SchemaChanged();
     QSqlQuery q(Sql());
-    if (!q.exec(sql))
+    TAnswerWatch watch = WatchAnswer();
+    const bool done = q.exec(sql);
+    if (watch.Fired())
+        throw NoAnswer();
+    if (!done)
         throw StatementError(q.lastError().text());
 }
 
@@ -360,8 +384,30 @@ void TDatabase::ExecTransactionStatement(const QString& sql)
         return;
     }
     QSqlQuery q(Sql());
-    if (!q.exec(sql))
+    TAnswerWatch watch = WatchAnswer();
+    const bool done = q.exec(sql);
+    if (watch.Fired())
+        throw NoAnswer();
+    if (!done)
         throw StatementError(q.lastError().text());
+}
+
+TAnswerWatch TDatabase::WatchAnswer()
+{
+    // Inside a transaction (a save) the wait is short: what another terminal
+    // holds is refused by the server itself before it; outside one, a long
+    // read of a report still has its time.
+    const int wait = Settings::get().dbWaitSeconds;
+    const std::chrono::seconds limit(m_inTransaction ? wait + 5 : std::max(60, wait + 5));
+    return TAnswerWatch(m_connected ? Engine().socketOf(m_db) : -1, limit);
+}
+
+KogError TDatabase::NoAnswer()
+{
+    // The socket is shut: this session is over, the next use connects anew.
+    m_lost = true;
+    m_statements.Clear();
+    return LostError(QString("no answer from the server within %1 seconds").arg(Settings::get().dbWaitSeconds + 5));
 }
 
 void TDatabase::StartTransaction()

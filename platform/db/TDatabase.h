@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/KogError.h"
 #include "platform/db/DbEngine.h"
+#include "platform/db/TAnswerWatch.h"
 #include "platform/db/TStatementCache.h"
 
 #include <QObject>
@@ -116,6 +117,10 @@ private:
     void ExecReadOnlyStatements(const QStringList& statements);
     bool FoundLost();
     KogError LostError(const QString& engineText) const;
+    // The limit on the answer to the statement about to run (TAnswerWatch),
+    // and the error of one whose answer never came.
+    TAnswerWatch WatchAnswer();
+    KogError NoAnswer();
     TStatementCache::Lease Statement(const QString& sql);
     void SchemaChanged();
     QString m_connName;

@@ -1,15 +1,18 @@
 #include "platform/output/FileOutput.h"
 #include "platform/KogError.h"
 #include "platform/output/OutputRetry.h"
+#include "platform/settings/Settings.h"
 #include "platform/text/UserText.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -152,8 +155,9 @@ std::unique_ptr<FileOutput> FileOutput::openPath(const QString& path, const QByt
                 ::close(fd);
                 refuseLink(path, opened, LinkEnd::NoDevice);
             }
-            if (flags & O_NONBLOCK)
-                ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+            // A device or pipe stays without waiting: a printer that stops
+            // taking bytes (out of paper, held by XOFF) is waited for with a
+            // limit in write, never for good.
             return true;
         }
         lastError = errno;
@@ -177,16 +181,31 @@ void FileOutput::write(const QByteArray& bytes)
         throw KogError(closedMessage(m_name));
     const char* p = bytes.constData();
     qsizetype left = bytes.size();
+    const int limitMs = Settings::get().deviceWaitSeconds * 1000;
+    QElapsedTimer waited;
+    waited.start();
     while (left > 0) {
         const ssize_t n = ::write(m_fd, p, static_cast<size_t>(left));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
+            if (errno == EAGAIN || errno == EWOULDBLOCK) {
+                // The device takes no more for now: it is given until the limit.
+                const qint64 rest = limitMs - waited.elapsed();
+                struct pollfd pfd {m_fd, POLLOUT, 0};
+                if (rest > 0 && ::poll(&pfd, 1, int(rest)) >= 0)
+                    continue;
+                throw KogError(UserText("เครื่องพิมพ์ \"%1\" ไม่รับข้อมูลภายใน %2 วินาที (กระดาษหมด หรือเครื่องหยุดรับ?)",
+                                        "The output \"%1\" took nothing for %2 seconds (out of paper, or stopped?)")
+                                   .arg(m_name)
+                                   .arg(limitMs / 1000));
+            }
             throw KogError(UserText("เขียนไปยังช่องพิมพ์ \"%1\" ไม่ได้: %2", "Cannot write to the output \"%1\": %2")
                                .arg(m_name, errorText(errno)));
         }
         p += n;
         left -= n;
+        waited.restart(); // the limit is on a device that takes nothing, not on a long receipt
     }
 }
 

@@ -38,7 +38,18 @@ void applyComPorts(Settings& s, const QString& value)
     }
 }
 
-void apply(Settings& s, const QString& key, const QString& value)
+int seconds(const QString& key, const QString& value)
+{
+    bool ok = false;
+    const int n = value.trimmed().toInt(&ok);
+    if (!ok || n < 1 || n > 3600)
+        throw KogError(QString("The setting %1 holds \"%2\"; write a number of seconds from 1 to 3600.")
+                           .arg(key.trimmed(), value.trimmed()));
+    return n;
+}
+
+// False for a key no setting has.
+bool apply(Settings& s, const QString& key, const QString& value)
 {
     const QString k = key.trimmed().toLower();
     if (k == "engine") s.engine = value.trimmed().toLower();
@@ -52,7 +63,15 @@ void apply(Settings& s, const QString& key, const QString& value)
     else if (k.startsWith("receipt_output.") && k.size() > 15)
         s.receiptOutputs[key.trimmed().mid(15).trimmed().toUpper()] = value.trimmed();
     else if (k.startsWith("com") && k.endsWith(":")) s.serialPorts[k.toUpper()] = value.trimmed();
+    else if (k == "db_wait_seconds") s.dbWaitSeconds = seconds(key, value);
+    else if (k == "db_idle_seconds") s.dbIdleSeconds = seconds(key, value);
+    else if (k == "device_wait_seconds") s.deviceWaitSeconds = seconds(key, value);
+    else return false;
+    return true;
 }
+
+// A settings file is a few lines; one far larger is no settings file.
+constexpr qint64 kMostSettingsBytes = 1024 * 1024;
 } // namespace
 
 Settings Settings::defaults()
@@ -92,6 +111,11 @@ void Settings::readFile(const QString& path, Settings& into)
         throw KogError(QString("The settings file %1 is not a plain file (a folder, a pipe or a device); "
                                "the settings are read from a text file only.").arg(path));
     }
+    if (st.st_size > kMostSettingsBytes) {
+        ::close(fd);
+        throw KogError(QString("The settings file %1 holds %2 bytes; a settings file holds at most %3.")
+                           .arg(path).arg(st.st_size).arg(kMostSettingsBytes));
+    }
     QFile f;
     if (!f.open(fd, QIODevice::ReadOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
@@ -113,7 +137,8 @@ void Settings::readFile(const QString& path, Settings& into)
         const QString key = line.left(eq);
         if (key.trimmed().toLower() == "db_password")
             holdsPassword = true;
-        apply(into, key, line.mid(eq + 1));
+        if (!apply(into, key, line.mid(eq + 1)))
+            into.unknownKeys << QString("%1 in %2").arg(key.trimmed().left(60), path);
     }
     if (f.error() != QFileDevice::NoError)
         throw KogError(QString("The settings file %1 cannot be read (%2).").arg(path, f.errorString()));
@@ -139,10 +164,21 @@ Settings Settings::load()
     env("KOGPOS_PRINTFORM_LIBRARY", "printform_library");
     env("KOGPOS_COM_PORTS", "com_ports");
     env("KOGPOS_RECEIPT_OUTPUT", "receipt_output");
+    env("KOGPOS_DB_WAIT_SECONDS", "db_wait_seconds");
+    env("KOGPOS_DB_IDLE_SECONDS", "db_idle_seconds");
+    env("KOGPOS_DEVICE_WAIT_SECONDS", "device_wait_seconds");
     if (s.engine != "sqlite" && s.engine != "postgresql")
         throw KogError(QString("Unknown database engine \"%1\" in the settings (sqlite or postgresql).")
                            .arg(s.engine));
     return s;
+}
+
+QString Settings::UnknownKeysWarning() const
+{
+    if (unknownKeys.isEmpty())
+        return QString();
+    return QString("These settings are not known and were not used (a typing mistake?): %1")
+        .arg(unknownKeys.join("; "));
 }
 
 QString Settings::ReceiptOutputFor(const QString& terminalCode) const

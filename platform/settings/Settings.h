@@ -19,6 +19,17 @@ struct Settings {
     // receipt.prn in the data folder.
     QString receiptOutput;
     QMap<QString, QString> receiptOutputs; // upper-cased terminal code -> output
+    // How long a till waits, in seconds: for what another terminal holds and
+    // for the server's answer (db_wait_seconds), before the server ends a
+    // session of ours left idle inside a transaction (db_idle_seconds), and for
+    // a receipt device to take the bytes (device_wait_seconds).
+    int dbWaitSeconds = 5;
+    int dbIdleSeconds = 20;
+    int deviceWaitSeconds = 10;
+    // Keys the files or the environment gave that no setting has, each with
+    // where it was read ("db_pasword in /etc/kogpos/kogpos.conf"): a typo
+    // would otherwise leave its setting at its default unnoticed.
+    QStringList unknownKeys;
 
     // The output a terminal's receipts go to, in the form openByteOutput takes
     // (empty for standard output).
@@ -36,4 +47,6 @@ struct Settings {
     // Throws KogError naming the file and the reason for any file that is
     // there and cannot be read (a link to nothing, no permission, not a plain file).
     static void readFile(const QString& path, Settings& into);
+    // The warning about unknown keys, empty when there are none.
+    QString UnknownKeysWarning() const;
 };

@@ -2,11 +2,14 @@
 #include "platform/output/ByteOutput.h"
 #include "platform/output/OutputRetry.h"
 
+#include "platform/settings/Settings.h"
+#include "platform/text/UserText.h"
+
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
-#include "platform/text/UserText.h"
 
 #include <gtest/gtest.h>
 
@@ -230,3 +233,44 @@ TEST_F(ByteOutputTest, EmptyNameWritesToStandardOutput)
     // Standard output itself stays open for the rest of the program.
     EXPECT_NE(::fcntl(STDOUT_FILENO, F_GETFD), -1);
 }
+
+namespace {
+
+// A device that stops taking bytes (a printer out of paper holding XOFF, a
+// pipe nobody reads) is given the settings' wait, then the write fails with
+// a message: the program never hangs on a receipt.
+TEST(ByteOutputWait, ADeviceThatTakesNothingFailsAfterTheWait)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("printer");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const int reader = ::open(QFile::encodeName(fifo).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    const int filler = ::open(QFile::encodeName(fifo).constData(), O_WRONLY | O_NONBLOCK);
+    ASSERT_GE(filler, 0);
+    const QByteArray chunk(4096, 'x');
+    while (::write(filler, chunk.constData(), chunk.size()) > 0) {
+    }
+    const Settings before = Settings::get();
+    Settings s = before;
+    s.deviceWaitSeconds = 1;
+    Settings::set(s);
+    SetUserLanguage([] { return false; });
+    QElapsedTimer waited;
+    waited.start();
+    try {
+        auto out = openByteOutput(fifo, QByteArray());
+        out->write("\x1B\x40receipt");
+        out->close();
+        ADD_FAILURE() << "written";
+    } catch (const KogError& e) {
+        EXPECT_TRUE(e.message().contains("took nothing for 1 seconds")) << e.message().toStdString();
+    }
+    EXPECT_LT(waited.elapsed(), 5000);
+    SetUserLanguage({});
+    Settings::set(before);
+    ::close(filler);
+    ::close(reader);
+}
+
+} // namespace

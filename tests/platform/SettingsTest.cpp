@@ -158,3 +158,50 @@ TEST(SettingsFile, ReceiptOutputPerTerminalCode)
 }
 
 } // namespace
+
+namespace {
+
+// A key no setting has is named with the file it stands in, so a mistyped
+// password key is found; the known ones are taken. A file far larger than a
+// settings file is refused before it is read.
+TEST(SettingsFile, UnknownKeysAreNamedAndAnOversizedFileIsRefused)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kogpos.conf");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("engine=postgresql\ndb_pasword=secret\n\x01garbage=1\ndb_wait_seconds=7\n");
+    f.close();
+    ASSERT_TRUE(QFile::setPermissions(path, P::ReadOwner | P::WriteOwner));
+    Settings s;
+    Settings::readFile(path, s);
+    EXPECT_EQ(s.engine, "postgresql");
+    EXPECT_EQ(s.dbWaitSeconds, 7);
+    EXPECT_TRUE(s.dbPassword.isEmpty());
+    EXPECT_EQ(s.unknownKeys, (QStringList{"db_pasword in " + path, "\x01garbage in " + path}));
+    EXPECT_TRUE(s.UnknownKeysWarning().contains("db_pasword in " + path)) << s.UnknownKeysWarning().toStdString();
+    EXPECT_FALSE(s.UnknownKeysWarning().contains("secret")) << "a value is never told";
+
+    for (const char* bad : {"db_wait_seconds=0\n", "db_idle_seconds=soon\n"}) {
+        SCOPED_TRACE(bad);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bad);
+        f.close();
+        Settings t;
+        EXPECT_THROW(Settings::readFile(path, t), KogError);
+    }
+
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("layout_dir=" + QByteArray(2 * 1024 * 1024, 'x') + "\n");
+    f.close();
+    Settings big;
+    try {
+        Settings::readFile(path, big);
+        ADD_FAILURE() << "read";
+    } catch (const KogError& e) {
+        EXPECT_TRUE(e.message().contains("a settings file holds at most")) << e.message().toStdString();
+    }
+    EXPECT_TRUE(big.layoutDir.isEmpty());
+}
+
+} // namespace

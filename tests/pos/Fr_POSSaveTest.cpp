@@ -14,6 +14,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <csignal>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -838,6 +840,53 @@ TEST_F(Save, ANumberAnOutsideWriterTookMeanwhileIsPassedOverInTheSameF10)
     EXPECT_DOUBLE_EQ(fx.value("SELECT Total FROM PosHd WHERE PosNo = 'PP26000004'").toDouble(), 99);
     EXPECT_EQ(count("SELECT LastNo FROM DocumentNo WHERE Code = 'POS-P'"), 5);
     g_outside.reset();
+}
+
+// A commit whose answer never comes (the server's process stopped): the
+// cashier is not left waiting for good; past the wait the save is told as
+// unheard, and once the server goes on, the next F10 stores the sale once.
+qint64 g_stoppedBackend = 0;
+
+TEST_F(Save, ACommitWhoseAnswerNeverComesIsToldAndStoredOnce)
+{
+    if (!fx.dbs.server.isPostgres())
+        GTEST_SKIP() << "the embedded engine answers from this process";
+    Settings s = Settings::get();
+    s.dbWaitSeconds = 1;
+    Settings::set(s);
+    DM->DMdata->Close(); // the session takes the limits when it connects
+    newBill({{1, "P001", 1, 2, 10}});
+    g_stoppedBackend = 0;
+    PosSaveStepHook = [](const char* step) {
+        if (QByteArray(step) != "commit")
+            return;
+        TQuery q("DMDATA", {"SELECT pg_backend_pid()"});
+        q.Open();
+        g_stoppedBackend = q.Fields(0).AsInteger();
+        ::kill(pid_t(g_stoppedBackend), SIGSTOP);
+    };
+    fx.modal.requests.clear();
+    QElapsedTimer waited;
+    waited.start();
+    save();
+    PosSaveStepHook = nullptr;
+    ASSERT_GT(g_stoppedBackend, 0);
+    ::kill(pid_t(g_stoppedBackend), SIGCONT);
+    EXPECT_LT(waited.elapsed(), 15000) << "told within the wait";
+    ASSERT_FALSE(fx.modal.requests.empty());
+    EXPECT_TRUE(fx.modal.requests.back().text.startsWith(
+        th("ไม่ได้รับคำตอบการบันทึกจากเครื่องแม่ข่ายฐานข้อมูล จึงยังไม่ทราบว่าบิลนี้ถูกบันทึกแล้วหรือไม่")))
+        << fx.modal.requests.back().text.toStdString();
+    EXPECT_TRUE(IsNewBill);
+    ASSERT_TRUE(f->QHd->Active()) << "the bill stays on the form";
+
+    QTest::qWait(500); // the server finishes what it was given
+    fx.modal.requests.clear();
+    fx.modal.answer(mrYes);
+    save();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd WHERE Total = 20"), 1) << fx.modal.texts().join('\n').toStdString();
+    EXPECT_FALSE(f->QHd->Active()) << "the form started over";
+    Settings::set(fx.dbs.server.settings());
 }
 
 // A commit the engine refuses (a full disk) has a known outcome: nothing is

@@ -11,6 +11,7 @@
 #include "tests/workers/WorkerPool.h"
 
 #include <QElapsedTimer>
+#include <csignal>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -34,10 +35,14 @@ QString asPrinted(const QString& message)
 // The other terminal: started, it loads the bill and waits; finish() lets it act.
 class Terminal {
 public:
-    Terminal(const SaleFixture& fx, const char* program, const QStringList& args)
+    Terminal(const SaleFixture& fx, const char* program, const QStringList& args,
+             const QProcessEnvironment& extra = QProcessEnvironment())
     {
         const Settings& s = fx.dbs.server.settings();
-        m_p.setProcessEnvironment(workerEnvironment(s.engine, s.dataDir, s.dbUser, s.dbPassword));
+        QProcessEnvironment env = workerEnvironment(s.engine, s.dataDir, s.dbUser, s.dbPassword);
+        for (const QString& key : extra.keys())
+            env.insert(key, extra.value(key));
+        m_p.setProcessEnvironment(env);
         m_p.start(program, QStringList{fx.dbs.server.serverName(), "DEMO"} + args + QStringList{m_dir.filePath("go")});
         QElapsedTimer t;
         t.start();
@@ -56,6 +61,7 @@ public:
     }
     // Lets it act, without waiting.
     void go() { QFile(m_dir.filePath("go")).open(QIODevice::WriteOnly); }
+    qint64 pid() const { return m_p.processId(); }
     // Lets a worker held inside its save ("new-held") go on.
     void release() { QFile(m_dir.filePath("go-release")).open(QIODevice::WriteOnly); }
     // True once it printed the text, within ms.
@@ -551,4 +557,53 @@ TEST_F(TwoTerminals, SellingTheSameStockAtOnceLosesNothingAndSellsNothingTwice)
                 << fx.modal.texts().join('\n').toStdString();
         f.reset();
     }
+}
+
+// A terminal cut off in the middle of its save goes silent holding the
+// numbering row: the next till waits no longer than its wait, is told another
+// terminal holds what the bill needs, stores nothing, and saves the bill once
+// the server has ended the silent session.
+TEST_F(TwoTerminals, ATerminalGoneSilentInItsSaveHoldsNoTillForGood)
+{
+    if (!fx.dbs.server.isPostgres())
+        GTEST_SKIP() << "one writer at a time and nobody to go silent on the embedded engine";
+    Settings s = Settings::get();
+    s.dbWaitSeconds = 1;
+    s.dbIdleSeconds = 2;
+    Settings::set(s);
+    QProcessEnvironment limits;
+    limits.insert("KOGPOS_DB_WAIT_SECONDS", "1");
+    limits.insert("KOGPOS_DB_IDLE_SECONDS", "2");
+    Terminal worker(fx, KOG_BILL_WORKER, {"new-held-number", "", "SILENT"}, limits);
+    worker.go();
+    ASSERT_TRUE(worker.printed("HELD", 30000));
+    ::kill(pid_t(worker.pid()), SIGSTOP); // the terminal is gone without a word
+    QElapsedTimer silent;
+    silent.start();
+
+    const int bills = fx.value("SELECT COUNT(*) FROM PosHd").toInt();
+    f = fx.show<TFrPos>("P");
+    SaleFixture::enterBillNo(*f, "");
+    fillBill();
+    f->QHd->FieldByName("Remark").setAsString("HERE");
+    fx.modal.requests.clear();
+    QElapsedTimer waited;
+    waited.start();
+    save();
+    EXPECT_LT(waited.elapsed(), 5000) << "told within its wait";
+    EXPECT_TRUE(fx.modal.texts().join('\n').contains(th("อีกเครื่องหนึ่งถือข้อมูลที่บิลนี้ต้องใช้ไว้นานเกินไป")))
+        << fx.modal.texts().join('\n').toStdString();
+    EXPECT_EQ(fx.value("SELECT COUNT(*) FROM PosHd").toInt(), bills);
+    ASSERT_TRUE(f->QHd->Active()) << "the bill stays on the form";
+
+    // The server ends the silent session after its idle time; the next F10 saves.
+    while (silent.elapsed() < 3000)
+        QTest::qWait(100);
+    fx.modal.requests.clear();
+    save();
+    EXPECT_EQ(fx.value("SELECT COUNT(*) FROM PosHd WHERE Remark = 'HERE' AND DelFlag = 'N'").toInt(), 1)
+        << fx.modal.texts().join('\n').toStdString();
+    EXPECT_EQ(fx.value("SELECT COUNT(*) FROM PosHd WHERE Remark = 'SILENT'").toInt(), 0) << "nothing of it stands";
+    ::kill(pid_t(worker.pid()), SIGKILL);
+    Settings::set(fx.dbs.server.settings());
 }

@@ -375,6 +375,25 @@ TEST_F(AdminCommand, UnreadableSettingsFileStopsBeforeAnythingIsMade)
     }
 }
 
+// A setting whose key is mistyped is named in a warning, and the command goes on.
+TEST_F(AdminCommand, AnUnknownSettingIsNamedAndTheCommandGoesOn)
+{
+    QTemporaryDir home;
+    const QString folder = home.filePath(".config/kogpos");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile conf(folder + "/kogpos.conf");
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("db_pasword=x\n");
+    conf.close();
+    ASSERT_TRUE(QFile::setPermissions(conf.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("HOME", home.path());
+    const int rc = runProcess(KOGPOS_ADMIN_BINARY, {"--help"}, env);
+    EXPECT_TRUE(err.contains("warning: These settings are not known and were not used")) << err.toStdString();
+    EXPECT_TRUE(err.contains("db_pasword in " + conf.fileName())) << err.toStdString();
+    EXPECT_NE(rc, -1);
+}
+
 // A server that cannot be used says why, as the program does, instead of
 // sending the installer to make a server that is there.
 TEST_F(AdminCommand, UnusableServerShowsTheRealCause)

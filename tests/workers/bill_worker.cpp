@@ -9,7 +9,8 @@
 // of product 1 at ten baht paid in cash, and saves it. ACTION "new-held" does
 // the same and, inside the save's transaction once the header is written,
 // prints "HELD" and waits until GOFILE-release exists; "new-held-stock" holds
-// so once the bill has taken its stock.
+// so once the bill has taken its stock, "new-held-number" once it has drawn
+// its number (numbering set to draw numbers).
 // It prints "READY" once the bill is loaded (the cancellation: once it was
 // confirmed and the reason is asked for), waits for GOFILE to exist, acts,
 // then prints every message it was shown ("MSG text" with line breaks as "|"),
@@ -135,7 +136,7 @@ int main(int argc, char** argv)
             if (action.startsWith("new-held")) {
                 g_out = &out;
                 g_releaseFile = a[6] + "-release";
-                g_holdAt = action == "new-held-stock" ? "stock" : "header";
+                g_holdAt = action == "new-held-stock" ? "stock" : action == "new-held-number" ? "number" : "header";
                 PosSaveStepHook = &holdAtStep;
             }
             if (action.startsWith("new")) {
