@@ -55,6 +55,11 @@ public:
     // The socket of the session's connection to its server; -1 for an engine
     // without one (the embedded engine answers from the same process).
     virtual int socketOf(QSqlDatabase&) const { return -1; }
+    // Refuses (KogError) a statement text holding more than one statement,
+    // as the server itself parses it: for statements of outside origin (a
+    // layout's datasets). Sql has "?" marks. The embedded engine's driver
+    // refuses a second statement when it prepares one.
+    virtual void checkOneStatement(QSqlDatabase&, const QString&) const {}
     // Statements that make the session refuse every change, and that end that
     // again: the embedded engine's query-only mode, a shared server's read-only
     // transaction. Inside the caller's transaction (nested) the end leaves

@@ -1,5 +1,6 @@
 #include "platform/db/PostgresEngine.h"
 #include "platform/KogError.h"
+#include "platform/db/SqlParams.h"
 #include "platform/settings/Settings.h"
 
 #include <QDateTime>
@@ -192,17 +193,22 @@ qint64 PostgresEngine::lastInsertId(QSqlDatabase& db) const
 QStringList PostgresEngine::readOnlyBegin(bool nested) const
 {
     // A transaction may always turn read-only; rolling back to the savepoint
-    // turns it back and undoes whatever happened in between.
+    // turns it back and undoes whatever happened in between, settings too.
+    // What runs read-only has a time of its own.
+    const QString limit = QString("SET LOCAL statement_timeout = %1").arg(Settings::get().layoutWaitSeconds * 1000);
     if (nested)
-        return {"SAVEPOINT kog_read_only", "SET TRANSACTION READ ONLY"};
-    return {"START TRANSACTION READ ONLY"};
+        return {"SAVEPOINT kog_read_only", "SET TRANSACTION READ ONLY", limit};
+    return {"START TRANSACTION READ ONLY", limit};
 }
 
 QStringList PostgresEngine::readOnlyEnd(bool nested) const
 {
+    // A session's advisory lock outlives any transaction: none taken while
+    // read-only is left behind.
     if (nested)
-        return {"ROLLBACK TO SAVEPOINT kog_read_only", "RELEASE SAVEPOINT kog_read_only"};
-    return {"ROLLBACK"};
+        return {"ROLLBACK TO SAVEPOINT kog_read_only", "RELEASE SAVEPOINT kog_read_only",
+                "SELECT pg_advisory_unlock_all()"};
+    return {"ROLLBACK", "SELECT pg_advisory_unlock_all()"};
 }
 
 QString PostgresEngine::reseedStatement(const QString& table) const
@@ -314,6 +320,24 @@ void checkResult(PGconn* conn, PGresult* r)
     throw KogError(text);
 }
 } // namespace
+
+void PostgresEngine::checkOneStatement(QSqlDatabase& db, const QString& sql) const
+{
+    PGconn* conn = serverConnection(db);
+    if (!conn)
+        return;
+    // The extended protocol prepares exactly one statement: the server
+    // itself refuses a text holding more, however its quotes are written.
+    ParsedSql marks;
+    marks.positional = sql;
+    const QByteArray text = marks.numbered().toUtf8();
+    PGresult* r = PQprepare(conn, "", text.constData(), 0, nullptr);
+    const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
+    const QString error = ok ? QString() : QString::fromUtf8(PQerrorMessage(conn)).trimmed();
+    PQclear(r);
+    if (!ok)
+        throw KogError(error.isEmpty() ? QString("The statement cannot be prepared") : error);
+}
 
 int PostgresEngine::socketOf(QSqlDatabase& db) const
 {

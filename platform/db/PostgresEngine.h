@@ -23,6 +23,7 @@ public:
     // only wait for each other.
     QString namedLockStatement() const override { return "SELECT pg_advisory_xact_lock(hashtext(:LockName))"; }
     int socketOf(QSqlDatabase& db) const override;
+    void checkOneStatement(QSqlDatabase& db, const QString& sql) const override;
     QStringList readOnlyBegin(bool nested) const override;
     QStringList readOnlyEnd(bool nested) const override;
     bool readOnlyIsTransaction() const override { return true; }

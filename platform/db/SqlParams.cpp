@@ -7,16 +7,37 @@ namespace {
 bool isNameStart(QChar c) { return c.isLetter() || c == '_'; }
 bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == '_'; }
 
+// The tag of a dollar-quoted string starting at i ("$$" or "$name$"), empty
+// when none starts there ("$1" is a parameter mark, not a tag).
+QStringView dollarTag(const QString& sql, int i)
+{
+    const int n = sql.size();
+    if (sql[i] != '$' || (i > 0 && isNameChar(sql[i - 1])))
+        return {};
+    int j = i + 1;
+    if (j < n && isNameStart(sql[j]))
+        while (j < n && isNameChar(sql[j]))
+            ++j;
+    if (j < n && sql[j] == '$')
+        return QStringView(sql).sliced(i, j + 1 - i);
+    return {};
+}
+
 // The end of a string literal, quoted identifier or comment starting at i
-// (an unclosed one runs to the end); -1 when none starts there.
+// (an unclosed one runs to the end); -1 when none starts there. A shared
+// server's forms are known too: dollar-quoted strings, and escape strings
+// (E'...') in which a backslash keeps the next character inside.
 int skipQuotedOrComment(const QString& sql, int i)
 {
     const int n = sql.size();
     const QChar c = sql[i];
     if (c == '\'' || c == '"') {
+        const bool escapes = c == '\'' && i > 0 && (sql[i - 1] == 'E' || sql[i - 1] == 'e')
+                             && (i < 2 || !isNameChar(sql[i - 2]));
         // A doubled quote stays inside.
         int j = i + 1;
         while (j < n) {
+            if (escapes && sql[j] == '\\') { j += 2; continue; }
             if (sql[j] == c) {
                 if (j + 1 < n && sql[j + 1] == c) { j += 2; continue; }
                 return j + 1;
@@ -24,6 +45,10 @@ int skipQuotedOrComment(const QString& sql, int i)
             ++j;
         }
         return n;
+    }
+    if (const QStringView tag = dollarTag(sql, i); !tag.isEmpty()) {
+        const int end = sql.indexOf(tag, i + tag.size());
+        return end < 0 ? n : end + tag.size();
     }
     if (c == '-' && i + 1 < n && sql[i + 1] == '-') {
         const int j = sql.indexOf('\n', i);
@@ -68,7 +93,7 @@ ParsedSql parseSqlParams(const QString& sql)
         int plain = i;
         while (plain < n) {
             const QChar c = sql[plain];
-            if (c == '\'' || c == '"' || c == '-' || c == '/' || c == ':')
+            if (c == '\'' || c == '"' || c == '-' || c == '/' || c == ':' || c == '$')
                 break;
             ++plain;
         }
@@ -233,4 +258,26 @@ bool isSchemaChange(const QString& sql)
         if (word.compare(QLatin1StringView(verb), Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+QStringList calledFunctions(const QString& sql)
+{
+    QStringList out;
+    const int n = sql.size();
+    for (int i = 0; i < n;) {
+        if (const int end = skipQuotedOrComment(sql, i); end >= 0) {
+            i = end;
+        } else if (isNameStart(sql[i]) && (i == 0 || !isNameChar(sql[i - 1]))) {
+            int j = i + 1;
+            while (j < n && isNameChar(sql[j]))
+                ++j;
+            const int k = skipBlanksAndComments(sql, j);
+            if (k < n && sql[k] == '(')
+                out << sql.mid(i, j - i).toLower();
+            i = j;
+        } else {
+            ++i;
+        }
+    }
+    return out;
 }

@@ -22,6 +22,10 @@ ParsedSql parseSqlParams(const QString& sql);
 // a second statement after ";", is false.
 bool isSingleSelect(const QString& sql);
 
+// The names (in lower case) of the functions sql calls: every name outside
+// literals and comments followed by "(".
+QStringList calledFunctions(const QString& sql);
+
 // The statement as a write under the row's version column Field: an UPDATE
 // also sets "Field = Field + 1"; with Checked, its WHERE condition (an
 // UPDATE's or a DELETE's) also requires the version as read, ":OLD_Field".

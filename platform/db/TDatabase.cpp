@@ -300,6 +300,10 @@ TStatementCache::Lease TDatabase::Statement(const QString& sql)
     const bool schema = isSchemaChange(sql);
     if (schema)
         SchemaChanged();
+    // What runs read-only comes from outside the program (a layout): the
+    // server itself holds it to one statement.
+    if (m_readOnly)
+        Engine().checkOneStatement(conn, sql);
     QSqlQuery q(conn);
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);

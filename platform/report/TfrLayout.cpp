@@ -8,6 +8,23 @@
 #include <QXmlStreamReader>
 
 namespace {
+// Server functions that act beyond the rows a dataset reads: on other
+// sessions, locks, files, the server's settings and time. A layout's
+// statement is refused when it calls one; the read-only transaction, the
+// time limit and the clean-up after the datasets hold whatever it manages.
+bool actsBeyondTheData(const QString& f)
+{
+    static const QStringList prefixes = {"pg_advisory", "pg_try_advisory", "pg_read_", "pg_ls_", "pg_stat_file",
+                                         "pg_sleep", "lo_", "dblink", "pg_file_", "pg_terminate", "pg_cancel",
+                                         "pg_reload", "pg_rotate", "pg_notify", "pg_switch", "pg_create_",
+                                         "pg_promote", "pg_logical_", "pg_replication_", "pg_drop_",
+                                         "set_config", "load_extension", "readfile", "writefile", "fts3_tokenizer"};
+    for (const QString& p : prefixes)
+        if (f.startsWith(p))
+            return true;
+    return false;
+}
+
 
 class Reader {
 public:
@@ -42,6 +59,9 @@ public:
                 if (!isSingleSelect(d.sql))
                     fail("dataset " + d.name + " may only read the data: one SELECT (or WITH ... SELECT) "
                          "statement");
+                for (const QString& f : calledFunctions(d.sql))
+                    if (actsBeyondTheData(f))
+                        fail("dataset " + d.name + " calls " + f + ", which acts beyond reading the data");
                 layout.datasets.push_back(d);
             } else if (n == u"band") {
                 layout.bands.push_back(band(layout));

@@ -66,6 +66,7 @@ bool apply(Settings& s, const QString& key, const QString& value)
     else if (k == "db_wait_seconds") s.dbWaitSeconds = seconds(key, value);
     else if (k == "db_idle_seconds") s.dbIdleSeconds = seconds(key, value);
     else if (k == "device_wait_seconds") s.deviceWaitSeconds = seconds(key, value);
+    else if (k == "layout_wait_seconds") s.layoutWaitSeconds = seconds(key, value);
     else return false;
     return true;
 }
@@ -167,6 +168,7 @@ Settings Settings::load()
     env("KOGPOS_DB_WAIT_SECONDS", "db_wait_seconds");
     env("KOGPOS_DB_IDLE_SECONDS", "db_idle_seconds");
     env("KOGPOS_DEVICE_WAIT_SECONDS", "device_wait_seconds");
+    env("KOGPOS_LAYOUT_WAIT_SECONDS", "layout_wait_seconds");
     if (s.engine != "sqlite" && s.engine != "postgresql")
         throw KogError(QString("Unknown database engine \"%1\" in the settings (sqlite or postgresql).")
                            .arg(s.engine));

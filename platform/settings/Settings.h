@@ -26,6 +26,8 @@ struct Settings {
     int dbWaitSeconds = 5;
     int dbIdleSeconds = 20;
     int deviceWaitSeconds = 10;
+    // The time a layout's datasets may take together (layout_wait_seconds).
+    int layoutWaitSeconds = 30;
     // Keys the files or the environment gave that no setting has, each with
     // where it was read ("db_pasword in /etc/kogpos/kogpos.conf"): a typo
     // would otherwise leave its setting at its default unnoticed.

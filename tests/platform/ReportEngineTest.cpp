@@ -1,4 +1,7 @@
 #include "TestServer.h"
+#include <QElapsedTimer>
+#include "platform/settings/Settings.h"
+#include "platform/db/TDbTransaction.h"
 #include "ModalRecorder.h"
 #include "PdfText.h"
 #include "platform/KogError.h"
@@ -371,6 +374,124 @@ TEST_F(ReportEngine, DatasetsOnlyReadAndTheConnectionWritesAgainAfterwards)
     report.Dictionary.SetVariable("DocNo", "B2");
     ASSERT_TRUE(report.PrepareReport());
     EXPECT_TRUE(report.PageTexts(0).contains("row 100"));
+}
+
+// Layouts written to get round the one-SELECT check: quotes of the shared
+// server's own forms, comments, a second statement, functions that act
+// beyond the data. Each is refused when the layout loads, or by the server
+// when it runs; the data, the session's locks and settings and the connection
+// are as they were afterwards.
+TEST_F(ReportEngine, HostileDatasetsLeaveTheDataTheLocksAndTheConnectionAsTheyWere)
+{
+    const auto rows = [&] {
+        TQuery q("REPORTDB", {"SELECT COUNT(*) AS N FROM Item"});
+        q.Open();
+        return q.FieldByName("N").AsInteger();
+    };
+    const auto layout = [](const QString& sql) {
+        QString escaped = sql;
+        escaped.replace('&', "&amp;").replace('<', "&lt;").replace('>', "&gt;");
+        return QString("<layout><dataset name=\"Dt\">%1</dataset><band type=\"masterdata\" dataset=\"Dt\" "
+                       "height=\"8\"><text>[Dt.V]</text></band></layout>").arg(escaped);
+    };
+    struct Case {
+        const char* sql;
+        bool loads;    // passes the layout's own check
+        bool prepares; // and runs
+    } const cases[] = {
+        {"SELECT $$'$$ AS V; COMMIT; DELETE FROM Item; --'", false, false},
+        {"SELECT E'\\'' AS V; DELETE FROM Item; --'", false, false},
+        {"SELECT 'a;b' AS V /* ; DELETE FROM Item */ -- ; DELETE FROM Item", true, true},
+        {"SELECT No AS V FROM Item; DELETE FROM Item", false, false},
+        {"SELECT pg_advisory_lock(7) AS V", false, false},
+        {"SELECT pg_terminate_backend(0) AS V", false, false},
+        {"SELECT pg_read_file('/etc/passwd') AS V", false, false},
+        {"SELECT lo_import('/etc/passwd') AS V", false, false},
+        {"SELECT set_config('lock_timeout', '0', false) AS V", false, false},
+        {"SELECT pg_sleep (60) AS V", false, false},
+        {"SELECT load_extension('x') AS V", false, false},
+        {"SELECT 'pg_sleep(60)' AS V", true, true}, // a name inside a text is no call
+    };
+    const int before = rows();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        bool loaded = true;
+        try {
+            load(layout(QString::fromUtf8(c.sql)));
+        } catch (const KogError& e) {
+            loaded = false;
+            EXPECT_TRUE(e.message().contains("dataset Dt")) << e.what();
+        }
+        EXPECT_EQ(loaded, c.loads);
+        if (loaded) {
+            bool prepared = true;
+            try {
+                report.PrepareReport();
+            } catch (const KogError&) {
+                prepared = false;
+            }
+            EXPECT_EQ(prepared, c.prepares);
+        }
+        EXPECT_EQ(rows(), before);
+        EXPECT_FALSE(db->ReadOnly());
+        EXPECT_FALSE(db->InTransaction());
+    }
+    db->ExecSQL("INSERT INTO Item VALUES (101, 'B3', 'after', 1)");
+    EXPECT_EQ(rows(), before + 1) << "the connection writes again";
+}
+
+// Whatever gets past the layout's own check, the server holds a dataset to one
+// statement, takes back its settings and session locks, and ends it when it
+// runs past its time.
+TEST_F(ReportEngine, TheServerHoldsWhatRunsReadOnlyToOneStatementAndLeavesNothingBehind)
+{
+    if (!server.isPostgres())
+        GTEST_SKIP() << "the embedded engine's driver refuses a second statement; it has no locks or sleep";
+    Settings s = Settings::get();
+    s.layoutWaitSeconds = 1;
+    Settings::set(s);
+    const auto rows = [&] {
+        TQuery q("REPORTDB", {"SELECT COUNT(*) AS N FROM Item"});
+        q.Open();
+        return q.FieldByName("N").AsInteger();
+    };
+    const auto setting = [&](const char* name) {
+        TQuery q("REPORTDB", {QString("SELECT current_setting('%1') AS V").arg(name)});
+        q.Open();
+        return q.FieldByName("V").AsString();
+    };
+    const QString lockTimeout = setting("lock_timeout");
+    const int before = rows();
+    const auto readOnly = [&](const QString& sql) {
+        TReadOnlyScope scope(*db);
+        bool ran = true;
+        try {
+            TQuery q("REPORTDB", {sql});
+            q.Open();
+        } catch (const KogError&) {
+            ran = false;
+        }
+        scope.End();
+        return ran;
+    };
+    EXPECT_FALSE(readOnly("SELECT $$'$$ AS V; COMMIT; DELETE FROM Item; --'"));
+    EXPECT_FALSE(readOnly("SELECT 1 AS V; SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY"));
+    EXPECT_TRUE(readOnly("SELECT pg_advisory_lock(4711) AS V"));
+    EXPECT_TRUE(readOnly("SELECT set_config('lock_timeout', '0', false) AS V"));
+    QElapsedTimer slept;
+    slept.start();
+    EXPECT_FALSE(readOnly("SELECT pg_sleep(30) AS V"));
+    EXPECT_LT(slept.elapsed(), 10000);
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(setting("lock_timeout"), lockTimeout) << "its settings went with its transaction";
+    TDatabase other("OTHERDB");
+    other.Params = db->Params;
+    TQuery free("OTHERDB", {"SELECT pg_try_advisory_lock(4711) AS V"});
+    free.Open();
+    EXPECT_TRUE(free.FieldByName("V").AsBoolean()) << "no session lock of its is left";
+    db->ExecSQL("INSERT INTO Item VALUES (102, 'B4', 'after', 1)");
+    EXPECT_EQ(rows(), before + 1);
+    Settings::set(server.settings());
 }
 
 TEST_F(ReportEngine, PreviewOffersPrintAndPageSetupOnlyWhenAsked)
