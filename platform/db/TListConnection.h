@@ -32,6 +32,9 @@ public:
     void Declare(const QString& sql, const QVariantList& values, bool forAllRows);
     // The next rows of the list, count at most. Throws KogError with the engine's text.
     QSqlQuery& Fetch(int count);
+    // The rows the last Fetch brought; null once the connection was closed
+    // (its database connected anew, say) and they went with it.
+    QSqlQuery* Batch() const { return m_batch.get(); }
     // Ends the list: its transaction, and the cursor with it. Never throws: a
     // connection that fails to end it is closed.
     void End();

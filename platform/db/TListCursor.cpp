@@ -63,7 +63,7 @@ public:
             Release();
             throw;
         }
-        m_record = m_batch->record();
+        m_record = m_conn->Batch()->record();
     }
     ~ServerCursor() override { Release(); }
 
@@ -71,10 +71,19 @@ public:
     bool Next(int expected) override
     {
         while (m_conn) {
-            if (m_batch->next())
+            // The connection closed under the list (its database connected
+            // anew) took the rows with it: the list fails as lost.
+            QSqlQuery* batch = m_conn->Batch();
+            if (!batch || !m_conn->IsOpen()) {
+                Release();
+                if (!m_db)
+                    throw KogError("The list's connection was closed", KogError::ConnectionLost);
+                throw m_db->ListError(QString(), true);
+            }
+            if (batch->next())
                 return true;
-            // A batch shorter than asked for was the last; a database that closed its connections ends the list.
-            if (m_batchRows < m_asked || !m_conn->IsOpen()) {
+            // A batch shorter than asked for was the last.
+            if (m_batchRows < m_asked) {
                 Release();
                 return false;
             }
@@ -87,7 +96,11 @@ public:
         }
         return false;
     }
-    QVariant Value(int column) const override { return m_batch->value(column); }
+    QVariant Value(int column) const override
+    {
+        const QSqlQuery* batch = m_conn ? m_conn->Batch() : nullptr;
+        return batch ? batch->value(column) : QVariant();
+    }
 
 private:
     void Fetch(int expected)
@@ -96,14 +109,13 @@ private:
         QElapsedTimer took;
         took.start();
         try {
-            m_batch = &m_conn->Fetch(m_asked);
+            m_batchRows = m_conn->Fetch(m_asked).size();
         } catch (const KogError& e) {
             const bool lost = !m_conn->IsOpen();
             if (!m_db)
                 throw;
             throw m_db->ListError(e.message(), lost);
         }
-        m_batchRows = m_batch->size();
         if (took.elapsed() < QuickMs && m_batchRows == m_asked)
             m_size = std::min(m_size * 2, MaxBatch);
         else if (took.elapsed() > SlowMs)
@@ -113,7 +125,6 @@ private:
     {
         if (!m_conn)
             return;
-        m_batch = nullptr;
         m_conn->End();
         m_conn->InUse = false;
         m_conn.reset();
@@ -121,7 +132,6 @@ private:
 
     QPointer<TDatabase> m_db;
     std::shared_ptr<TListConnection> m_conn;
-    QSqlQuery* m_batch = nullptr;
     QSqlRecord m_record;
     int m_size = FirstBatch;
     int m_asked = 0;

@@ -138,6 +138,17 @@ TEST_F(ConnectionLost, AListBeingReadFailsAsLostAndTheNextListIsReadAnew)
     // The database's own connection finds out for itself, as before.
     EXPECT_EQ(kindOf([&] { ids(); }), KogError::ConnectionLost);
     EXPECT_EQ(ids().size(), 30);
+
+    // The database connects anew while a list is still being read in parts:
+    // the list whose connection went with the old session fails as lost.
+    list.Close();
+    list.Open();
+    ASSERT_FALSE(list.FetchComplete());
+    ASSERT_GT(server.endOtherSessions(), 0);
+    EXPECT_EQ(kindOf([&] { ids(); }), KogError::ConnectionLost); // finds the loss
+    EXPECT_EQ(ids().size(), 30);                                  // connects anew
+    EXPECT_EQ(kindOf([&] { list.FetchMore(-1); }), KogError::ConnectionLost);
+    EXPECT_EQ(readAll(), 30);
 }
 
 } // namespace
