@@ -1,4 +1,5 @@
 #include "platform/db/DbEngine.h"
+#include "platform/db/FieldValue.h"
 #include "platform/KogError.h"
 #include "platform/db/PostgresEngine.h"
 #include "platform/db/SqliteEngine.h"
@@ -18,6 +19,13 @@ void DbEngine::checkPlainName(const QString& name)
     if (!isPlainName(name))
         throw KogError(QString("Invalid database name \"%1\": a name starts with a letter and has at most 63 "
                                "letters, digits and underscores.").arg(name.left(80)));
+}
+
+QVariant DbEngine::toEngine(const QVariant& v) const
+{
+    if (FieldValue::isNullValue(v))
+        return QVariant(v.metaType());
+    return engineValue(v);
 }
 
 void DbEngine::declareCursor(QSqlDatabase&, const QString&, const QString&, const QVariantList&, bool) const

@@ -87,8 +87,10 @@ public:
     virtual void declareCursor(QSqlDatabase& db, const QString& name, const QString& sql,
                                const QVariantList& values, bool forAllRows) const;
 
-    // Values on their way into the engine.
-    virtual QVariant toEngine(const QVariant& v) const = 0;
+    // Values on their way into the engine, for every path a value is bound on:
+    // a null of any kind (no value, a null text, bytes or date, an invalid
+    // instant) goes in as a null of its type, never as an empty value.
+    QVariant toEngine(const QVariant& v) const;
     // Marks, per result column of q, from what its statement declares:
     // dates[i] for a column declared as a date whose values the driver hands
     // over as text (the embedded engine keeps dates as text), runTyped[i] for
@@ -115,4 +117,8 @@ public:
     // The engine the installation's settings name.
     static const DbEngine& current();
     static const DbEngine& byName(const QString& name);
+
+protected:
+    // A value that is not null, as the engine takes it.
+    virtual QVariant engineValue(const QVariant& v) const = 0;
 };

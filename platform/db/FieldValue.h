@@ -7,6 +7,9 @@
 namespace FieldValue {
 
 QDateTime dayZero();
+// No value, or a null of its kind: a null text or bytes, an invalid date,
+// time or instant (Qt's own test takes only the first as null).
+bool isNullValue(const QVariant& v);
 QString asString(const QVariant& v);
 qint64 asLargeInt(const QVariant& v);
 int asInteger(const QVariant& v);

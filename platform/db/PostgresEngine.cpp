@@ -1,5 +1,6 @@
 #include "platform/db/PostgresEngine.h"
 #include "platform/KogError.h"
+#include "platform/db/FieldValue.h"
 #include "platform/db/SqlParams.h"
 #include "platform/settings/Settings.h"
 
@@ -217,9 +218,9 @@ QString PostgresEngine::reseedStatement(const QString& table) const
                    "COALESCE((SELECT MAX(Id) FROM %1), 0) + 1, false)").arg(table.toLower());
 }
 
-QVariant PostgresEngine::toEngine(const QVariant& v) const
+QVariant PostgresEngine::engineValue(const QVariant& v) const
 {
-    if (v.metaType().id() == QMetaType::QDate && !v.isNull())
+    if (v.metaType().id() == QMetaType::QDate)
         return QDateTime(v.toDate(), QTime(0, 0));
     return v;
 }
@@ -265,7 +266,7 @@ constexpr Oid TimestampTzOid = 1184;
 ServerParam serverParam(const QVariant& v)
 {
     ServerParam p;
-    if (v.isNull() || !v.isValid()) {
+    if (FieldValue::isNullValue(v)) {
         p.null = true;
         return p;
     }
@@ -279,7 +280,6 @@ ServerParam serverParam(const QVariant& v)
         break;
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
-        p.null = !dt.isValid();
         p.text = dt.toUTC().toString("yyyy-MM-ddTHH:mm:ss.zzz").toLatin1() + 'Z';
         p.type = TimestampTzOid;
         break;

@@ -35,10 +35,12 @@ public:
     bool streamsBesideOtherStatements() const override { return false; }
     void declareCursor(QSqlDatabase& db, const QString& name, const QString& sql, const QVariantList& values,
                        bool forAllRows) const override;
-    QVariant toEngine(const QVariant& v) const override;
     QString scrubError(const QString& text, const DbTarget& t) const override;
 
 private:
     // Runs f on a short-lived connection to the server's maintenance database.
     template <typename F> auto withMaintenance(const DbTarget& server, F f) const;
+
+protected:
+    QVariant engineValue(const QVariant& v) const override;
 };

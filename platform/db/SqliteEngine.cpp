@@ -169,10 +169,8 @@ QVariant SqliteEngine::insertedId(const QSqlQuery& q) const
     return q.lastInsertId();
 }
 
-QVariant SqliteEngine::toEngine(const QVariant& v) const
+QVariant SqliteEngine::engineValue(const QVariant& v) const
 {
-    if (v.isNull())
-        return v;
     switch (v.metaType().id()) {
     case QMetaType::QDateTime:
         return FieldValue::storedDateText(v.toDateTime());

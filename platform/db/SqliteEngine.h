@@ -28,11 +28,13 @@ public:
     QString blobType() const override { return "BLOB"; }
     QString reseedStatement(const QString&) const override { return QString(); }
     bool streamsBesideOtherStatements() const override { return true; }
-    QVariant toEngine(const QVariant& v) const override;
     void describeColumns(const QSqlQuery& q, std::vector<char>& dates, std::vector<char>& runTyped) const override;
     quint64 preparation(const QSqlQuery& q) const override;
     QString scrubError(const QString& text, const DbTarget& t) const override;
 
     QString serverFolder(const DbTarget& server) const;
     QString databaseFile(const DbTarget& server, const QString& name) const;
+
+protected:
+    QVariant engineValue(const QVariant& v) const override;
 };

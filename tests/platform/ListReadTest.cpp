@@ -26,7 +26,9 @@ protected:
                                      " :Price, :Stamp)"});
             insert.ParamByName("Id").setAsInteger(i);
             insert.ParamByName("Code").setAsString(QString("C%1").arg(i, 2, 10, QChar('0')));
-            insert.ParamByName("Name").setAsString(i == 7 ? "it's" : QString("name %1").arg(i));
+            insert.ParamByName("Name").setAsString(i == 7   ? QString("it's")
+                                                  : i == 8 ? QString("นมสดรสจืด")
+                                                           : QString("name %1").arg(i));
             insert.ParamByName("Price").setAsFloat(i + 0.25);
             insert.ParamByName("Stamp").setAsDateTime(QDateTime(QDate(2024, 5, 1), QTime(10, 0)).addDays(i));
             insert.ExecSQL();
@@ -71,7 +73,19 @@ TEST_F(ListInParts, ValuesOfEveryKindFindTheSameRowsAsAWholeRead)
         {"an integer, used twice", "Id > :P AND Id < :P + 3", qint64(37), {"C38", "C39"}},
         {"a fraction", "Price > :P", 38.5, {"C39", "C40"}},
         {"a date and time", "Stamp >= :P", QDateTime(QDate(2024, 6, 9), QTime(10, 0)), {"C39", "C40"}},
-        {"null", "COALESCE(:P, 'none') = 'none' AND Id < 3", QVariant(), {"C01", "C02"}},
+        {"Thai text", "Name = :P", QString("นมสดรสจืด"), {"C08"}},
+        {"zero, which is no null", "Id > :P AND Id < 2", qint64(0), {"C01"}},
+        {"a date alone", "Stamp >= :P", QDate(2024, 6, 9), {"C39", "C40"}},
+        {"no value", "COALESCE(:P, 'none') = 'none' AND Id < 3", QVariant(), {"C01", "C02"}},
+        {"a null text", "COALESCE(:P, 'none') = 'none' AND Id < 3", QString(), {"C01", "C02"}},
+        {"an empty text, which is no null", "COALESCE(:P, 'none') = '' AND Id < 3", QString(""), {"C01", "C02"}},
+        {"a null integer", "COALESCE(:P, -1) = -1 AND Id < 3", QVariant(QMetaType::fromType<qint64>()),
+         {"C01", "C02"}},
+        {"a null fraction", "COALESCE(:P, -1.5) = -1.5 AND Id < 3", QVariant(QMetaType::fromType<double>()),
+         {"C01", "C02"}},
+        {"a null date", "COALESCE(:P, Stamp) = Stamp AND Id < 3", QVariant(QMetaType::fromType<QDate>()),
+         {"C01", "C02"}},
+        {"an invalid date-time", "COALESCE(:P, Stamp) = Stamp AND Id < 3", QDateTime(), {"C01", "C02"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
