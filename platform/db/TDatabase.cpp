@@ -264,9 +264,14 @@ std::shared_ptr<TListConnection> TDatabase::TakeListConnection()
         try {
             free = std::make_shared<TListConnection>(m_db, Engine());
         } catch (const KogError& e) {
-            qWarning("%s: no connection for a list: %s", qUtf8Printable(AliasName), qUtf8Printable(ScrubError(e.message())));
+            // Every list asks again; the log hears of it once.
+            if (!m_listRefusalLogged)
+                qWarning("%s: no connection of its own for a list, lists are read whole on the main connection: %s",
+                         qUtf8Printable(AliasName), qUtf8Printable(ScrubError(e.message())));
+            m_listRefusalLogged = true;
             return nullptr;
         }
+        m_listRefusalLogged = false;
         m_lists.push_back(free);
     }
     free->InUse = true;

@@ -134,4 +134,5 @@ private:
     TStatementCache m_statements;
     QSet<QString> m_scriptsRun; // by ExecScriptOnce, since the connect or the last schema change
     std::vector<std::shared_ptr<TListConnection>> m_lists;
+    bool m_listRefusalLogged = false; // until a list connection is had again
 };

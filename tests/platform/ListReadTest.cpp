@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 namespace {
@@ -211,6 +212,49 @@ TEST_F(ListInParts, AListLetGoLeavesNothingOpenOnTheServerAndTheNextListTakesIts
     db->Close();
     // The server ends a session a moment after its client left.
     EXPECT_TRUE(QTest::qWaitFor([&] { return otherSessions().isEmpty(); }, 5000));
+}
+
+namespace {
+QStringList g_warnings;
+void keepWarning(QtMsgType type, const QMessageLogContext&, const QString& text)
+{
+    if (type == QtWarningMsg)
+        g_warnings << text;
+}
+} // namespace
+
+TEST_F(ListInParts, ATillWhoseListConnectionTheServerRefusesReadsListsWholeAndLogsItOnce)
+{
+    if (!server.isPostgres())
+        GTEST_SKIP() << "the embedded engine reads its lists on the database's own connection";
+    // A role the server lets hold one session: the till's main connection.
+    const QString role = "kog_one_" + QUuid::createUuid().toString(QUuid::Id128).left(12).toLower();
+    db->ExecSQL("CREATE ROLE " + role + " LOGIN NOSUPERUSER CONNECTION LIMIT 1");
+    db->ExecSQL("GRANT SELECT ON Item TO " + role);
+    const Settings before = Settings::get();
+    Settings limited = before;
+    limited.dbUser = role;
+    limited.dbPassword.clear();
+    Settings::set(limited);
+    g_warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(keepWarning);
+    {
+        std::unique_ptr<TDatabase> till = server.connect("TILL", db->Params.value(0).section('=', 1));
+        for (int i = 0; i < 3; ++i) {
+            TQuery list("TILL", {"SELECT Code FROM Item ORDER BY Id"});
+            list.PacketRecords = 5;
+            list.Open();
+            list.FetchMore(-1);
+            EXPECT_EQ(codes(list).size(), 40);
+        }
+    }
+    qInstallMessageHandler(previous);
+    Settings::set(before);
+    const QStringList told = g_warnings.filter("no connection of its own for a list");
+    EXPECT_EQ(told.size(), 1) << g_warnings.join('\n').toStdString();
+    EXPECT_TRUE(told.value(0).contains("TILL"));
+    db->ExecSQL("DROP OWNED BY " + role);
+    db->ExecSQL("DROP ROLE " + role);
 }
 
 TEST_F(ListInParts, AListPlannedForAllItsRowsIsPlannedSoAndTheNextListForItsFirstRowsAgain)
