@@ -61,14 +61,16 @@ public:
     QString NewDocumentNo(const QString& DocCode, const QDateTime& DocDate);
     int GetDocumentLength(const QString& DocCode);
     // What a document writes beside its header (lines, slips), given the
-    // header's Id. With NumberTable (the header's table) a new header that draws
-    // its number is written without it, the body follows, and the number is
-    // drawn last: the numbering row every terminal saving this kind waits for is
-    // then held only from the draw to the caller's commit.
+    // header's Id. With NumberTable (the header's table) a new header is
+    // written without its number, the body follows, and the number is drawn
+    // (or the given one set) last: the numbering row every terminal saving this
+    // kind waits for is then held only from the draw to the caller's commit,
+    // and every save holds its body's rows before it waits for a number.
     // With Taken, a drawn number that a stored document already holds (typed
     // ahead of the series, brought in from older data) is passed over, inside
     // the same transaction, for the next one that is free: the numbering row
-    // ends at the number given.
+    // ends at the number given. A given number found taken fails the save
+    // (Taken may throw a refusal of its own first).
     struct TDocumentBody {
         std::function<void(int Id)> Write;
         QString NumberTable;

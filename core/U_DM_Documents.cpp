@@ -61,23 +61,41 @@ int TDM::SaveDocument(TQuery& DataSet, const QString& KeyParamName, const QStrin
 {
     const auto NewNo = [&] {
         QString no = DrawNo();
-        if (Drawn && Body.Taken)
-            while (Body.Taken(no))
+        if (Body.Taken)
+            while (Body.Taken(no)) {
+                if (!Drawn)
+                    throw KogError(QString("The number %1 is held by another document").arg(no));
                 no = DrawNo();
+            }
         return no;
     };
     const bool isNew = DataSet.UpdateStatus() == TUpdateStatus::usInserted;
+    // A new header's number, drawn or given, comes after its body: every save
+    // then takes what its body holds (stock) before any number, and no two
+    // saves wait for each other in opposite order.
+    const bool numberLast = isNew && Body.Write && !Body.NumberTable.isEmpty();
     QString no;
     int id = 0;
-    if (isNew && Drawn && Body.Write && !Body.NumberTable.isEmpty()) {
+    if (numberLast) {
         // No number yet: an empty one would collide with another terminal's
         // header written the same way, where numbers are unique.
         DataSet.Edit();
+        const QVariant given = DataSet.FieldByName(NoFieldName).Value();
         DataSet.FieldByName(NoFieldName).setValue(QVariant());
-        DataSet.ApplyUpdates();
-        id = static_cast<int>(DataSet.LastInsertId());
-        Body.Write(id);
-        no = NewNo();
+        try {
+            DataSet.ApplyUpdates();
+            id = static_cast<int>(DataSet.LastInsertId());
+            Body.Write(id);
+            no = NewNo();
+        } catch (...) {
+            // A given number stays the document's for the next attempt.
+            if (!Drawn) {
+                DataSet.Edit();
+                DataSet.FieldByName(NoFieldName).setValue(given);
+                DataSet.Post();
+            }
+            throw;
+        }
         DataSet.Edit();
         DataSet.FieldByName(NoFieldName).setAsString(no);
         DataSet.Post();
@@ -122,7 +140,7 @@ int TDM::SaveDocument(TQuery& DataSet, const QString& KeyParamName, const QStrin
     QPostId->Open();
     if (QPostId->Fields(0).AsInteger() == 0)
         throw KogError("Impossible Error IvNo !!!!");
-    if (Body.Write && !(isNew && Drawn && !Body.NumberTable.isEmpty()))
+    if (Body.Write && !numberLast)
         Body.Write(id);
     return id;
 }

@@ -485,21 +485,19 @@ TFrPos::TSavedBill TFrPos::WriteBill()
         QHd->FieldByName("Imported").setAsString("N");
         QHd->FieldByName("PosPrintDateTime").setValue(Clock::now());
         const QDateTime date = QHd->FieldByName("PosDate").AsDateTime();
-        if (IsNewBill && !DM->DocAutoRun) {
-            const QString no = QHd->FieldByName("PosNo").AsString();
-            PosStoredBill::TakeNumberTurn(PosType, no);
-            if (PosStoredBill::NumberTaken(PosType, no, 0))
-                throw PosStoredBill::TNumberTaken(PosStoredBill::NumberTakenMessage(no));
-        }
-        // Lines and slips are written before a new bill draws its number, which
-        // other terminals wait for until this commit.
+        // Lines, stock and slips are written before a new bill takes its
+        // number, drawn or typed, which other terminals wait for until this commit.
         TDM::TDocumentBody body;
         body.NumberTable = "PosHd";
-        // A number a valid bill holds already (typed ahead, brought in) is passed over.
+        // A drawn number a valid bill holds already (typed ahead, brought in)
+        // is passed over; a typed one is refused.
         body.Taken = [this](const QString& no) {
             PosStoredBill::TakeNumberTurn(PosType, no);
-            if (PosStoredBill::NumberTaken(PosType, no, 0))
+            if (PosStoredBill::NumberTaken(PosType, no, 0)) {
+                if (!DM->DocAutoRun)
+                    throw PosStoredBill::TNumberTaken(PosStoredBill::NumberTakenMessage(no));
                 return true;
+            }
             PosSaveStep("number free");
             return false;
         };

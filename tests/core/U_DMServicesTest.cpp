@@ -180,8 +180,8 @@ TEST_F(HeaderSave, NewHeaderIsNumberedLoggedFirstAndIdentifiedByItsOwnInsert)
 
 // A drawn number that the caller finds taken is passed over, within the same
 // transaction, until one is free; the numbering ends at the number given. A
-// given number is the caller's and is not looked at.
-TEST_F(HeaderSave, DrawnNumbersTakenAlreadyArePassedOverForTheNextFree)
+// given number found taken fails the save and writes nothing.
+TEST_F(HeaderSave, DrawnNumbersTakenAlreadyArePassedOverForTheNextFreeAndAGivenOneFails)
 {
     QStringList asked;
     TDM::TDocumentBody body;
@@ -200,8 +200,10 @@ TEST_F(HeaderSave, DrawnNumbersTakenAlreadyArePassedOverForTheNextFree)
     asked.clear();
     QHd.CommitUpdates();
     newHeader();
-    DM->SaveDocumentGivenNo(QHd, "PosNo", "PosNo", "POS-P", QDateTime(), "G9", body);
-    EXPECT_TRUE(asked.isEmpty());
+    const int headers = f.value("SELECT COUNT(*) FROM PosHd").toInt();
+    EXPECT_THROW(DM->SaveDocumentGivenNo(QHd, "PosNo", "PosNo", "POS-P", QDateTime(), "G9", body), KogError);
+    EXPECT_EQ(asked, QStringList{"G9"});
+    EXPECT_EQ(f.value("SELECT COUNT(*) FROM PosHd").toInt(), headers);
     EXPECT_EQ(f.value("SELECT LastNo FROM DocumentNo WHERE Code = 'POS-P'").toInt(), 3);
 }
 

@@ -422,7 +422,7 @@ TEST_F(TwoTerminals, AHandTypedNumberStoredElsewhereFirstIsRefused)
 
 // Where older bills share a number the upgrade leaves the unique index out:
 // there, two terminals typing the same new number at once take turns for it.
-// The first holds its save open once its header is written; the second waits
+// The first holds its save open once it has its number; the second waits
 // for it and, once the first committed, is refused by name and stores nothing.
 TEST_F(TwoTerminals, TwoTerminalsTypingOneNumberAtOnceWithoutTheIndexStoreItOnce)
 {
@@ -430,7 +430,7 @@ TEST_F(TwoTerminals, TwoTerminalsTypingOneNumberAtOnceWithoutTheIndexStoreItOnce
     DM->DMdata->Open();
     DM->DMdata->ExecSQL("DROP INDEX UX_PosHd_ValidBillNo");
     const QString no = "PP26000060";
-    Terminal first = other({"new-held", no, "FIRST"});
+    Terminal first = other({"new-held-number", no, "FIRST"});
     Terminal second = other({"new", no, "SECOND"});
     first.go();
     ASSERT_TRUE(first.printed("HELD", 30000));
@@ -446,6 +446,63 @@ TEST_F(TwoTerminals, TwoTerminalsTypingOneNumberAtOnceWithoutTheIndexStoreItOnce
     q.Open();
     ASSERT_EQ(q.RecordCount(), 1);
     EXPECT_EQ(q.FieldByName("Remark").AsString(), "FIRST");
+}
+
+// One terminal types a number while another's numbering draws that very number:
+// the drawer waits for the typist's turn and, once it committed, passes over to
+// the next number (without the unique index, only the turn keeps them apart).
+// Where both bills also take the same stock, both take it before any number:
+// neither waits for the other in the opposite order, neither is refused.
+TEST_F(TwoTerminals, ANumberTypedOnOneTerminalWhileAnotherDrawsItIsPassedOverByTheDrawer)
+{
+    DM->DMdata->Open();
+    DM->DMdata->ExecSQL("DROP INDEX UX_PosHd_ValidBillNo");
+    const struct {
+        const char* what;
+        int warehouse; // of the drawer's lines; the typist sells from WH1
+        int typed;
+    } cases[] = {{"stock of another warehouse", 2, 71}, {"the same stock", 1, 73}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString typed = QString("PP260000%1").arg(c.typed);
+        const QString drawn = QString("PP260000%1").arg(c.typed + 1);
+        fx.exec("UPDATE DocumentNo SET AutoRun = 'N' WHERE Code = 'POS-P'");
+        Terminal typist = other({"new-held-number", typed, "TYPED"});
+        fx.exec(QString("UPDATE DocumentNo SET AutoRun = 'Y', LastNo = %1 WHERE Code = 'POS-P'").arg(c.typed - 1));
+        typist.go();
+        ASSERT_TRUE(typist.printed("HELD", 30000));
+
+        f = fx.show<TFrPos>("P");
+        SaleFixture::enterBillNo(*f, "");
+        fillBill();
+        for (f->QDt->First(); !f->QDt->Eof(); f->QDt->Next()) {
+            f->QDt->Edit();
+            f->QDt->FieldByName("Warehouse").setAsInteger(c.warehouse);
+            f->QDt->Post();
+        }
+        f->QHd->FieldByName("Remark").setAsString("DRAWN");
+        QElapsedTimer waited;
+        waited.start();
+        std::thread releaser([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            typist.release();
+        });
+        fx.modal.requests.clear();
+        save();
+        releaser.join();
+        EXPECT_GE(waited.elapsed(), 1400) << "the drawer waited for the typist";
+        EXPECT_FALSE(typist.finish().contains("MSG"));
+        TQuery q("DMDATA", {"SELECT TRIM(PosNo) AS No, Remark FROM PosHd WHERE PosType = 'P' AND DelFlag = 'N'"
+                            " AND PosNo IN (:Typed, :Drawn) ORDER BY PosNo"});
+        q.ParamByName("Typed").setAsString(typed);
+        q.ParamByName("Drawn").setAsString(drawn);
+        q.Open();
+        QStringList bills;
+        for (q.First(); !q.Eof(); q.Next())
+            bills << q.FieldByName("No").AsString() + " " + q.FieldByName("Remark").AsString();
+        EXPECT_EQ(bills, (QStringList{typed + " TYPED", drawn + " DRAWN"})) << fx.modal.texts().join('\n').toStdString();
+        f.reset();
+    }
 }
 
 // A bill that has its full tax number is reprinted elsewhere with a new buyer

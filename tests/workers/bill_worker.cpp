@@ -9,8 +9,8 @@
 // of product 1 at ten baht paid in cash, and saves it. ACTION "new-held" does
 // the same and, inside the save's transaction once the header is written,
 // prints "HELD" and waits until GOFILE-release exists; "new-held-stock" holds
-// so once the bill has taken its stock, "new-held-number" once it has drawn
-// its number (numbering set to draw numbers).
+// so once the bill has taken its stock, "new-held-number" once it has its
+// number (drawn, where numbering is set to draw numbers, or BILLNO).
 // It prints "READY" once the bill is loaded (the cancellation: once it was
 // confirmed and the reason is asked for), waits for GOFILE to exist, acts,
 // then prints every message it was shown ("MSG text" with line breaks as "|"),
