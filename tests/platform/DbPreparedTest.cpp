@@ -3,7 +3,9 @@
 #include "platform/db/TDatabase.h"
 #include "platform/db/TQuery.h"
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 // Queries reopened with new values, or built afresh at every call, reuse the
 // connection's prepared statement of their text; what they return must not
@@ -312,4 +314,54 @@ TEST_F(DbPrepared, AStatementAnotherSessionOutdatedIsPreparedAnew)
     ASSERT_NE(a.FindField("Extra"), nullptr);
     EXPECT_EQ(a.FieldByName("Extra").AsInteger(), 7);
     EXPECT_EQ(a.FieldByName("Code").AsString(), "A");
+}
+
+// A kept read that fails inside a transaction is not run again there: the
+// error told is the statement's own, not the aborted transaction's that a
+// second run would meet on the shared server.
+TEST_F(DbPrepared, AKeptReadThatFailsInsideATransactionIsToldByItsOwnFailure)
+{
+    db->ExecSQL("CREATE TABLE Stamp (Id INTEGER, At TIMESTAMP)");
+    db->ExecSQL("INSERT INTO Stamp (Id, At) VALUES (1, '2026-12-14 09:15:00')");
+    const struct {
+        const char* what;
+        QString sql;
+        std::function<void(TQuery&)> breakIt;
+        QStringList told; // any of them; empty: the engine reads it anyway
+    } cases[] = {
+        {"a value the statement cannot take", "SELECT ABS(CAST(:N AS BIGINT)) FROM Item",
+         [](TQuery& q) { q.ParamByName("N").setAsInteger(std::numeric_limits<qint64>::min()); },
+         {"out of range", "overflow"}},
+        {"a column another session redeclared", "SELECT Id, At FROM Stamp",
+         [this](TQuery&) {
+             std::unique_ptr<TDatabase> other = server.connect("OTHERDB", db->ParamValue("DATABASE NAME"));
+             other->ExecSQL("ALTER TABLE Stamp ALTER COLUMN At TYPE VARCHAR(20)");
+         },
+         server.isPostgres() ? QStringList{"must not change result type"} : QStringList{}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!server.isPostgres() && c.told.isEmpty())
+            continue; // the embedded engine cannot redeclare a column
+        TQuery q("DMDATA", {c.sql});
+        if (q.Params().Count())
+            q.ParamByName("N").setAsInteger(-2);
+        q.Open();
+        q.Close();
+        c.breakIt(q);
+        db->StartTransaction();
+        const quint64 prepared = this->prepared();
+        try {
+            q.Open();
+            ADD_FAILURE() << "read";
+        } catch (const KogError& e) {
+            bool named = false;
+            for (const QString& t : c.told)
+                named = named || e.message().contains(t);
+            EXPECT_TRUE(named) << e.message().toStdString();
+            EXPECT_FALSE(e.message().contains("aborted")) << e.message().toStdString();
+        }
+        EXPECT_EQ(this->prepared(), prepared) << "not prepared anew inside the transaction";
+        db->Rollback();
+    }
 }
