@@ -340,6 +340,28 @@ TEST_F(Pricing, TheBillFollowsEveryChangeOfALineOrOfWhatItIsWorkedOutUnder)
     EXPECT_DOUBLE_EQ(line("ProductAmount").AsFloat(), 300);
     EXPECT_DOUBLE_EQ(line("TaxTotal").AsFloat(), 21);
 
+    // The bill's own rate, set directly, once its lines are kept as totalled.
+    EXPECT_DOUBLE_EQ(total(), 347.75);
+    header("TaxRate", 0);
+    EXPECT_DOUBLE_EQ(total(), 325);
+    f->QDt->GotoBookmark(bottles);
+    EXPECT_DOUBLE_EQ(line("TaxTotal").AsFloat(), 0) << "the line as stored follows the bill's rate";
+    header("TaxRate", 7);
+    EXPECT_DOUBLE_EQ(total(), 347.75);
+    f->QDt->GotoBookmark(bottles);
+    EXPECT_DOUBLE_EQ(line("TaxTotal").AsFloat(), 21);
+
+    // The configuration read again mid-bill: the piece is priced as a box.
+    const auto displayFraction = [this](const char* flag) {
+        fx.exec(QString("UPDATE Config SET DisplayFraction = '%1'").arg(flag));
+        DM->QConfig->Close();
+        DM->QConfig->Open();
+    };
+    displayFraction("N");
+    EXPECT_DOUBLE_EQ(total(), 428); // 400 and 7% on top
+    displayFraction("Y");
+    EXPECT_DOUBLE_EQ(total(), 347.75);
+
     f->QDt->GotoBookmark(piece);
     f->QDt->Delete();
     EXPECT_DOUBLE_EQ(total(), 321);
