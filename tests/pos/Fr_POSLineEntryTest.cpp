@@ -268,6 +268,17 @@ TEST_F(LineEntry, AmountsTheColumnsCannotKeepAreRefusedBeforeTheyAreTotalled)
         EXPECT_EQ(header("Total"), 60000000000010.0);
         LineFixture::key(Qt::Key_Escape);
     }
+    // Up to the limit a line is taken: the line's amount before the change is
+    // not in the bill beside its new one.
+    fx.modal.requests.clear();
+    LineFixture::goTo(*f, 2, "Price");
+    LineFixture::type("39999999999995");
+    EXPECT_EQ(messages(), QStringList());
+    EXPECT_EQ(at(2, "Total").toDouble(), 39999999999995.0);
+    EXPECT_EQ(header("Total"), 99999999999995.0);
+    LineFixture::goTo(*f, 2, "Price");
+    LineFixture::type("10");
+    EXPECT_EQ(header("Total"), 60000000000010.0);
     fx.modal.requests.clear();
     LineFixture::key(Qt::Key_F9);
     EXPECT_EQ(f->CashRcpt->Value(), 60000000000010.0);
