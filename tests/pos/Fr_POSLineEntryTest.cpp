@@ -151,6 +151,30 @@ TEST_F(LineEntry, AUnitChangedOnAScannedLineStaysWithItsPriceWhenTheProductCellI
     }
 }
 
+// A bar code scanned again into its own line, after the cashier changed the
+// line to a unit without a bar code of its own, is an entry again: it brings
+// back the scanned unit and its price.
+TEST_F(LineEntry, ABarCodeScannedAgainIntoItsLineBringsBackItsUnit)
+{
+    scanMode();
+    fx.exec(th("INSERT INTO ProductUnits (Id, Product, UnitName, Fraction, BarCode, SaleFlag, PurcFlag, StockUnitFlag,"
+               " SmallUnitFlag) VALUES (20, 10, 'แพ็ค', 6, NULL, 'Y', 'N', 'N', 'N')"));
+    fx.exec("INSERT INTO ProductPrice (Product, ProductUnits, PriceType, Price) VALUES (10, 20, 1, 55)");
+    f = fx.newBill("P");
+    LineFixture::type("8851001");
+    LineFixture::key(Qt::Key_Up); // the untouched new line goes
+    typeUnit(1, "แพ็ค");
+    ASSERT_EQ(at(1, "ProductUnits").toInt(), 20);
+    ASSERT_EQ(at(1, "Price").toDouble(), 55.0);
+    LineFixture::goTo(*f, 1, "ProductCode");
+    ASSERT_EQ(QApplication::focusWidget(), f->ProductCode);
+    LineFixture::type("8851001");
+    EXPECT_EQ(at(1, "ProductUnits").toInt(), 10);
+    EXPECT_EQ(at(1, "Price").toDouble(), 10.0);
+    EXPECT_EQ(header("Total"), 10.0);
+    EXPECT_EQ(messages(), QStringList());
+}
+
 // After F3 the next bill takes the cursor through the header exactly as a
 // fresh bill does, whatever page of a bill with lines F3 was pressed on.
 TEST_F(LineEntry, F3FromAnyPageStartsABillLikeAFreshOne)
