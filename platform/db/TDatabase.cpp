@@ -301,10 +301,9 @@ TStatementCache::Lease TDatabase::Statement(const QString& sql)
     QSqlDatabase& conn = Sql(); // a session connected anew has dropped the old one's statements
     if (TStatementCache::Lease kept = m_statements.Lend(sql))
         return kept;
-    // Kept statements are never schema changes: only a text met for the first time can be one.
+    // Schema changes take ExecSQL, which drops the kept statements; one that
+    // comes here anyway is not kept.
     const bool schema = isSchemaChange(sql);
-    if (schema)
-        SchemaChanged();
     // What runs read-only comes from outside the program (a layout): the
     // server itself holds it to one statement.
     if (m_readOnly)

@@ -249,6 +249,13 @@ void TQuery::ExecSQL()
     SyncParams();
     Named([this] {
         TDatabase& db = Database();
+        // A schema change takes the connection's one path for it: it is not
+        // prepared (the shared server cannot), and the kept statements go.
+        if (m_parsed.occurrences.empty() && isSchemaChange(m_parsed.positional)) {
+            db.ExecSQL(m_parsed.positional);
+            m_rowsAffected = 0;
+            return;
+        }
         const DbEngine& engine = db.Engine();
         m_rowsAffected = db.RunPrepared(m_parsed.positional, int(m_parsed.occurrences.size()), [&](int i) {
                                return ParamValue(i, engine);

@@ -208,15 +208,23 @@ TEST_F(DbPrepared, OnlySchemaChangesDropTheKeptStatements)
         {"ALTER TABLE Other ADD Name VARCHAR(10)", true},
         {"DROP TABLE Other", true},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.sql);
-        codes("SELECT Code FROM Item ORDER BY Code");
-        ASSERT_GT(kept(), 0);
-        const quint64 before = prepared();
-        db->ExecSQL(c.sql);
-        EXPECT_EQ(kept() == 0, c.schema);
-        codes("SELECT Code FROM Item ORDER BY Code");
-        EXPECT_EQ(prepared(), before + (c.schema ? 1 : 0));
+    // The statements run straight on the connection, then through a query.
+    for (const bool query : {false, true}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(query ? "query: " : "") + c.sql);
+            codes("SELECT Code FROM Item ORDER BY Code");
+            ASSERT_GT(kept(), 0);
+            if (query) {
+                TQuery q("DMDATA", {c.sql});
+                q.ExecSQL();
+            } else {
+                db->ExecSQL(c.sql);
+            }
+            EXPECT_EQ(kept() == 0, c.schema);
+            const quint64 before = prepared();
+            codes("SELECT Code FROM Item ORDER BY Code");
+            EXPECT_EQ(prepared(), before + (c.schema ? 1 : 0));
+        }
     }
     // The same through a query with parameters.
     const quint64 before = prepared();
