@@ -3,6 +3,7 @@
 #include "platform/db/TDatabase.h"
 #include "platform/db/TQuery.h"
 
+#include <QElapsedTimer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
@@ -372,4 +373,28 @@ TEST_F(DbPrepared, AKeptReadThatFailsInsideATransactionIsToldByItsOwnFailure)
         EXPECT_EQ(this->prepared(), prepared) << "not prepared anew inside the transaction";
         db->Rollback();
     }
+}
+
+// A kept statement given back before its last row (a query run for its effect
+// that also returns rows) holds nothing back: the connection sees what others
+// stored since and writes, and another session's schema change does not wait.
+TEST_F(DbPrepared, AStatementGivenBackBeforeItsLastRowHoldsNothingBack)
+{
+    for (const char* code : {"C", "D", "E", "F"})
+        db->ExecSQL(QString("INSERT INTO Item (Code, Price) VALUES ('%1', 1)").arg(code));
+    TQuery q("DMDATA", {"SELECT Code, Price FROM Item ORDER BY Code"});
+    q.ExecSQL(); // its rows are not read
+    ASSERT_GT(kept(), 0);
+
+    std::unique_ptr<TDatabase> other = server.connect("OTHERDB", db->ParamValue("DATABASE NAME"));
+    QElapsedTimer took;
+    took.start();
+    other->ExecSQL("ALTER TABLE Item ADD Extra INTEGER");
+    EXPECT_LT(took.elapsed(), 2000) << "another session's schema change waited";
+    other->ExecSQL("INSERT INTO Item (Code, Price) VALUES ('Z', 9)");
+    EXPECT_TRUE(codes("SELECT Code FROM Item ORDER BY Code").contains("Z"));
+    db->ExecSQL("UPDATE Item SET Price = Price + 1 WHERE Code = 'A'");
+    TQuery price("DMDATA", {"SELECT Price FROM Item WHERE Code = 'A'"});
+    price.Open();
+    EXPECT_EQ(price.Fields(0).AsFloat(), 2.0);
 }
