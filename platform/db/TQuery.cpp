@@ -142,7 +142,7 @@ struct CursorRows {
 } // namespace
 
 template <class Source>
-int TQuery::fetchRows(Source& source, int count, int withinMs, const DbEngine& engine, bool& ended)
+int TQuery::fetchRows(Source& source, int count, int withinMs, bool& ended)
 {
     const int columns = FieldCount();
     QElapsedTimer clock;
@@ -197,7 +197,7 @@ void TQuery::OpenRows()
         loadFields(TResultColumns::Read(record, cursor->Statement(), engine), record);
         CursorRows rows{*cursor};
         bool ended = false;
-        fetchRows(rows, PacketRecords, PacketMs, engine, ended);
+        fetchRows(rows, PacketRecords, PacketMs, ended);
         if (!ended)
             m_cursor = std::move(cursor);
         return;
@@ -209,7 +209,7 @@ void TQuery::OpenRows()
     loadFields(q.Columns(engine, record), record);
     StatementRows rows{*q};
     bool ended = false;
-    fetchRows(rows, -1, -1, engine, ended);
+    fetchRows(rows, -1, -1, ended);
 }
 
 int TQuery::FetchMore(int count, int withinMs)
@@ -221,7 +221,7 @@ int TQuery::FetchMore(int count, int withinMs)
     bool ended = false;
     int added = 0;
     try {
-        added = Named([&] { return fetchRows(rows, count, withinMs, Database().Engine(), ended); });
+        added = Named([&] { return fetchRows(rows, count, withinMs, ended); });
     } catch (const KogError&) {
         m_cursor.reset();
         NotifyRowsAppended(first);

@@ -92,7 +92,7 @@ private:
     // Adds up to count rows (-1: all) from source (next(expected), value(column)),
     // stopping once withinMs have passed, after one row at least; ended: the source has no more.
     template <class Source>
-    int fetchRows(Source& source, int count, int withinMs, const DbEngine& engine, bool& ended);
+    int fetchRows(Source& source, int count, int withinMs, bool& ended);
     // True when an inserted row's identity came with the statement.
     bool ApplyRow(Row& r, TUpdateStatus status, bool readInsertId = true);
     // Runs the statement under VersionField; Expected, when given, is the
