@@ -44,19 +44,13 @@ bool stockByUnits()
 // balance's rows differ by unit; the turns are taken in one order.
 void takeTurns(const QMap<TPlace, TMove>& moves)
 {
-    const QString lock = TDatabase::ByAlias("DMDATA").Engine().namedLockStatement();
-    if (lock.isEmpty())
-        return; // one writer at a time
+    TDatabase& db = TDatabase::ByAlias("DMDATA");
     QSet<QString> taken;
     for (auto it = moves.cbegin(); it != moves.cend(); ++it) {
         const QString name = QString("Stock:%1:%2:%3").arg(it.key().Product).arg(it.key().Warehouse).arg(it.key().Year);
-        if (taken.contains(name))
-            continue;
+        if (!taken.contains(name))
+            db.TakeTurn(name);
         taken.insert(name);
-        TQuery q("DMDATA", {lock});
-        q.Name = "QStockTurn";
-        q.ParamByName("LockName").setAsString(name);
-        q.Open();
     }
 }
 

@@ -78,13 +78,7 @@ bool NumberTaken(const QString& PosType, const QString& PosNo, int ExceptId)
 
 void TakeNumberTurn(const QString& PosType, const QString& PosNo)
 {
-    const QString lock = TDatabase::ByAlias("DMDATA").Engine().namedLockStatement();
-    if (lock.isEmpty())
-        return;
-    TQuery q("DMDATA", {lock});
-    q.Name = "QNumberTurn";
-    q.ParamByName("LockName").setAsString("PosHd:" + PosType + ":" + PosNo.trimmed());
-    q.Open();
+    TDatabase::ByAlias("DMDATA").TakeTurn("PosHd:" + PosType + ":" + PosNo.trimmed());
 }
 
 TSavedAttempt FindSaveAttempt(int ShiftId, const QString& Token)

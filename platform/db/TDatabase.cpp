@@ -376,13 +376,17 @@ void TDatabase::ExecSQL(const QString& sql)
 {
     if (isSchemaChange(sql))
         SchemaChanged();
-    QSqlQuery q(Sql());
-    TAnswerWatch watch = WatchAnswer();
-    const bool done = q.exec(sql);
-    if (watch.Fired())
-        throw NoAnswer();
-    if (!done)
-        throw StatementError(q.lastError().text());
+    ExecUnprepared(sql);
+}
+
+void TDatabase::TakeTurn(const QString& Name)
+{
+    const QString lock = Engine().namedLockStatement();
+    if (lock.isEmpty())
+        return;
+    const ParsedSql parsed = parseSqlParams(lock);
+    const QVariant name = Engine().toEngine(Name);
+    RunPrepared(parsed.positional, int(parsed.occurrences.size()), [&](int) { return name; }, true);
 }
 
 void TDatabase::ExecTransactionStatement(const QString& sql)
@@ -391,6 +395,11 @@ void TDatabase::ExecTransactionStatement(const QString& sql)
         RunPrepared(sql, 0, {});
         return;
     }
+    ExecUnprepared(sql);
+}
+
+void TDatabase::ExecUnprepared(const QString& sql)
+{
     QSqlQuery q(Sql());
     TAnswerWatch watch = WatchAnswer();
     const bool done = q.exec(sql);
@@ -400,14 +409,18 @@ void TDatabase::ExecTransactionStatement(const QString& sql)
         throw StatementError(q.lastError().text());
 }
 
-TAnswerWatch TDatabase::WatchAnswer()
+std::chrono::seconds TDatabase::AnswerLimit() const
 {
     // Inside a transaction (a save) the wait is short: what another terminal
     // holds is refused by the server itself before it; outside one, a long
     // read of a report still has its time.
     const int wait = Settings::get().dbWaitSeconds;
-    const std::chrono::seconds limit(m_inTransaction ? wait + 5 : std::max(60, wait + 5));
-    return TAnswerWatch(m_connected ? Engine().socketOf(m_db) : -1, limit);
+    return std::chrono::seconds(m_inTransaction ? wait + 5 : std::max(60, wait + 5));
+}
+
+TAnswerWatch TDatabase::WatchAnswer()
+{
+    return TAnswerWatch(m_connected ? Engine().socketOf(m_db) : -1, AnswerLimit());
 }
 
 KogError TDatabase::NoAnswer()
@@ -415,7 +428,7 @@ KogError TDatabase::NoAnswer()
     // The socket is shut: this session is over, the next use connects anew.
     m_lost = true;
     m_statements.Clear();
-    return LostError(QString("no answer from the server within %1 seconds").arg(Settings::get().dbWaitSeconds + 5));
+    return LostError(QString("no answer from the server within %1 seconds").arg(AnswerLimit().count()));
 }
 
 void TDatabase::StartTransaction()

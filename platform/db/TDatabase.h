@@ -70,6 +70,10 @@ public:
     // Runs a statement of the program's own text (no typed input in it),
     // prepared for the one run. A schema change drops the kept statements.
     void ExecSQL(const QString& sql);
+    // Holds, until this connection's transaction ends, the turn named Name:
+    // another session taking the same turn waits for it. Nothing where a
+    // write transaction keeps every other writer out from its start.
+    void TakeTurn(const QString& Name);
     // Runs sql (with "?" marks) with valueAt(i) bound at each position i below
     // count, on the statement of that text the connection keeps prepared
     // (TStatementCache), so no value is left over from its last user; the lease
@@ -119,8 +123,11 @@ private:
     KogError LostError(const QString& engineText) const;
     // The limit on the answer to the statement about to run (TAnswerWatch),
     // and the error of one whose answer never came.
+    std::chrono::seconds AnswerLimit() const;
     TAnswerWatch WatchAnswer();
     KogError NoAnswer();
+    // A statement run as it is, not prepared, under the answer's limit.
+    void ExecUnprepared(const QString& sql);
     TStatementCache::Lease Statement(const QString& sql);
     void SchemaChanged();
     QString m_connName;
