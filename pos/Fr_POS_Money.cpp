@@ -24,10 +24,10 @@ void TFrPos::WirePayment()
     for (TCalcEdit* e : {CashRcpt, Coupon, CardAmount})
         e->OnChange = [this](QObject* s) { ReceiptChange(s); };
     // Nothing is paid with less than nothing.
-    const std::pair<TCalcEdit*, TUserText> named[] = {{CashRcpt, {UserText("เงินสด", "Cash"), "Cash"}},
-                                                      {Coupon, {UserText("คูปอง", "Coupon"), "Coupon"}},
-                                                      {CardAmount, {UserText("บัตรเครดิต", "Card"), "Card"}},
-                                                      {BankAmount, {UserText("เงินโอน", "Transfer"), "Transfer"}}};
+    const std::pair<TCalcEdit*, TUserText> named[] = {{CashRcpt, {ThaiText("เงินสด"), "Cash"}},
+                                                      {Coupon, {ThaiText("คูปอง"), "Coupon"}},
+                                                      {CardAmount, {ThaiText("บัตรเครดิต"), "Card"}},
+                                                      {BankAmount, {ThaiText("เงินโอน"), "Transfer"}}};
     for (const auto& [edit, name] : named) {
         edit->FieldName = name;
         edit->AllowNegative = false;

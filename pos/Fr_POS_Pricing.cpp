@@ -127,18 +127,14 @@ void TFrPos::WirePricing()
         e->AllowNegative = false;
     }
     // An end discount takes off at most what the discounts before it left.
-    TCalcEdit* const rates[] = {DiscRate1, DiscRate2, DiscRate3};
-    TCalcEdit* const amounts[] = {DiscAmt1, DiscAmt2, DiscAmt3};
     for (int i = 0; i < 3; ++i) {
-        rates[i]->FieldName = {UserText("ส่วนลด(%) ที่ ", "Discount(%) ") + QString::number(i + 1),
-                               QString("Discount(%) %1").arg(i + 1)};
-        rates[i]->OnCheck = [this, i](double Rate) {
+        DiscRate(i)->FieldName = {ThaiText("ส่วนลด(%) ที่ %1").arg(i + 1), QString("Discount(%) %1").arg(i + 1)};
+        DiscRate(i)->OnCheck = [this, i](double Rate) {
             return Rate <= 100 ? QString()
                                : UserText("%1 ต้องไม่เกิน 100", "%1 cannot be above 100").arg(DiscRate(i)->FieldName.text());
         };
-        amounts[i]->FieldName = {UserText("ส่วนลด(บาท) ที่ ", "Discount(Baht) ") + QString::number(i + 1),
-                                 QString("Discount(Baht) %1").arg(i + 1)};
-        amounts[i]->OnCheck = [this, i](double Amount) {
+        DiscAmt(i)->FieldName = {ThaiText("ส่วนลด(บาท) ที่ %1").arg(i + 1), QString("Discount(Baht) %1").arg(i + 1)};
+        DiscAmt(i)->OnCheck = [this, i](double Amount) {
             double left = m_endDiscountBase;
             for (int before = 0; before < i; ++before)
                 left -= number(QHd, kDiscAmt[before]);

@@ -386,6 +386,11 @@ void TFrPos::SaveBill()
         m_saveStage = TSaveStage::Writing;
         return false;
     };
+    // Nothing was stored: the bill stays on the form and the cashier is told why.
+    const auto refused = [&held](const QString& why) {
+        held.Release();
+        Modal::MessageDlg(why, MsgIcon::Warning, mbOK);
+    };
     TSavedBill bill;
     for (int attempt = 1;; ++attempt) {
         try {
@@ -398,17 +403,13 @@ void TFrPos::SaveBill()
             ShowStoredBill();
             return;
         } catch (const PosStoredBill::TNumberTaken& e) {
-            if (storedMeanwhile())
-                return;
-            held.Release();
-            Modal::MessageDlg(e.message(), MsgIcon::Warning, mbOK);
+            if (!storedMeanwhile())
+                refused(e.message());
             return;
         } catch (const PosStock::TStockShort& e) {
-            if (storedMeanwhile())
-                return;
-            // Another terminal's bill took the stock first: nothing was stored.
-            held.Release();
-            Modal::MessageDlg(e.message(), MsgIcon::Warning, mbOK);
+            // Another terminal's bill took the stock first.
+            if (!storedMeanwhile())
+                refused(e.message());
             return;
         } catch (const KogError& e) {
             if (m_saveStage != TSaveStage::Writing || e.kind() == KogError::ConnectionLost)
@@ -421,8 +422,7 @@ void TFrPos::SaveBill()
             if (!IsNewBill || no.trimmed().isEmpty() || !PosStoredBill::NumberTaken(PosType, no, 0))
                 throw;
             if (!DM->DocAutoRun) {
-                held.Release();
-                Modal::MessageDlg(PosStoredBill::NumberTakenMessage(no), MsgIcon::Warning, mbOK);
+                refused(PosStoredBill::NumberTakenMessage(no));
                 return;
             }
             // A drawn number: the next draw passes over it, within this F10.
