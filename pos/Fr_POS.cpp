@@ -100,6 +100,8 @@ TFrPos::TFrPos(QWidget* parent) : TFrForm(parent)
     BindLineGrid();
     BindGridSearches();
     BindHeaderHandlers();
+    // The texts of the user's language, set again when it changes.
+    RefreshScreen();
 
     auto* v = new QVBoxLayout(ClientPanel);
     v->setContentsMargins(4, 4, 4, 4);
@@ -210,13 +212,12 @@ void TFrPos::BuildHeader()
     PnHeader = new QWidget(ClientPanel);
     PnHeader->setObjectName("PnHeader");
 
-    Label21 = label(UserText("เลขที่บิล", "Bill No."), PnHeader, "Label21");
+    Label21 = label(QString(), PnHeader, "Label21");
     PosNo = new TDBEdit(PnHeader);
     PosNo->setObjectName("PosNo");
     PosNo->setMaxLength(15);
     SetCharCaseUpper(PosNo);
     PosNo->setFocusPolicy(Qt::ClickFocus); // no tab stop
-    PosNo->setToolTip(UserText("กรุณาป้อนหมายเลขบิลขายสดที่ต้องการแก้ไข", "Type the number of the cash bill to change"));
     PosNo->setMinimumWidth(140);
     BSearchPosNo = new QToolButton(PnHeader);
     BSearchPosNo->setObjectName("BSearchPosNo");
@@ -229,7 +230,7 @@ void TFrPos::BuildHeader()
     FaGetDate1->DocDate->SetDataSource(DHd);
     FaGetDate1->DocDate->SetDataField("PosDate");
     FaGetDate1->DocDate->setFixedWidth(110);
-    BShipTo = new QPushButton(UserText("สถานที่ส่ง", "Ship to"), PnHeader);
+    BShipTo = new QPushButton(PnHeader);
     BShipTo->setObjectName("BShipTo");
 
     FaGetCustomer1 = new TFaGetCustomer(PnHeader);
@@ -261,7 +262,7 @@ void TFrPos::BuildHeader()
     FaGetRemark1->setObjectName("FaGetRemark1");
     FaGetRemark1->Remark->SetDataSource(DHd);
 
-    LMainCurrency = label(UserText("สกุลเงิน", "Currency"), PnHeader, "LMainCurrency");
+    LMainCurrency = label(QString(), PnHeader, "LMainCurrency");
     MainCurrency = new TDBLookupCombo(PnHeader);
     MainCurrency->setObjectName("MainCurrency");
     MainCurrency->LookupField = "Id";
@@ -270,7 +271,7 @@ void TFrPos::BuildHeader()
         MainCurrency->SetLookupSource(DM->QMiscCurrency);
     MainCurrency->SetDataSource(DHd);
     MainCurrency->SetDataField("CurrencyId");
-    LRate = label(UserText("อัตราแลกเปลียน", "Exchange rate"), PnHeader, "LRate");
+    LRate = label(QString(), PnHeader, "LRate");
     ERate = boundEdit(DHd, "Rate", PnHeader, 80);
     ERate->setObjectName("ERate");
     ERate->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -346,14 +347,14 @@ void TFrPos::BuildPages()
     auto* pv = new QVBoxLayout(SheetProduct);
     pv->setContentsMargins(2, 2, 2, 2);
     pv->addWidget(DgDt);
-    PosPage->addTab(SheetProduct, UserText("รายการสินค้า (F7)", "Item List (F7)"));
+    PosPage->addTab(SheetProduct, QString());
 
     SheetDiscount = new QWidget;
     SheetDiscount->setObjectName("SheetDiscount");
-    Label11 = label(UserText("รายละเอียด", "Description "), SheetDiscount, "Label11");
-    Label12 = label(UserText("ส่วนลด(%)", "Discount(%)"), SheetDiscount, "Label12");
-    Label13 = label(UserText("ส่วนลด(บาท)", "Discount(Baht)"), SheetDiscount, "Label13");
-    Label7 = label(UserText("รวมส่วนลด", "Amount Discount"), SheetDiscount, "Label7");
+    Label11 = label(QString(), SheetDiscount, "Label11");
+    Label12 = label(QString(), SheetDiscount, "Label12");
+    Label13 = label(QString(), SheetDiscount, "Label13");
+    Label7 = label(QString(), SheetDiscount, "Label7");
     TDBEdit** names[] = {&DiscName1, &DiscName2, &DiscName3};
     TCalcEdit** rates[] = {&DiscRate1, &DiscRate2, &DiscRate3};
     TCalcEdit** amounts[] = {&DiscAmt1, &DiscAmt2, &DiscAmt3};
@@ -376,17 +377,17 @@ void TFrPos::BuildPages()
     dg->addWidget(SumDiscount, 4, 2);
     dg->setColumnStretch(0, 1);
     dg->setRowStretch(5, 1);
-    PosPage->addTab(SheetDiscount, UserText("ส่วนลดท้ายบิล (F8)", "Discount (F8)"));
+    PosPage->addTab(SheetDiscount, QString());
 
     SheetReceipt = new QWidget;
     SheetReceipt->setObjectName("SheetReceipt");
-    BoxCash = new QGroupBox(UserText("จำนวนรับ เงินสด / คูปอง  ", "Received: cash / coupon  "), SheetReceipt);
+    BoxCash = new QGroupBox(SheetReceipt);
     BoxCash->setObjectName("BoxCash");
-    Label5 = label(UserText("เงินสด", "Cash"), BoxCash, "Label5");
-    Label3 = label(UserText("คูปอง", "Coupon"), BoxCash, "Label3");
-    LCardAmount = label(UserText("บัตรเครดิต", "Card"), BoxCash, "LCardAmount");
-    LBankAmount = label(UserText("เงินโอน", "Transfer"), BoxCash, "LBankAmount");
-    Label16 = label(UserText("จำนวนเงินทอน", "Change"), BoxCash, "Label16");
+    Label5 = label(QString(), BoxCash, "Label5");
+    Label3 = label(QString(), BoxCash, "Label3");
+    LCardAmount = label(QString(), BoxCash, "LCardAmount");
+    LBankAmount = label(QString(), BoxCash, "LBankAmount");
+    Label16 = label(QString(), BoxCash, "Label16");
     CashRcpt = calcEdit("CashRcpt", DHd, "Cash", BoxCash);
     Coupon = calcEdit("Coupon", DHd, "Coupon", BoxCash);
     CardAmount = calcEdit("CardAmount", DHd, "CardAmount", BoxCash);
@@ -399,11 +400,10 @@ void TFrPos::BuildPages()
     big.setPointSize(big.pointSize() + 6);
     big.setBold(true);
     Change->setFont(big);
-    BCreditCard = new QPushButton(UserText("รายละเอียดบัตร", "Card slips"), BoxCash);
+    BCreditCard = new QPushButton(BoxCash);
     BCreditCard->setObjectName("BCreditCard");
     FaGetCompanyBank1 = new TFaGetCompanyBank(BoxCash);
     FaGetCompanyBank1->setObjectName("FaGetCompanyBank1");
-    FaGetCompanyBank1->Label1->setText(UserText("ธนาคาร", "Bank"));
     FaGetCompanyBank1->CompanyBank->SetDataSource(DHd);
     // A bank is needed only with a transfer, and the save asks for it then: an
     // empty code never holds the cursor, nor keeps the page keys from their pages.
@@ -425,7 +425,7 @@ void TFrPos::BuildPages()
     auto* rv = new QVBoxLayout(SheetReceipt);
     rv->addWidget(BoxCash);
     rv->addStretch(1);
-    PosPage->addTab(SheetReceipt, UserText("รับชำระ (F9)", "Receipt (F9)"));
+    PosPage->addTab(SheetReceipt, QString());
 
     connect(PosPage, &QTabWidget::currentChanged, this, [this] { PosPageChange(PosPage); });
     WirePayment();
@@ -436,15 +436,15 @@ void TFrPos::BuildTotals()
 {
     PnTotal = new QWidget(ClientPanel);
     PnTotal->setObjectName("PnTotal");
-    Label18 = label(UserText("มูลค่าสินค้าไม่มีภาษี", "Product No Tax"), PnTotal, "Label18");
-    Label17 = label(UserText("มูลค่าสินค้ามีภาษี", "Product Tax"), PnTotal, "Label17");
-    Label10 = label(UserText("ยอดรวมสินค้า", "Amount"), PnTotal, "Label10");
-    Label20 = label(UserText("ภาษีมูลค่าเพิ่ม", "VAT"), PnTotal, "Label20");
+    Label18 = label(QString(), PnTotal, "Label18");
+    Label17 = label(QString(), PnTotal, "Label17");
+    Label10 = label(QString(), PnTotal, "Label10");
+    Label20 = label(QString(), PnTotal, "Label20");
     NoTaxAmt = amountLabel("NoTaxAmt", PnTotal);
     TaxAmt = amountLabel("TaxAmt", PnTotal);
     AmountProduct = amountLabel("AmountProduct", PnTotal);
     TaxTotal = amountLabel("TaxTotal", PnTotal);
-    BtDeleteLine = new QPushButton(UserText("ลบรายการสินค้า", "Delete Line"), PnTotal);
+    BtDeleteLine = new QPushButton(PnTotal);
     BtDeleteLine->setObjectName("BtDeleteLine");
     BtDeleteLine->setFocusPolicy(Qt::NoFocus);
 
@@ -523,8 +523,10 @@ void TFrPos::RefreshScreen()
     BCreditCard->setText(UserText("รายละเอียดบัตร", "Card slips"));
     FaGetCompanyBank1->Label1->setText(UserText("ธนาคาร", "Bank"));
     LMainCurrency->setText(UserText("สกุลเงิน", "Currency"));
+    QString rate = UserText("อัตราแลกเปลียน", "Exchange rate");
     if (DM && DM->DMdata->Connected())
-        LRate->setText(UserText("อัตราแลกเปลียน / ", "Exchange rate / ") + DM->MainCurrencyName.trimmed());
+        rate += " / " + DM->MainCurrencyName.trimmed();
+    LRate->setText(rate);
     PosNo->setToolTip(UserText("กรุณาป้อนหมายเลขบิลขายสดที่ต้องการแก้ไข", "Type the number of the cash bill to change"));
 }
 

@@ -31,9 +31,8 @@ QVariant headerValue(const TQuery* hd, const char* field)
 
 void TFrPos::FormShow(QObject*)
 {
-    RefreshScreen();
     DM->DMdata->Open();
-    LRate->setText(UserText("อัตราแลกเปลียน / ", "Exchange rate / ") + DM->MainCurrencyName.trimmed());
+    RefreshScreen();
     setWindowTitle(DmConfig->MenuCaption.trimmed() + " (" + VersionTag + ")");
     SetStatusText(0, DmConfig->CompanyNameThai);
     TFrForm::FormShow(this);
