@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <chrono>
+#include <optional>
 #include <memory>
 #include <vector>
 
@@ -52,9 +54,9 @@ public:
     // Empty where a write transaction keeps every other writer out from its
     // start (the embedded engine's BEGIN IMMEDIATE).
     virtual QString namedLockStatement() const { return QString(); }
-    // The socket of the session's connection to its server; -1 for an engine
-    // without one (the embedded engine answers from the same process).
-    virtual int socketOf(QSqlDatabase&) const { return -1; }
+    // Every call on db until the span ends (nullopt) is held to Until: one
+    // still running then is stopped and fails (a layout's datasets together).
+    virtual void setDeadline(QSqlDatabase&, std::optional<std::chrono::steady_clock::time_point>) const {}
     // Refuses (KogError) a statement text holding more than one statement,
     // as the server itself parses it: for statements of outside origin (a
     // layout's datasets). Sql has "?" marks. The embedded engine's driver

@@ -1,6 +1,7 @@
 #include "platform/db/PostgresEngine.h"
 #include "platform/KogError.h"
 #include "platform/db/FieldValue.h"
+#include "platform/db/PgDriver.h"
 #include "platform/db/SqlParams.h"
 #include "platform/settings/Settings.h"
 
@@ -37,6 +38,12 @@ QString quotedName(const QString& name)
 }
 } // namespace
 
+QString PostgresEngine::qtDriver() const
+{
+    PgDriver::Register();
+    return PgDriver::Name;
+}
+
 void PostgresEngine::configure(QSqlDatabase& db, const DbTarget& t) const
 {
     const bool master = t.database.compare("master", Qt::CaseInsensitive) == 0;
@@ -68,6 +75,9 @@ void PostgresEngine::afterOpen(QSqlDatabase& db) const
     q.exec("SET tcp_keepalives_idle = 5");
     q.exec("SET tcp_keepalives_interval = 2");
     q.exec("SET tcp_keepalives_count = 3");
+    // A session whose till gave up on a statement still running ends when
+    // the server next looks, not when the statement is done.
+    q.exec("SET client_connection_check_interval = 1000");
     // Times travel as UTC instants and are stored as wall-clock times, so the
     // session must keep the terminal's zone, whatever the server's default is.
     const QByteArray zone = QTimeZone::systemTimeZoneId();
@@ -85,7 +95,7 @@ template <typename F> auto PostgresEngine::withMaintenance(const DbTarget& serve
         QString name;
         ~Remover() { QSqlDatabase::removeDatabase(name); }
     } remover{conn};
-    QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", conn);
+    QSqlDatabase db = QSqlDatabase::addDatabase(qtDriver(), conn);
     DbTarget t = server;
     t.database = "master";
     configure(db, t);
@@ -195,11 +205,9 @@ QStringList PostgresEngine::readOnlyBegin(bool nested) const
 {
     // A transaction may always turn read-only; rolling back to the savepoint
     // turns it back and undoes whatever happened in between, settings too.
-    // What runs read-only has a time of its own.
-    const QString limit = QString("SET LOCAL statement_timeout = %1").arg(Settings::get().layoutWaitSeconds * 1000);
     if (nested)
-        return {"SAVEPOINT kog_read_only", "SET TRANSACTION READ ONLY", limit};
-    return {"START TRANSACTION READ ONLY", limit};
+        return {"SAVEPOINT kog_read_only", "SET TRANSACTION READ ONLY"};
+    return {"START TRANSACTION READ ONLY"};
 }
 
 QStringList PostgresEngine::readOnlyEnd(bool nested) const
@@ -249,126 +257,44 @@ QDateTime PostgresEngine::serverTime(QSqlDatabase& db) const
 }
 
 namespace {
-// A parameter's text as the server reads it. Left untyped, the server gives it
-// the type its place in the statement asks for, as the driver's own statements
-// do; an instant is typed so that the session's zone turns it into the wall
-// clock, as the driver sends it.
-struct ServerParam {
-    QByteArray text;
-    Oid type = 0;
-    int format = 0; // 1: bytes as they are
-    bool null = false;
-};
-
-constexpr Oid ByteaOid = 17;
-constexpr Oid TimestampTzOid = 1184;
-
-ServerParam serverParam(const QVariant& v)
+PgDriver& driverOf(QSqlDatabase& db)
 {
-    ServerParam p;
-    if (FieldValue::isNullValue(v)) {
-        p.null = true;
-        return p;
-    }
-    switch (v.metaType().id()) {
-    case QMetaType::Bool:
-        p.text = v.toBool() ? "true" : "false";
-        break;
-    case QMetaType::Double:
-    case QMetaType::Float:
-        p.text = QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
-        break;
-    case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
-        p.text = dt.toUTC().toString("yyyy-MM-ddTHH:mm:ss.zzz").toLatin1() + 'Z';
-        p.type = TimestampTzOid;
-        break;
-    }
-    case QMetaType::QByteArray:
-        p.text = v.toByteArray();
-        p.type = ByteaOid;
-        p.format = 1;
-        break;
-    default:
-        p.text = v.toString().toUtf8();
-    }
-    return p;
-}
-
-// The driver's own connection: the cursor is declared with the parameters
-// travelling apart from the statement's text, which the driver cannot do.
-PGconn* serverConnection(QSqlDatabase& db)
-{
-    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
-    if (h.isValid() && (qstrcmp(h.typeName(), "PGconn*") == 0 || qstrcmp(h.typeName(), "pg_conn*") == 0))
-        return *static_cast<PGconn* const*>(h.constData());
-    return nullptr;
-}
-
-// Takes the result of a command that returns no rows; throws KogError worded
-// as the driver words its errors (the server's message and its code) when it failed.
-void checkResult(PGconn* conn, PGresult* r)
-{
-    if (PQresultStatus(r) == PGRES_COMMAND_OK) {
-        PQclear(r);
-        return;
-    }
-    QString text = QString::fromUtf8(r ? PQresultErrorMessage(r) : PQerrorMessage(conn)).trimmed();
-    if (const char* code = r ? PQresultErrorField(r, PG_DIAG_SQLSTATE) : nullptr)
-        text += QString("(%1)").arg(QString::fromLatin1(code));
-    PQclear(r);
-    throw KogError(text);
+    auto* d = qobject_cast<PgDriver*>(db.driver());
+    if (!d)
+        throw KogError("the connection is not the shared server's");
+    return *d;
 }
 } // namespace
 
+void PostgresEngine::setDeadline(QSqlDatabase& db, std::optional<std::chrono::steady_clock::time_point> until) const
+{
+    if (auto* d = qobject_cast<PgDriver*>(db.driver()))
+        d->SetDeadline(until);
+}
+
 void PostgresEngine::checkOneStatement(QSqlDatabase& db, const QString& sql) const
 {
-    PGconn* conn = serverConnection(db);
-    if (!conn)
-        return;
     // The extended protocol prepares exactly one statement: the server
     // itself refuses a text holding more, however its quotes are written.
     ParsedSql marks;
     marks.positional = sql;
     const QByteArray text = marks.numbered().toUtf8();
-    PGresult* r = PQprepare(conn, "", text.constData(), 0, nullptr);
-    const bool ok = r && PQresultStatus(r) == PGRES_COMMAND_OK;
-    const QString error = ok ? QString() : QString::fromUtf8(PQerrorMessage(conn)).trimmed();
-    PQclear(r);
-    if (!ok)
-        throw KogError(error.isEmpty() ? QString("The statement cannot be prepared") : error);
-}
-
-int PostgresEngine::socketOf(QSqlDatabase& db) const
-{
-    PGconn* conn = serverConnection(db);
-    return conn ? PQsocket(conn) : -1;
+    PgDriver::Answer a =
+        driverOf(db).RoundTrip([&](PGconn* c) { return PQsendPrepare(c, "", text.constData(), 0, nullptr); });
+    PQclear(a.result);
+    if (!a.ok)
+        throw KogError(a.error.isEmpty() ? QString("The statement cannot be prepared") : a.error);
 }
 
 void PostgresEngine::declareCursor(QSqlDatabase& db, const QString& name, const QString& sql,
                                    const QVariantList& values, bool forAllRows) const
 {
-    PGconn* conn = serverConnection(db);
-    if (!conn || PQstatus(conn) != CONNECTION_OK)
+    PgDriver& d = driverOf(db);
+    if (!d.Connection())
         throw KogError(QString("the connection is closed"));
     // The server plans a cursor for a quick tenth of its rows: a plan that
     // walks the whole list in order to find the few rows of narrow criteria.
     if (forAllRows)
-        checkResult(conn, PQexec(conn, "SET LOCAL cursor_tuple_fraction = 1"));
-    std::vector<ServerParam> params;
-    params.reserve(values.size());
-    for (const QVariant& v : values)
-        params.push_back(serverParam(v));
-    std::vector<const char*> texts;
-    std::vector<Oid> types;
-    std::vector<int> lengths, formats;
-    for (const ServerParam& p : params) {
-        texts.push_back(p.null ? nullptr : p.text.constData());
-        types.push_back(p.type);
-        lengths.push_back(int(p.text.size()));
-        formats.push_back(p.format);
-    }
-    const QByteArray statement = ("DECLARE " + name + " NO SCROLL CURSOR FOR " + sql).toUtf8();
-    checkResult(conn, PQexecParams(conn, statement.constData(), int(params.size()), types.data(), texts.data(),
-                                   lengths.data(), formats.data(), 0));
+        d.ExecOnce("SET LOCAL cursor_tuple_fraction = 1", {});
+    d.ExecOnce("DECLARE " + name + " NO SCROLL CURSOR FOR " + sql, values);
 }

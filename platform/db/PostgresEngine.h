@@ -6,7 +6,8 @@
 class PostgresEngine : public DbEngine {
 public:
     QString name() const override { return "postgresql"; }
-    QString qtDriver() const override { return "QPSQL"; }
+    // Our own driver (PgDriver), whose every call has a deadline.
+    QString qtDriver() const override;
     void configure(QSqlDatabase& db, const DbTarget& t) const override;
     void afterOpen(QSqlDatabase& db) const override;
     QStringList databaseNames(const DbTarget& server) const override;
@@ -19,10 +20,9 @@ public:
     bool columnExists(QSqlDatabase& db, const QString& table, const QString& column) const override;
     qint64 lastInsertId(QSqlDatabase& db) const override;
     QString beginStatement() const override { return "BEGIN"; }
-    // Names hashed to the 32-bit keys of advisory locks: two names of one hash
-    // only wait for each other.
+    // Names hashed to the 32-bit keys of advisory locks.
     QString namedLockStatement() const override { return "SELECT pg_advisory_xact_lock(hashtext(:LockName))"; }
-    int socketOf(QSqlDatabase& db) const override;
+    void setDeadline(QSqlDatabase& db, std::optional<std::chrono::steady_clock::time_point> until) const override;
     void checkOneStatement(QSqlDatabase& db, const QString& sql) const override;
     QStringList readOnlyBegin(bool nested) const override;
     QStringList readOnlyEnd(bool nested) const override;

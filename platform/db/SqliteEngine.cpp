@@ -1,15 +1,19 @@
 #include "platform/db/SqliteEngine.h"
 #include "platform/KogError.h"
+#include "platform/db/DbWait.h"
 #include "platform/db/FieldValue.h"
 #include "platform/settings/Settings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <algorithm>
+#include <chrono>
+#include <map>
 #include <cctype>
 #include <sqlite3.h>
 
@@ -46,6 +50,42 @@ bool declaresDate(const char* declared)
         if (word.compare(QByteArrayView(name), Qt::CaseInsensitive) == 0)
             return true;
     return false;
+}
+
+sqlite3* connectionOf(QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+using Clock = std::chrono::steady_clock;
+
+// A database held by another connection is waited for up to db_wait_seconds,
+// the windows repainting meanwhile; then the statement fails as busy.
+int busyWait(void*, int count)
+{
+    static thread_local Clock::time_point since;
+    if (count == 0)
+        since = Clock::now();
+    if (Clock::now() - since >= std::chrono::seconds(Settings::get().dbWaitSeconds))
+        return 0;
+    DbWait::Tick();
+    sqlite3_sleep(count < 10 ? 5 : 20);
+    return 1;
+}
+
+// The deadlines of the connections held to one (setDeadline), by connection.
+std::map<sqlite3*, Clock::time_point>& deadlines()
+{
+    static std::map<sqlite3*, Clock::time_point> d;
+    return d;
+}
+
+int pastDeadline(void* until)
+{
+    return Clock::now() >= *static_cast<const Clock::time_point*>(until) ? 1 : 0;
 }
 
 void exec(QSqlDatabase& db, const QString& sql)
@@ -93,13 +133,15 @@ void SqliteEngine::configure(QSqlDatabase& db, const DbTarget& t) const
     if (!QFile::exists(file))
         throw KogError(QString("Database \"%1\" not found on server \"%2\"").arg(t.database, t.server));
     db.setDatabaseName(file);
-    db.setConnectOptions("QSQLITE_BUSY_TIMEOUT=30000");
+    db.setConnectOptions(QString("QSQLITE_BUSY_TIMEOUT=%1").arg(Settings::get().dbWaitSeconds * 1000));
 }
 
 void SqliteEngine::afterOpen(QSqlDatabase& db) const
 {
     if (db.databaseName() == ":memory:")
         return;
+    if (sqlite3* c = connectionOf(db))
+        sqlite3_busy_handler(c, busyWait, nullptr);
     exec(db, "PRAGMA journal_mode=WAL");
     exec(db, "PRAGMA foreign_keys=ON");
     exec(db, "PRAGMA synchronous=NORMAL");
@@ -214,6 +256,23 @@ QString SqliteEngine::scrubError(const QString& text, const DbTarget& t) const
     if (!dataDir.isEmpty())
         s.replace(dataDir, "<data>");
     return s;
+}
+
+void SqliteEngine::setDeadline(QSqlDatabase& db, std::optional<Clock::time_point> until) const
+{
+    sqlite3* c = connectionOf(db);
+    if (!c)
+        return;
+    // Looked at every thousand steps of the engine: a statement past it is
+    // interrupted, however it loops.
+    if (until) {
+        Clock::time_point& kept = deadlines()[c];
+        kept = *until;
+        sqlite3_progress_handler(c, 1000, pastDeadline, &kept);
+    } else {
+        sqlite3_progress_handler(c, 0, nullptr, nullptr);
+        deadlines().erase(c);
+    }
 }
 
 QDateTime SqliteEngine::serverTime(QSqlDatabase&) const

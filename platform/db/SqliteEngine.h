@@ -24,6 +24,7 @@ public:
     QStringList readOnlyEnd(bool) const override { return {"PRAGMA query_only = OFF"}; }
     bool readOnlyIsTransaction() const override { return false; }
     QDateTime serverTime(QSqlDatabase& db) const override;
+    void setDeadline(QSqlDatabase& db, std::optional<std::chrono::steady_clock::time_point> until) const override;
     QString identityType() const override { return "INTEGER PRIMARY KEY AUTOINCREMENT"; }
     QString blobType() const override { return "BLOB"; }
     QString reseedStatement(const QString&) const override { return QString(); }

@@ -1,7 +1,6 @@
 #include "platform/db/TDatabase.h"
 #include "platform/KogError.h"
 #include "platform/db/SqlParams.h"
-#include "platform/db/TAnswerWatch.h"
 #include "platform/db/TListConnection.h"
 #include "platform/settings/Settings.h"
 
@@ -343,16 +342,7 @@ TStatementCache::Lease TDatabase::RunPrepared(const QString& sql, int count,
             for (const auto& [i, v] : changed)
                 s->bindValue(i, v);
         }
-        bool done = false;
-        {
-            TAnswerWatch watch = WatchAnswer();
-            done = s->exec();
-            if (watch.Fired()) {
-                m_statements.Forget(sql, s);
-                throw NoAnswer();
-            }
-        }
-        if (done)
+        if (s->exec())
             return s;
         const QString error = s->lastError().text();
         const bool reused = s.Reused();
@@ -401,34 +391,8 @@ void TDatabase::ExecTransactionStatement(const QString& sql)
 void TDatabase::ExecUnprepared(const QString& sql)
 {
     QSqlQuery q(Sql());
-    TAnswerWatch watch = WatchAnswer();
-    const bool done = q.exec(sql);
-    if (watch.Fired())
-        throw NoAnswer();
-    if (!done)
+    if (!q.exec(sql))
         throw StatementError(q.lastError().text());
-}
-
-std::chrono::seconds TDatabase::AnswerLimit() const
-{
-    // Inside a transaction (a save) the wait is short: what another terminal
-    // holds is refused by the server itself before it; outside one, a long
-    // read of a report still has its time.
-    const int wait = Settings::get().dbWaitSeconds;
-    return std::chrono::seconds(m_inTransaction ? wait + 5 : std::max(60, wait + 5));
-}
-
-TAnswerWatch TDatabase::WatchAnswer()
-{
-    return TAnswerWatch(m_connected ? Engine().socketOf(m_db) : -1, AnswerLimit());
-}
-
-KogError TDatabase::NoAnswer()
-{
-    // The socket is shut: this session is over, the next use connects anew.
-    m_lost = true;
-    m_statements.Clear();
-    return LostError(QString("no answer from the server within %1 seconds").arg(AnswerLimit().count()));
 }
 
 void TDatabase::StartTransaction()
@@ -487,6 +451,8 @@ void TDatabase::BeginReadOnly()
     // failed is not tried again in the aborted transaction, hiding its error.
     if (!m_readOnlyNested && engine.readOnlyIsTransaction())
         m_inTransaction = true;
+    engine.setDeadline(m_db, std::chrono::steady_clock::now()
+                                 + std::chrono::seconds(Settings::get().layoutWaitSeconds));
     try {
         ExecReadOnlyStatements(engine.readOnlyBegin(m_readOnlyNested));
     } catch (const KogError&) {
@@ -506,6 +472,8 @@ void TDatabase::EndReadOnly()
     const DbEngine& engine = Engine();
     const bool nested = m_readOnlyNested;
     m_readOnly = false;
+    // The end has the time of any statement, whatever was left of the span.
+    engine.setDeadline(m_db, std::nullopt);
     if (!nested && engine.readOnlyIsTransaction())
         m_inTransaction = false;
     // A session the server ended took the mode with it.

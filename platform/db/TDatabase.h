@@ -1,7 +1,6 @@
 #pragma once
 #include "platform/KogError.h"
 #include "platform/db/DbEngine.h"
-#include "platform/db/TAnswerWatch.h"
 #include "platform/db/TStatementCache.h"
 
 #include <QObject>
@@ -46,8 +45,9 @@ public:
     bool InTransaction() const { return m_inTransaction; }
 
     // Between these the connection refuses every change (for statements of
-    // outside origin, such as a layout's datasets); inside a transaction the
-    // end leaves it as it was. A session that cannot be made writable again is
+    // outside origin, such as a layout's datasets), and every call on it
+    // answers within layout_wait_seconds of the begin, together; inside a
+    // transaction the end leaves it as it was. A session that cannot be made writable again is
     // closed (outside a transaction), so the next use connects anew.
     // TReadOnlyScope (TDbTransaction.h) is the guard.
     void BeginReadOnly();
@@ -121,12 +121,7 @@ private:
     void ExecReadOnlyStatements(const QStringList& statements);
     bool FoundLost();
     KogError LostError(const QString& engineText) const;
-    // The limit on the answer to the statement about to run (TAnswerWatch),
-    // and the error of one whose answer never came.
-    std::chrono::seconds AnswerLimit() const;
-    TAnswerWatch WatchAnswer();
-    KogError NoAnswer();
-    // A statement run as it is, not prepared, under the answer's limit.
+    // A statement run as it is, not prepared.
     void ExecUnprepared(const QString& sql);
     TStatementCache::Lease Statement(const QString& sql);
     void SchemaChanged();

@@ -1,7 +1,29 @@
 #include "platform/ui/KogApplication.h"
+#include "platform/db/DbWait.h"
 #include "platform/ui/ExceptionGuard.h"
 
-KogApplication::KogApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+#include <QElapsedTimer>
+#include <QWidget>
+
+KogApplication::KogApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // While a statement waits, the windows show what they hold: painted
+    // directly, no event is delivered (a handler could run a statement).
+    DbWait::SetTick([] {
+        static QElapsedTimer since;
+        if (since.isValid() && since.elapsed() < 200)
+            return;
+        since.start();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible())
+                w->repaint();
+    });
+}
+
+KogApplication::~KogApplication()
+{
+    DbWait::SetTick({});
+}
 
 bool KogApplication::notify(QObject* receiver, QEvent* event)
 {

@@ -8,5 +8,6 @@ class KogApplication : public QApplication {
     Q_OBJECT
 public:
     KogApplication(int& argc, char** argv);
+    ~KogApplication() override;
     bool notify(QObject* receiver, QEvent* event) override;
 };
