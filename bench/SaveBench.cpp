@@ -87,12 +87,13 @@ public:
         m_draw.finish();
 
         const QString now = QDateTime::currentDateTime().toString("yyyy-MM-dd HH:mm:ss");
+        const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
         const QVariant hd[] = {"N", "P", QVariant(), 1, no, date, 11, 1, 1, QVariant(), 1, 1, 7.0, "I", 0.0,
                                18.69, 1.31, double(kLines), QVariant(), QVariant(), QVariant(), QVariant(),
                                QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), "N", kLines - 10.0,
                                10.0, 0.0, 0.0, 0.0, "N", QVariant(), now, "N", QVariant(), QVariant(), QVariant(),
                                QVariant(), QVariant(), QVariant(), QVariant(), "N", "N", 1, 1.0,
-                               QUuid::createUuid().toString(QUuid::WithoutBraces)};
+                               token, token};
         static_assert(std::size(hd) == std::size(kHd));
         for (int i = 0; i < int(std::size(hd)); ++i)
             m_hd.bindValue(i, hd[i]);
@@ -131,7 +132,7 @@ private:
         "DiscName1", "DiscName2", "DiscName3", "DiscRate1", "DiscRate2", "DiscRate3", "DiscAmt1", "DiscAmt2",
         "DiscAmt3", "Posted", "Cash", "CardAmount", "Coupon", "BankAmount", "Change", "Transfer", "CompanyBank",
         "PosPrintDateTime", "Imported", "Remark", "ShipAddr1", "ShipAddr2", "ShipAddr3", "ShipProvince",
-        "ShipZipCode", "ShipPhone", "Printed", "ShiftClose", "CurrencyId", "Rate", "SaveToken"};
+        "ShipZipCode", "ShipPhone", "Printed", "ShiftClose", "CurrencyId", "Rate", "SaveToken", "EditToken"};
     static constexpr const char* kDt[] = {"PosHd", "PosRecNo", "PosDate", "Product", "Quantity", "ProductUnits",
                                           "Fraction", "TaxCode", "TaxRate", "Warehouse", "LotNo", "SerialNo",
                                           "Price", "Discount", "DiscountAmt", "Total", "ProductAmount", "MemoLine"};

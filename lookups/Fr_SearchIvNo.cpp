@@ -140,7 +140,7 @@ void TFrSearchIvNo::FormShow(QObject* Sender)
     GetType->clear();
     TDatabase& db = TDatabase::ByAlias("DMDATA");
     QGetSubtype->ParamByName("DocCode").setAsString("IV");
-    QGetSubtype->ParamByName("DocYear").setAsInteger(db.Engine().serverTime(db.Sql()).date().year());
+    QGetSubtype->ParamByName("DocYear").setAsInteger(db.ServerTime().date().year());
     QGetSubtype->Open();
     for (QGetSubtype->First(); !QGetSubtype->Eof(); QGetSubtype->Next()) {
         const QString code = QGetSubtype->FieldByName("Code").AsString();

@@ -44,7 +44,7 @@ const char* const kHdColumns[] = {
     "DiscName1", "DiscName2", "DiscName3", "DiscRate1", "DiscRate2", "DiscRate3", "DiscAmt1", "DiscAmt2",
     "DiscAmt3", "Posted", "Cash", "CardAmount", "Coupon", "BankAmount", "Change", "Transfer", "CompanyBank",
     "PosPrintDateTime", "Imported", "Remark", "ShipAddr1", "ShipAddr2", "ShipAddr3", "ShipProvince",
-    "ShipZipCode", "ShipPhone", "Printed", "ShiftClose", "CurrencyId", "Rate", "SaveToken"};
+    "ShipZipCode", "ShipPhone", "Printed", "ShiftClose", "CurrencyId", "Rate", "SaveToken", "EditToken"};
 
 const char* const kDtColumns[] = {"PosHd", "PosRecNo", "PosDate", "Product", "Quantity", "ProductUnits",
                                   "Fraction", "TaxCode", "TaxRate", "Warehouse", "LotNo", "SerialNo", "Price",
@@ -214,10 +214,10 @@ void TFrPos::AcSaveExecute(QObject*)
         }
         // Only an answer that never came leaves the outcome open; a commit the
         // engine refused (a full disk) was rolled back, and the bill is not stored.
-        const bool inDoubt = m_saveStage == TSaveStage::Committing && e.kind() == KogError::ConnectionLost;
-        if (inDoubt)
+        if (m_saveStage == TSaveStage::Committing && e.kind() == KogError::ConnectionLost)
             m_pendingToken = m_saveToken;
-        ReportSaveError(e, inDoubt);
+        // An earlier attempt still unheard may be stored, whatever stopped this one.
+        ReportSaveError(e, !m_pendingToken.isEmpty());
     }
 }
 
@@ -233,6 +233,16 @@ void TFrPos::ReportAfterStored(const QString& BillNo, const std::exception& e)
                       MsgIcon::Warning, mbOK);
 }
 
+namespace {
+QString UnheardText()
+{
+    return UserText("ไม่ได้รับคำตอบการบันทึกจากเครื่องแม่ข่ายฐานข้อมูล จึงยังไม่ทราบว่าบิลนี้ถูกบันทึกแล้วหรือไม่\r"
+                    "กด F10 อีกครั้ง โปรแกรมจะตรวจสอบก่อน และจะไม่บันทึกบิลนี้ซ้ำ",
+                    "The database server's answer to the save was lost: the bill may already be stored.\r"
+                    "Press F10 again: the program looks for it first and never stores it twice.");
+}
+} // namespace
+
 void TFrPos::ReportSaveError(const std::exception& e, bool InDoubt)
 {
     const QString error = ExceptionGuard::Message(e);
@@ -241,10 +251,7 @@ void TFrPos::ReportSaveError(const std::exception& e, bool InDoubt)
     const auto* k = dynamic_cast<const KogError*>(&e);
     QString told;
     if (InDoubt)
-        told = UserText("ไม่ได้รับคำตอบการบันทึกจากเครื่องแม่ข่ายฐานข้อมูล จึงยังไม่ทราบว่าบิลนี้ถูกบันทึกแล้วหรือไม่\r"
-                        "กด F10 อีกครั้ง โปรแกรมจะตรวจสอบก่อน และจะไม่บันทึกบิลนี้ซ้ำ",
-                        "The database server's answer to the save was lost: the bill may already be stored.\r"
-                        "Press F10 again: the program looks for it first and never stores it twice.");
+        told = UnheardText();
     else if (k && k->kind() == KogError::Busy)
         told = UserText("อีกเครื่องหนึ่งถือข้อมูลที่บิลนี้ต้องใช้ไว้นานเกินไป ระบบไม่ได้บันทึกบิลนี้\r"
                         "บิลยังอยู่บนหน้าจอ รอสักครู่แล้วกด F10 อีกครั้ง",
@@ -265,7 +272,7 @@ void TFrPos::ReportSaveError(const std::exception& e, bool InDoubt)
 
 bool TFrPos::TookStoredAttempt()
 {
-    const PosStoredBill::TSavedAttempt stored = PosStoredBill::FindSaveAttempt(ShiftId, m_pendingToken);
+    const PosStoredBill::TSavedAttempt stored = PosStoredBill::FindSaveAttempt(m_pendingToken);
     if (stored.Id == 0)
         return false; // not stored (yet): saved anew under the same token, which only one bill can hold
     m_saveStage = TSaveStage::Stored;
@@ -386,10 +393,11 @@ void TFrPos::SaveBill()
         m_saveStage = TSaveStage::Writing;
         return false;
     };
-    // Nothing was stored: the bill stays on the form and the cashier is told why.
-    const auto refused = [&held](const QString& why) {
+    // Nothing was stored by this attempt: the bill stays on the form and the
+    // cashier is told why, and that an earlier attempt still unheard may be.
+    const auto refused = [this, &held](const QString& why) {
         held.Release();
-        Modal::MessageDlg(why, MsgIcon::Warning, mbOK);
+        Modal::MessageDlg(m_pendingToken.isEmpty() ? why : why + QChar(13) + UnheardText(), MsgIcon::Warning, mbOK);
     };
     TSavedBill bill;
     for (int attempt = 1;; ++attempt) {
@@ -478,7 +486,11 @@ TFrPos::TSavedBill TFrPos::WriteBill()
     TDbTransaction tr(*DM->DMdata);
     try {
         QHd->Edit();
-        QHd->FieldByName("SaveToken").setAsString(m_saveToken);
+        // The attempt that first stores a bill stays its own for good: an edit
+        // elsewhere never hides it from that attempt's retry.
+        if (IsNewBill)
+            QHd->FieldByName("SaveToken").setAsString(m_saveToken);
+        QHd->FieldByName("EditToken").setAsString(m_saveToken);
         QHd->FieldByName("DelFlag").setAsString("N");
         QHd->FieldByName("PosShiftNo").setAsInteger(ShiftId);
         QHd->FieldByName("Posted").setAsString("N");

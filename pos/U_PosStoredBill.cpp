@@ -81,15 +81,14 @@ void TakeNumberTurn(const QString& PosType, const QString& PosNo)
     TDatabase::ByAlias("DMDATA").TakeTurn("PosHd:" + PosType + ":" + PosNo.trimmed());
 }
 
-TSavedAttempt FindSaveAttempt(int ShiftId, const QString& Token)
+TSavedAttempt FindSaveAttempt(const QString& Token)
 {
     TSavedAttempt found;
     if (Token.isEmpty())
         return found;
-    // The shift narrows the search to the bills of one terminal's day.
-    TQuery q("DMDATA", {"SELECT Id, PosNo, PosDate FROM PosHd WHERE PosShiftNo = :Shift AND SaveToken = :Token"});
+    // A token is one attempt's alone: the bill it stored, or last wrote.
+    TQuery q("DMDATA", {"SELECT Id, PosNo, PosDate FROM PosHd WHERE SaveToken = :Token OR EditToken = :Token"});
     q.Name = "QSaveAttempt";
-    q.ParamByName("Shift").setAsInteger(ShiftId);
     q.ParamByName("Token").setAsString(Token);
     q.Open();
     if (!q.IsEmpty()) {

@@ -52,7 +52,7 @@ QString NumberTakenMessage(const QString& PosNo, bool Thai = UserReadsThai());
 // other terminal's for the same number, also where no unique index guards it.
 void TakeNumberTurn(const QString& PosType, const QString& PosNo);
 
-// The bill that the save attempt Token of the shift wrote, as stored; Id 0
+// The bill that the save attempt Token stored or last wrote, as stored; Id 0
 // when there is none. After a reply lost at the commit it tells whether the
 // commit went through.
 struct TSavedAttempt {
@@ -60,7 +60,7 @@ struct TSavedAttempt {
     QString No;
     QDateTime Date;
 };
-TSavedAttempt FindSaveAttempt(int ShiftId, const QString& Token);
+TSavedAttempt FindSaveAttempt(const QString& Token);
 
 // Raised inside the save's transaction when the typed number is taken.
 class TNumberTaken : public KogError {

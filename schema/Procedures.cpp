@@ -38,7 +38,7 @@ void AddErrorLog(TDatabase& db, TParams& p)
 {
     TQuery ins(db.AliasName, {"INSERT INTO ErrorLog (LogDate, CompName, LogName, UserId, MenuId, ErrorMsg)",
                               "VALUES (:LogDate, :CompName, :LogName, :UserId, :MenuId, :ErrorMsg)"});
-    ins.ParamByName("LogDate").setAsDateTime(db.Engine().serverTime(db.Sql()));
+    ins.ParamByName("LogDate").setAsDateTime(db.ServerTime());
     for (const char* n : {"CompName", "LogName", "UserId", "MenuId", "ErrorMsg"})
         ins.ParamByName(n).setValue(p.ParamByName(QString("@") + n).Value);
     ins.ExecSQL();
@@ -74,7 +74,7 @@ void UserAddLog(TDatabase& db, TParams& p)
     TQuery ins(db.AliasName, {"INSERT INTO UserLog (LogDate, UserId, MenuId, FunctionListId, DocumentId, Remark)",
                               "VALUES (:LogDate, :UserId, :MenuId, :FunctionListId, :DocumentId, :Remark)"});
     ins.Name = "UserAddLog";
-    ins.ParamByName("LogDate").setAsDateTime(db.Engine().serverTime(db.Sql()));
+    ins.ParamByName("LogDate").setAsDateTime(db.ServerTime());
     for (const char* n : {"UserId", "MenuId", "FunctionListId", "DocumentId", "Remark"})
         ins.ParamByName(n).setValue(p.ParamByName(QString("@") + n).Value);
     ins.ExecSQL();
@@ -82,7 +82,7 @@ void UserAddLog(TDatabase& db, TParams& p)
 
 void ServerTime(TDatabase& db, TParams& p)
 {
-    p.ParamByName("@ServerTime").setAsDateTime(db.Engine().serverTime(db.Sql()));
+    p.ParamByName("@ServerTime").setAsDateTime(db.ServerTime());
 }
 
 // CreateSerialNo: the serial row of a product, created on hand when missing.

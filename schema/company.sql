@@ -697,9 +697,11 @@ CREATE TABLE PosHd (
   -- Raised by every write of the row: a form writes a bill back only while it
   -- still holds the count it read.
   ChangeNo INTEGER DEFAULT 0 NOT NULL,
-  -- The sale form's save attempt that last wrote the row: after a reply lost
-  -- at the commit, the next save looks for it (with the shift) before writing.
-  SaveToken VARCHAR(40)
+  -- The sale form's save attempt that first stored the bill, for good, and the
+  -- one that last wrote it: after a reply lost at the commit, the next save
+  -- looks for its attempt in either before writing.
+  SaveToken VARCHAR(40),
+  EditToken VARCHAR(40)
 )
 /
 CREATE INDEX IX_PosHd_No_Type ON PosHd (PosNo, PosType)
@@ -720,6 +722,8 @@ CREATE INDEX IX_PosHd_Shift ON PosHd (PosShiftNo)
 /
 -- One bill per save attempt, whenever its commit lands.
 CREATE UNIQUE INDEX UX_PosHd_SaveToken ON PosHd (SaveToken)
+/
+CREATE INDEX IX_PosHd_EditToken ON PosHd (EditToken)
 /
 CREATE INDEX IX_PosHd_FullTaxNo ON PosHd (FullTaxNo)
 /

@@ -382,13 +382,12 @@ bool PgDriver::hasFeature(DriverFeature f) const
 
 std::chrono::milliseconds PgDriver::AnswerLimit() const
 {
-    const Clock::time_point now = Clock::now();
     if (m_spanDeadline)
         return std::max(std::chrono::milliseconds(0),
-                        std::chrono::duration_cast<std::chrono::milliseconds>(*m_spanDeadline - now));
-    const int wait = Settings::get().dbWaitSeconds;
-    const bool inTransaction = m_conn && PQtransactionStatus(m_conn) != PQTRANS_IDLE;
-    return std::chrono::seconds(inTransaction ? wait + 5 : std::max(60, wait + 5));
+                        std::chrono::duration_cast<std::chrono::milliseconds>(*m_spanDeadline - Clock::now()));
+    // The server refuses a lock wait itself at db_wait_seconds: the grace lets
+    // its word arrive first.
+    return std::chrono::seconds(Settings::get().dbWaitSeconds + 5);
 }
 
 bool PgDriver::open(const QString& db, const QString& user, const QString& password, const QString& host, int port,

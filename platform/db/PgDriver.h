@@ -15,10 +15,9 @@
 // the driver is then no longer open, and the next use of its database
 // connects anew.
 //
-// The deadline of a call is, unless one was set for a span (SetDeadline, a
-// layout's datasets together), db_wait_seconds and a grace inside a
-// transaction (the server refuses a lock wait itself first), at least a minute
-// outside one (a long read).
+// The deadline of a call is, unless one was set for a span (SetDeadline: a
+// layout's datasets together, a change of the schema), db_wait_seconds and a
+// grace (the server refuses a lock wait itself first).
 class PgDriver : public QSqlDriver {
     Q_OBJECT
 public:

@@ -56,8 +56,9 @@ void PostgresEngine::configure(QSqlDatabase& db, const DbTarget& t) const
     // The terminal's side finds a server gone from the network (no answer to
     // keepalives, data left unacknowledged) within seconds, not hours.
     const int wait = Settings::get().dbWaitSeconds;
-    db.setConnectOptions(QString("connect_timeout=10;keepalives=1;keepalives_idle=5;keepalives_interval=2;"
-                                 "keepalives_count=3;tcp_user_timeout=%1")
+    db.setConnectOptions(QString("connect_timeout=%1;keepalives=1;keepalives_idle=5;keepalives_interval=2;"
+                                 "keepalives_count=3;tcp_user_timeout=%2")
+                             .arg(wait + 5)
                              .arg((wait + 5) * 1000));
 }
 
@@ -195,6 +196,9 @@ qint64 PostgresEngine::lastInsertId(QSqlDatabase& db) const
     QSqlQuery q(db);
     const bool inTransaction = q.exec("SAVEPOINT kog_lastval");
     const bool ok = q.exec("SELECT lastval()") && q.next();
+    // No insert yet reads as 0; a connection gone is told.
+    if (!ok && !db.isOpen())
+        throw KogError(q.lastError().text());
     const qint64 id = ok ? q.value(0).toLongLong() : 0;
     if (inTransaction)
         q.exec(ok ? "RELEASE SAVEPOINT kog_lastval" : "ROLLBACK TO SAVEPOINT kog_lastval");

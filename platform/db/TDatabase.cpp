@@ -305,8 +305,13 @@ TStatementCache::Lease TDatabase::Statement(const QString& sql)
     const bool schema = isSchemaChange(sql);
     // What runs read-only comes from outside the program (a layout): the
     // server itself holds it to one statement.
-    if (m_readOnly)
-        Engine().checkOneStatement(conn, sql);
+    if (m_readOnly) {
+        try {
+            Engine().checkOneStatement(conn, sql);
+        } catch (const KogError& e) {
+            throw StatementError(e.message(), sql);
+        }
+    }
     QSqlQuery q(conn);
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
@@ -364,9 +369,22 @@ void TDatabase::SchemaChanged()
 
 void TDatabase::ExecSQL(const QString& sql)
 {
-    if (isSchemaChange(sql))
-        SchemaChanged();
-    ExecUnprepared(sql);
+    if (!isSchemaChange(sql) || m_readOnly) {
+        ExecUnprepared(sql);
+        return;
+    }
+    SchemaChanged();
+    // An upgrade's change of a large table is no till's wait: it has the
+    // installer's time.
+    QSqlDatabase& conn = Sql();
+    Engine().setDeadline(conn, std::chrono::steady_clock::now() + SchemaChangeLimit);
+    try {
+        ExecUnprepared(sql);
+    } catch (...) {
+        Engine().setDeadline(conn, std::nullopt);
+        throw;
+    }
+    Engine().setDeadline(conn, std::nullopt);
 }
 
 void TDatabase::TakeTurn(const QString& Name)
@@ -493,6 +511,15 @@ qint64 TDatabase::LastInsertId()
 {
     try {
         return Engine().lastInsertId(Sql());
+    } catch (const KogError& e) {
+        throw StatementError(e.message());
+    }
+}
+
+QDateTime TDatabase::ServerTime()
+{
+    try {
+        return Engine().serverTime(Sql());
     } catch (const KogError& e) {
         throw StatementError(e.message());
     }

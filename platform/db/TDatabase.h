@@ -3,11 +3,13 @@
 #include "platform/db/DbEngine.h"
 #include "platform/db/TStatementCache.h"
 
+#include <QDateTime>
 #include <QObject>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -56,6 +58,8 @@ public:
 
     // Identity of the last row inserted on this connection.
     qint64 LastInsertId();
+    // The server's local date and time, to the second.
+    QDateTime ServerTime();
     bool DatabaseExists(const QString& name);
     QStringList DatabaseNames();
     bool TableExists(const QString& table);
@@ -68,8 +72,10 @@ public:
     // an older database lacks.
     void ExecScriptOnce(const QString& script);
     // Runs a statement of the program's own text (no typed input in it),
-    // prepared for the one run. A schema change drops the kept statements.
+    // prepared for the one run. A schema change drops the kept statements and
+    // may take SchemaChangeLimit.
     void ExecSQL(const QString& sql);
+    static constexpr std::chrono::minutes SchemaChangeLimit{10};
     // Holds, until this connection's transaction ends, the turn named Name:
     // another session taking the same turn waits for it. Nothing where a
     // write transaction keeps every other writer out from its start.

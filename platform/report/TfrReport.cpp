@@ -1,4 +1,5 @@
 #include "platform/report/TfrReport.h"
+#include "platform/settings/Settings.h"
 #include "platform/KogError.h"
 #include "platform/db/TDatabase.h"
 #include "platform/db/TDbTransaction.h"
@@ -7,6 +8,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPageLayout>
 #include <QPainter>
@@ -199,6 +201,7 @@ bool TfrReport::PrepareReport()
         return false;
     const QString layoutName = QFileInfo(m_fileName).fileName();
     std::vector<TfrPage> pages;
+    QElapsedTimer reading;
     try {
         std::vector<Dataset> data;
         if (!m_layout.datasets.empty() && DatabaseName.isEmpty())
@@ -206,6 +209,7 @@ bool TfrReport::PrepareReport()
         // A layout comes from outside the program: whatever its statements
         // manage to say, they run on a connection that refuses every change.
         std::optional<TReadOnlyScope> readOnly;
+        reading.start();
         if (!m_layout.datasets.empty())
             readOnly.emplace(TDatabase::ByAlias(DatabaseName));
         for (const TfrDatasetDef& def : m_layout.datasets) {
@@ -223,6 +227,7 @@ bool TfrReport::PrepareReport()
         }
         if (readOnly)
             readOnly->End();
+        reading.invalidate();
 
         ReportScope scope(Dictionary, Functions, data);
         PageBuilder builder(m_layout, scope, pages);
@@ -243,6 +248,14 @@ bool TfrReport::PrepareReport()
         }
         builder.finish();
     } catch (const KogError& e) {
+        // The datasets were stopped at their limit: the layout asks too much.
+        const int limit = Settings::get().layoutWaitSeconds;
+        if (reading.isValid() && reading.elapsed() >= limit * 1000LL && e.kind() != KogError::ConnectionLost)
+            throw KogError(QString("Layout %1: its datasets took longer than the %2 seconds a layout is given "
+                                   "(layout_wait_seconds)\n%3")
+                               .arg(layoutName)
+                               .arg(limit)
+                               .arg(e.message()));
         throw e.withMessage(QString("Layout %1: %2").arg(layoutName, e.message()));
     }
     m_pages = std::move(pages);

@@ -1216,3 +1216,86 @@ TEST_F(Save, ADocumentPrintBetweenTwoSavesLeavesTheSavesStatementsPrepared)
 }
 
 } // namespace
+
+namespace {
+// An answer lost at the commit: the bill is stored, the cashier was not told.
+void loseTheCommitsAnswer(const char* step)
+{
+    if (QByteArray(step) == "committed")
+        throw KogError("server closed the connection unexpectedly", KogError::ConnectionLost);
+}
+} // namespace
+
+// Another terminal edits the bill between a lost answer and the next F10: the
+// edit keeps the token of the attempt that stored the bill, so the next F10
+// finds its sale stored and stores it no second time. An edit writes a token
+// of its own beside it, by which its own unheard attempt is found.
+TEST_F(Save, AnEditElsewhereBetweenALostAnswerAndTheNextF10StoresTheSaleOnce)
+{
+    newBill({{1, "P001", 1, 2, 10}});
+    PosSaveStepHook = loseTheCommitsAnswer;
+    save();
+    PosSaveStepHook = nullptr;
+    ASSERT_EQ(count("SELECT COUNT(*) FROM PosHd WHERE PosNo = 'PP26000004'"), 1);
+    const QString firstToken = fx.value("SELECT SaveToken FROM PosHd WHERE PosNo = 'PP26000004'").toString();
+
+    // Terminal B writes what its save of an edited remark writes (the form's
+    // own edit is below): a token of its own, its shift, a raised version.
+    fx.exec("UPDATE PosHd SET Remark = 'changed on B', EditToken = 'B-attempt', PosShiftNo = 99, "
+            "ChangeNo = ChangeNo + 1 WHERE PosNo = 'PP26000004'");
+
+    fx.modal.requests.clear();
+    save();
+    EXPECT_TRUE(fx.modal.saw(th("บิลเลขที่ PP26000004 ถูกบันทึกไว้แล้วจากการกด F10 ครั้งก่อน ระบบไม่ได้บันทึกซ้ำ")))
+        << fx.modal.texts().join('\n').toStdString();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd WHERE PosType = 'P' AND Total = 20"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd WHERE PosNo = 'PP26000005'"), 0);
+
+    // The form's own edit of a stored bill keeps the first attempt's token.
+    SaleFixture::enterBillNo(*f, "PP26000004");
+    ASSERT_FALSE(IsNewBill);
+    f->QHd->Edit();
+    f->QHd->FieldByName("Remark").setAsString("changed again");
+    fx.modal.requests.clear();
+    save();
+    EXPECT_EQ(fx.value("SELECT Remark FROM PosHd WHERE PosNo = 'PP26000004'").toString(), "changed again")
+        << fx.modal.texts().join('\n').toStdString();
+    EXPECT_EQ(fx.value("SELECT SaveToken FROM PosHd WHERE PosNo = 'PP26000004'").toString(), firstToken);
+    const QString editToken = fx.value("SELECT EditToken FROM PosHd WHERE PosNo = 'PP26000004'").toString();
+    EXPECT_FALSE(editToken.isEmpty());
+    EXPECT_NE(editToken, firstToken);
+    EXPECT_NE(editToken, "B-attempt");
+}
+
+// While an earlier attempt is unheard, a refusal of the next F10 says the bill
+// may be stored already, not only why this attempt was refused.
+TEST_F(Save, ARefusalWhileAnAttemptIsUnheardSaysTheBillMayBeStored)
+{
+    newBill({{1, "P001", 1, 2, 10}});
+    PosSaveStepHook = [](const char* step) {
+        if (QByteArray(step) == "commit")
+            throw KogError("no answer from the server within 6 seconds", KogError::ConnectionLost);
+    };
+    save(); // unheard, and in fact not stored
+    ASSERT_EQ(count("SELECT COUNT(*) FROM PosHd WHERE Total = 20"), 0);
+    const char* const steps[] = {"header", "commit"};
+    for (const char* at : steps) {
+        SCOPED_TRACE(at);
+        static QByteArray g_at;
+        g_at = at;
+        PosSaveStepHook = [](const char* step) {
+            if (g_at == step)
+                throw KogError("canceling statement due to lock timeout(55P03)", KogError::Busy);
+        };
+        fx.modal.requests.clear();
+        save();
+        ASSERT_FALSE(fx.modal.requests.empty());
+        const QString told = fx.modal.requests.back().text;
+        EXPECT_TRUE(told.startsWith(th("ไม่ได้รับคำตอบการบันทึกจากเครื่องแม่ข่ายฐานข้อมูล"))) << told.toStdString();
+        EXPECT_FALSE(told.contains(th("อีกเครื่องหนึ่ง"))) << "no other terminal is blamed";
+    }
+    PosSaveStepHook = nullptr;
+    fx.modal.requests.clear();
+    save();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd WHERE Total = 20"), 1);
+}
