@@ -309,7 +309,7 @@ void TFrCancelPos::AcDelExecute(QObject*)
         TDbTransaction tr(*DM->DMdata);
         QPosHd->ApplyUpdates();
         // What the bill took from the stock goes back with it.
-        PosStock::Move(PosStock::StoredDraws(id), {});
+        PosStock::GiveBack(id);
         DM->AddUserLog(3, id, number);
         tr.Commit();
         QPosHd->CommitUpdates();

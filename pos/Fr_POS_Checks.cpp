@@ -295,18 +295,14 @@ bool TFrPos::CheckLineStock()
     const auto line = [this](const char* f) -> TField& { return QDt->FieldByName(f); };
     const int productId = line("Product").AsInteger();
     const int year = YearOfDate(QHd->FieldByName("PosDate").AsDateTime());
-    const bool byUnits = DM->QConfig->FieldByName("SalesByUnits").AsString() == "Y";
-    if (byUnits)
-        DmProduct->ProductUnitsWHQuantity(productId, line("ProductUnits").AsInteger(), line("Warehouse").AsInteger(),
-                                          year);
-    else
-        DmProduct->ProductWHQuantity(productId, line("Warehouse").AsInteger(), year);
+    const bool byUnits = PosStock::ByUnits();
+    const double onHand = PosStock::OnHand(productId, line("ProductUnits").AsInteger(), line("Warehouse").AsInteger(), year);
     // What the bill already held when it was loaded goes back to the stock;
     // what its other lines of the same stock ask for is not there for this one.
     const OtherLines other = otherLinesOfTheStock(*QDt, byUnits);
     const double held = line("OldFraction").AsInteger() * line("OldQuantity").AsFloat() + other.Held;
     const double wanted = line("Fraction").AsInteger() * line("Quantity").AsFloat();
-    const double most = DmProduct->OnHandQty + held - other.Wanted;
+    const double most = onHand + held - other.Wanted;
     if (toStored(wanted) <= toStored(most))
         return true;
     Modal::ShowMessage(PosStock::ShortMessage(productId, most));

@@ -515,8 +515,6 @@ TFrPos::TSavedBill TFrPos::WriteBill()
         };
         body.Write = [&](int id) {
             PosSaveStep("header");
-            // What the stored bill took from the stock, before its lines are written over.
-            const PosStock::TDraws before = IsNewBill ? PosStock::TDraws{} : PosStock::StoredDraws(id);
             int n = 0;
             for (QDt->First(); !QDt->Eof(); QDt->Next()) {
                 QDt->Edit();
@@ -527,7 +525,7 @@ TFrPos::TSavedBill TFrPos::WriteBill()
             }
             QDt->ApplyUpdates();
             PosSaveStep("line");
-            PosStock::Move(before, PosStock::StoredDraws(id));
+            PosStock::KeepBill(id, IsNewBill);
             PosSaveStep("stock");
 
             if (FrCreditCardInfo) {

@@ -534,6 +534,23 @@ CREATE TABLE SerialNo (
 /
 CREATE INDEX IX_SerialNo ON SerialNo (Product, Serial)
 /
+-- What each stored bill took from the stock when it took it, one row per
+-- product, unit, warehouse, year, lot and serial (quantities in base units):
+-- its cancellation and its edits give back exactly this.
+CREATE TABLE PosStockDraw (
+  Id {IDENTITY},
+  PosHd INTEGER NOT NULL,
+  Product INTEGER NOT NULL,
+  ProductUnits INTEGER NOT NULL,
+  Warehouse INTEGER NOT NULL,
+  BalanceYear INTEGER NOT NULL,
+  LotNo INTEGER,
+  SerialNo INTEGER,
+  Quantity NUMERIC(18,4)
+)
+/
+CREATE INDEX IX_PosStockDraw_PosHd ON PosStockDraw (PosHd)
+/
 -- Stock balances per product unit, warehouse and year, in base units.
 CREATE TABLE productonhand (
   Id {IDENTITY},
@@ -701,7 +718,10 @@ CREATE TABLE PosHd (
   -- one that last wrote it: after a reply lost at the commit, the next save
   -- looks for its attempt in either before writing.
   SaveToken VARCHAR(40),
-  EditToken VARCHAR(40)
+  EditToken VARCHAR(40),
+  -- "Y": the bill's stock is kept by the rows of PosStockDraw, which hold what
+  -- it took. A bill stored before the stock was kept has no flag and moves none.
+  StockKept CHAR(1)
 )
 /
 CREATE INDEX IX_PosHd_No_Type ON PosHd (PosNo, PosType)

@@ -54,6 +54,8 @@ public:
     // Empty where a write transaction keeps every other writer out from its
     // start (the embedded engine's BEGIN IMMEDIATE).
     virtual QString namedLockStatement() const { return QString(); }
+    // The same for an exact 64-bit key, :LockKey, in a key space apart from the names'.
+    virtual QString keyedLockStatement() const { return QString(); }
     // Every call on db until the span ends (nullopt) is held to Until: one
     // still running then is stopped and fails (a layout's datasets together).
     virtual void setDeadline(QSqlDatabase&, std::optional<std::chrono::steady_clock::time_point>) const {}

@@ -20,8 +20,11 @@ public:
     bool columnExists(QSqlDatabase& db, const QString& table, const QString& column) const override;
     qint64 lastInsertId(QSqlDatabase& db) const override;
     QString beginStatement() const override { return "BEGIN"; }
-    // Names hashed to the 32-bit keys of advisory locks.
-    QString namedLockStatement() const override { return "SELECT pg_advisory_xact_lock(hashtext(:LockName))"; }
+    // Names hashed to the second of two 32-bit keys of advisory locks (two
+    // names may share one); exact keys are the single 64-bit form, a key
+    // space of the server's apart from the two-key one.
+    QString namedLockStatement() const override { return "SELECT pg_advisory_xact_lock(1, hashtext(:LockName))"; }
+    QString keyedLockStatement() const override { return "SELECT pg_advisory_xact_lock(CAST(:LockKey AS BIGINT))"; }
     void setDeadline(QSqlDatabase& db, std::optional<std::chrono::steady_clock::time_point> until) const override;
     void checkOneStatement(QSqlDatabase& db, const QString& sql) const override;
     QStringList readOnlyBegin(bool nested) const override;

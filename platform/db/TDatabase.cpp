@@ -30,10 +30,15 @@ bool sessionEnded(const QString& engineText)
     return code.match(engineText).hasMatch();
 }
 // A wait for what another session holds that ran out (a shared server's lock
-// timeout, 55P03; the embedded engine's busy database).
+// timeout, 55P03; the embedded engine's busy database), or that the server
+// broke off as a deadlock (40P01) or a conflict of serialization (40001):
+// nothing of the transaction stands, and trying again may pass.
 bool heldElsewhere(const QString& engineText)
 {
-    return engineText.contains("(55P03)") || engineText.contains("database is locked", Qt::CaseInsensitive);
+    for (const char* code : {"(55P03)", "(40P01)", "(40001)"})
+        if (engineText.contains(QLatin1String(code)))
+            return true;
+    return engineText.contains("database is locked", Qt::CaseInsensitive);
 }
 
 // A connection refused for the time being: the server is not there, not
@@ -395,6 +400,16 @@ void TDatabase::TakeTurn(const QString& Name)
     const ParsedSql parsed = parseSqlParams(lock);
     const QVariant name = Engine().toEngine(Name);
     RunPrepared(parsed.positional, int(parsed.occurrences.size()), [&](int) { return name; }, true);
+}
+
+void TDatabase::TakeTurn(qint64 Key)
+{
+    const QString lock = Engine().keyedLockStatement();
+    if (lock.isEmpty())
+        return;
+    const ParsedSql parsed = parseSqlParams(lock);
+    const QVariant key = Key;
+    RunPrepared(parsed.positional, int(parsed.occurrences.size()), [&](int) { return key; }, true);
 }
 
 void TDatabase::ExecTransactionStatement(const QString& sql)

@@ -79,7 +79,13 @@ public:
     // Holds, until this connection's transaction ends, the turn named Name:
     // another session taking the same turn waits for it. Nothing where a
     // write transaction keeps every other writer out from its start.
+    // Turns of one name may share their lock with another name's (a hash):
+    // a transaction takes at most one named turn, or it takes keyed ones.
     void TakeTurn(const QString& Name);
+    // The turn of an exact Key, of a key space of its own apart from the named
+    // turns': a transaction taking several takes them in the order of the keys,
+    // so two transactions wait for each other only over a key both take.
+    void TakeTurn(qint64 Key);
     // Runs sql (with "?" marks) with valueAt(i) bound at each position i below
     // count, on the statement of that text the connection keeps prepared
     // (TStatementCache), so no value is left over from its last user; the lease

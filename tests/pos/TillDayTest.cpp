@@ -624,3 +624,220 @@ TEST_F(TillDay, F10TellsWhyABillCannotBeSavedYetAndADiscountShowsAsItsSum)
     EXPECT_EQ(f->SumDiscount->text(), "3.53");
     key(Qt::Key_F3);
 }
+
+namespace {
+// Cancels each bill on the cancellation form (mode 3), as a supervisor would.
+void cancelBills(LineFixture& fx, const QStringList& numbers)
+{
+    FrCancelPos = new TFrCancelPos();
+    ShowActive(FrCancelPos);
+    for (const QString& no : numbers) {
+        SCOPED_TRACE(no.toStdString());
+        FrCancelPos->PosNo->setFocus();
+        FrCancelPos->PosNo->selectAll();
+        QTest::keyClicks(FrCancelPos->PosNo, no);
+        QTest::keyClick(FrCancelPos->PosNo, Qt::Key_Return);
+        fx.modal.answer(mrYes);
+        fx.modal.answerInput(th("ลูกค้าคืนสินค้า"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+        EXPECT_EQ(fx.value(QString("SELECT DelFlag FROM PosHd WHERE PosNo = '%1'").arg(no)).toString(), "Y");
+    }
+    delete FrCancelPos;
+    FrCancelPos = nullptr;
+}
+} // namespace
+
+// A bill stored before the stock was kept took none: edited or cancelled, it
+// gives none back, and a serial it sold that a later bill sold again stays sold.
+TEST_F(TillDay, ABillStoredBeforeTheStockWasKeptGivesNothingBack)
+{
+    fx.exec("UPDATE productonhand SET quantity = 100 WHERE product = 10 AND warehouse = 1");
+    fx.exec("INSERT INTO ProductPrice (Product, ProductUnits, PriceType, Price) VALUES (12, 14, 1, 5000)");
+    const auto soapInWh1 = [this] {
+        return fx.value("SELECT SUM(quantity) FROM productonhand WHERE product = 10 AND warehouse = 1").toDouble();
+    };
+    const auto saveBill = [this] {
+        key(Qt::Key_F9);
+        fx.modal.answer(mrYes);
+        key(Qt::Key_F10);
+    };
+    // Three dozen soap, and the phone SN-001 on a bill of its own...
+    startBill();
+    type("8851012");
+    LineFixture::goTo(*f, 1, "Quantity");
+    type("3");
+    saveBill();
+    startBill();
+    type("8851200");
+    LineFixture::goTo(*f, 1, "Serial");
+    type("SN-001");
+    saveBill();
+    ASSERT_EQ(fx.value("SELECT COUNT(*) FROM PosHd WHERE PosNo IN ('PP26000005', 'PP26000006')").toInt(), 2);
+    // ... written as every bill was stored before the stock was kept: no
+    // record, no flag, the balance as it was (5 pieces in WH1); the phone
+    // was sold again since.
+    fx.exec("DELETE FROM PosStockDraw");
+    fx.exec("UPDATE PosHd SET StockKept = NULL");
+    fx.exec("UPDATE productonhand SET quantity = 5 WHERE product = 10 AND warehouse = 1");
+
+    SaleFixture::enterBillNo(*f, "PP26000005");
+    ASSERT_FALSE(IsNewBill);
+    LineFixture::goTo(*f, 1, "Quantity");
+    type("1");
+    saveBill();
+    EXPECT_DOUBLE_EQ(fx.value("SELECT D.Quantity FROM PosDt D JOIN PosHd H ON (H.Id = D.PosHd)"
+                              " WHERE H.PosNo = 'PP26000005'").toDouble(), 1)
+        << fx.modal.texts().join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(soapInWh1(), 5) << "the edit gives back nothing it never took";
+    EXPECT_EQ(fx.value("SELECT COUNT(*) FROM PosStockDraw").toInt(), 0);
+    f.reset();
+
+    cancelBills(fx, {"PP26000005", "PP26000006"});
+    EXPECT_DOUBLE_EQ(soapInWh1(), 5);
+    EXPECT_EQ(fx.value("SELECT OnHand FROM SerialNo WHERE Serial = 'SN-001'").toString(), "N");
+}
+
+// A kept bill records what it took; its edits move exactly the difference,
+// whatever the line moved to (another unit, warehouse, product or serial),
+// and its cancellation gives back what is recorded.
+TEST_F(TillDay, AnEditMovesWhatTheRecordHeldToWhatTheLinesNowTake)
+{
+    fx.exec("UPDATE productonhand SET quantity = 100 WHERE product = 10");
+    fx.exec("INSERT INTO ProductPrice (Product, ProductUnits, PriceType, Price) VALUES (12, 14, 1, 5000)");
+    const auto stock = [this](int product, int warehouse) {
+        return fx.value(QString("SELECT COALESCE(SUM(quantity), 0) FROM productonhand WHERE product = %1"
+                                " AND warehouse = %2").arg(product).arg(warehouse)).toDouble();
+    };
+    const auto onHand = [this](const char* serial) {
+        return fx.value(QString("SELECT OnHand FROM SerialNo WHERE Serial = '%1'").arg(serial)).toString();
+    };
+    const auto saveBill = [this] {
+        key(Qt::Key_F9);
+        fx.modal.answer(mrYes);
+        key(Qt::Key_F10);
+    };
+    const auto edit = [&](const char* field, const QString& text, int line = 1) {
+        SaleFixture::enterBillNo(*f, "PP26000005");
+        ASSERT_FALSE(IsNewBill);
+        LineFixture::goTo(*f, line, field);
+        type(text);
+        saveBill();
+    };
+
+    // One dozen soap from WH1 and the phone SN-001.
+    startBill();
+    type("8851012");
+    key(Qt::Key_Down);
+    type("8851200");
+    LineFixture::goTo(*f, 2, "Serial");
+    type("SN-001");
+    saveBill();
+    ASSERT_EQ(fx.value("SELECT COUNT(*) FROM PosHd WHERE PosNo = 'PP26000005'").toInt(), 1)
+        << fx.modal.texts().join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(stock(10, 1), 88);
+    EXPECT_EQ(onHand("SN-001"), "N");
+    EXPECT_EQ(fx.value("SELECT StockKept FROM PosHd WHERE PosNo = 'PP26000005'").toString(), "Y");
+    EXPECT_DOUBLE_EQ(fx.value("SELECT SUM(Quantity) FROM PosStockDraw WHERE Product = 10").toDouble(), 12);
+
+    edit("UnitName", th("ก้อน")); // a dozen becomes a piece
+    EXPECT_DOUBLE_EQ(stock(10, 1), 99);
+    // Taken from the other warehouse (the terminal's warehouse fills the
+    // cell, which it then keeps: the line is set as its exit would set it).
+    SaleFixture::enterBillNo(*f, "PP26000005");
+    f->QDt->First();
+    f->QDt->Edit();
+    f->QDt->FieldByName("Warehouse").setAsInteger(2);
+    f->QDt->FieldByName("WhCode").setAsString("WH2");
+    f->QDt->Post();
+    saveBill();
+    EXPECT_DOUBLE_EQ(stock(10, 1), 100);
+    EXPECT_DOUBLE_EQ(stock(10, 2), 99);
+    edit("Serial", "SN-003", 2);   // the other phone
+    EXPECT_EQ(onHand("SN-001"), "Y");
+    EXPECT_EQ(onHand("SN-003"), "N");
+    edit("ProductCode", "8851310"); // another product altogether: P013 by its bar code
+    EXPECT_DOUBLE_EQ(stock(10, 2), 100);
+    EXPECT_DOUBLE_EQ(fx.value("SELECT SUM(Quantity) FROM PosStockDraw WHERE Product = 13").toDouble(),
+                     fx.value("SELECT Quantity * Fraction FROM PosDt D JOIN PosHd H ON (H.Id = D.PosHd)"
+                              " WHERE H.PosNo = 'PP26000005' AND D.Product = 13").toDouble());
+    const auto gloves = [this] {
+        return fx.value("SELECT SUM(quantity) FROM productonhand WHERE product = 13").toDouble();
+    };
+    EXPECT_GT(fx.value("SELECT SUM(Quantity) FROM PosStockDraw WHERE Product = 13").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(gloves(), 100000 - fx.value("SELECT SUM(Quantity) FROM PosStockDraw WHERE Product = 13").toDouble());
+
+    // Someone changes the stored lines behind the program's back: the record,
+    // not the lines, says what goes back.
+    fx.exec("UPDATE PosDt SET Quantity = Quantity + 50 WHERE Product = 13");
+    f.reset();
+    cancelBills(fx, {"PP26000005"});
+    EXPECT_DOUBLE_EQ(gloves(), 100000);
+    EXPECT_DOUBLE_EQ(stock(10, 1), 100);
+    EXPECT_EQ(onHand("SN-003"), "Y");
+    EXPECT_EQ(fx.value("SELECT COUNT(*) FROM PosStockDraw").toInt(), 0);
+}
+
+// A lot-controlled line takes its lot's balance as the product's is taken:
+// the next bill sees what is left, a lot oversold across two bills is
+// refused at the save, and a cancellation gives the lot back. With the stock
+// kept per unit, the unit's own balance is taken and checked.
+TEST_F(TillDay, LotsAndUnitsKeepTheirOwnBalances)
+{
+    fx.exec("UPDATE Product SET Negative = 'N' WHERE Id = 11");
+    fx.exec("INSERT INTO productonhand (product, productunits, warehouse, balanceyear, quantity) VALUES"
+            " (11, 13, 1, 2026, 100)");
+    fx.exec("INSERT INTO ProductPrice (Product, ProductUnits, PriceType, Price) VALUES (11, 13, 1, 30)");
+    const auto lotA = [this] {
+        return fx.value("SELECT SUM(Quantity) FROM LotOnHand WHERE LotNo = 1 AND Product = 11").toDouble();
+    };
+    const auto saveBill = [this] {
+        key(Qt::Key_F9);
+        fx.modal.answer(mrYes);
+        key(Qt::Key_F10);
+    };
+    const auto sellLotA = [&](const QString& qty) {
+        startBill();
+        type("8851100");
+        LineFixture::goTo(*f, 1, "LotNoCode");
+        type("LOT-A");
+        LineFixture::goTo(*f, 1, "Quantity");
+        type(qty);
+        fx.modal.requests.clear();
+        saveBill();
+    };
+    sellLotA("8");
+    EXPECT_DOUBLE_EQ(lotA(), 2);
+    EXPECT_DOUBLE_EQ(DmProduct->LotNoOnHand(1, 11, 1, 2026), 2) << "the lot's figures follow the day";
+    sellLotA("5");
+    EXPECT_TRUE(fx.modal.saw(th("สินค้า P011 Lot LOT-A จำนวนสินค้าไม่พอขาย \rจะขายได้สูงสุดไม่เกิน \r2 ขวด")))
+        << fx.modal.texts().join('\n').toStdString();
+    EXPECT_EQ(fx.value("SELECT COUNT(*) FROM PosHd WHERE PosNo = 'PP26000006'").toInt(), 0);
+    EXPECT_DOUBLE_EQ(lotA(), 2);
+    EXPECT_DOUBLE_EQ(fx.value("SELECT SUM(quantity) FROM productonhand WHERE product = 11").toDouble(), 92);
+    key(Qt::Key_F3);
+    f.reset();
+    cancelBills(fx, {"PP26000005"});
+    EXPECT_DOUBLE_EQ(lotA(), 10);
+    EXPECT_DOUBLE_EQ(fx.value("SELECT SUM(quantity) FROM productonhand WHERE product = 11").toDouble(), 100);
+
+    // Per unit: a dozen is taken from the dozen's balance, the pieces' stays.
+    fx.exec("UPDATE Config SET SalesByUnits = 'Y'");
+    DM->QConfig->Close();
+    fx.exec("INSERT INTO productonhand (product, productunits, warehouse, balanceyear, quantity) VALUES"
+            " (10, 11, 1, 2026, 24)");
+    startBill();
+    type("8851012");
+    saveBill();
+    EXPECT_DOUBLE_EQ(fx.value("SELECT quantity FROM productonhand WHERE product = 10 AND productunits = 11"
+                              " AND warehouse = 1").toDouble(), 12);
+    EXPECT_DOUBLE_EQ(fx.value("SELECT quantity FROM productonhand WHERE product = 10 AND productunits = 10"
+                              " AND warehouse = 1").toDouble(), 100000);
+    // Two dozen more than the dozen's balance holds are refused where typed.
+    startBill();
+    type("8851012");
+    LineFixture::goTo(*f, 1, "Quantity");
+    fx.modal.requests.clear();
+    type("2");
+    EXPECT_TRUE(fx.modal.saw(th("จำนวนสินค้าไม่พอขาย \rจะขายได้สูงสุดไม่เกิน \r12 ก้อน")))
+        << fx.modal.texts().join('\n').toStdString();
+}
