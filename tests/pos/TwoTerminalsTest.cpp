@@ -616,6 +616,42 @@ TEST_F(TwoTerminals, SellingTheSameStockAtOnceLosesNothingAndSellsNothingTwice)
     }
 }
 
+// Two terminals selling two products each, one shared, in opposite line
+// orders at once, round after round: turns are taken on keys that cannot
+// collide and in the order of the keys, so neither waits for the other while
+// holding what the other waits for. The products are those whose turns'
+// names once hashed to one key.
+TEST_F(TwoTerminals, OppositeLineOrdersOnTwoTerminalsNeverDeadlockAndLoseNothing)
+{
+    if (!fx.dbs.server.isPostgres())
+        GTEST_SKIP() << "one writer at a time: the embedded engine has nothing to take turns for";
+    for (int id : {62002, 100000, 339269}) {
+        fx.exec(QString("INSERT INTO Product (Id, Code, ThaiName, PosName, ProductType, TaxCode, DefaultWh, UseSerial,"
+                        " LotControl, Negative) VALUES (%1, 'P%1', 'P%1', 'P%1', 'P', 1, 1, 'N', 'N', 'Y')").arg(id));
+        fx.exec(QString("INSERT INTO ProductUnits (Id, Product, UnitName, Fraction, SaleFlag) VALUES"
+                        " (%1, %1, 'pc', 1, 'Y')").arg(id));
+        fx.exec(QString("INSERT INTO productonhand (product, productunits, warehouse, balanceyear, quantity) VALUES"
+                        " (%1, %1, 1, 2026, 1000)").arg(id));
+    }
+    const int rounds = 300;
+    Terminal a(fx, KOG_BILL_WORKER, {"rounds", "", QString("100000,339269;%1").arg(rounds)});
+    Terminal b(fx, KOG_BILL_WORKER, {"rounds", "", QString("62002,100000;%1").arg(rounds)});
+    a.go();
+    b.go();
+    for (Terminal* t : {&a, &b}) {
+        const QString said = t->finish();
+        EXPECT_EQ(said.count("SAVED"), rounds);
+        EXPECT_FALSE(said.contains("MSG")) << said.toStdString();
+    }
+    const auto left = [this](int id) {
+        return fx.value(QString("SELECT SUM(quantity) FROM productonhand WHERE product = %1").arg(id)).toDouble();
+    };
+    EXPECT_DOUBLE_EQ(left(100000), 1000 - 2 * rounds);
+    EXPECT_DOUBLE_EQ(left(339269), 1000 - rounds);
+    EXPECT_DOUBLE_EQ(left(62002), 1000 - rounds);
+    EXPECT_EQ(fx.value("SELECT COUNT(*) FROM PosHd WHERE Total = 20 AND DelFlag = 'N'").toInt(), 2 * rounds);
+}
+
 // A terminal cut off in the middle of its save goes silent holding the
 // numbering row: the next till waits no longer than its wait, is told another
 // terminal holds what the bill needs, stores nothing, and saves the bill once

@@ -11,6 +11,9 @@
 // prints "HELD" and waits until GOFILE-release exists; "new-held-stock" holds
 // so once the bill has taken its stock, "new-held-number" once it has its
 // number (drawn, where numbering is set to draw numbers, or BILLNO).
+// ACTION "rounds": TEXT is "PRODUCT,PRODUCT,...;COUNT": saves COUNT new bills
+// (numbers drawn), each with one piece of every product in that line order,
+// unit and code as the product's id and "P" and the id, at ten baht each.
 // It prints "READY" once the bill is loaded (the cancellation: once it was
 // confirmed and the reason is asked for), waits for GOFILE to exist, acts,
 // then prints every message it was shown ("MSG text" with line breaks as "|"),
@@ -139,7 +142,40 @@ int main(int argc, char** argv)
                 g_holdAt = action == "new-held-stock" ? "stock" : action == "new-held-number" ? "number" : "header";
                 PosSaveStepHook = &holdAtStep;
             }
-            if (action.startsWith("new")) {
+            if (action == "rounds") {
+                const QStringList products = text.section(';', 0, 0).split(',');
+                const int count = text.section(';', 1, 1).toInt();
+                act = [f, products, count, &out] {
+                    for (int round = 0; round < count; ++round) {
+                        if (round > 0) {
+                            f->AcNewExecute(f);
+                            f->PosNo->setText(QString());
+                            f->PosNoExit(f);
+                        }
+                        TQuery& d = *f->QDt;
+                        bool first = true;
+                        for (const QString& id : products) {
+                            if (!first)
+                                d.Append();
+                            first = false;
+                            d.Edit();
+                            for (const auto& [name, value] : std::initializer_list<std::pair<const char*, QVariant>>{
+                                     {"Product", id.toInt()}, {"ProductCode", "P" + id}, {"ProductUnits", id.toInt()},
+                                     {"Fraction", 1.0}, {"Quantity", 1.0}, {"Price", 10.0}, {"Total", 10.0},
+                                     {"TaxCode", 1}, {"TaxRate", 7.0}, {"Discount", ""}, {"UseSerial", "N"},
+                                     {"LotControl", "N"}, {"Warehouse", 1}})
+                                d.FieldByName(name).setValue(value);
+                            d.Post();
+                        }
+                        f->QHd->FieldByName("Customer").setAsInteger(1);
+                        f->CalculateAll();
+                        f->CashRcpt->setValue(f->QHd->FieldByName("Total").AsFloat());
+                        f->AcSaveExecute(f->AcSave);
+                        out << "SAVED\n";
+                        out.flush();
+                    }
+                };
+            } else if (action.startsWith("new")) {
                 TQuery& d = *f->QDt;
                 d.First();
                 d.Edit();
@@ -161,7 +197,8 @@ int main(int argc, char** argv)
                 f->QDt->FieldByName("MemoLine").setAsString(text);
                 f->QDt->Post();
             }
-            act = [f] { f->AcSaveExecute(f->AcSave); };
+            if (!act)
+                act = [f] { f->AcSaveExecute(f->AcSave); };
         }
         // The cancellation loads the bill again before its question and waits
         // while the reason is typed; the others wait once the bill is loaded.
