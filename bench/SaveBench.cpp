@@ -64,6 +64,17 @@ public:
         prepare(m_log, insert("UserLog", kLog));
         prepare(m_dt, insert("PosDt", kDt));
         prepare(m_slip, insert("creditcardinfo", kSlip));
+        // The stock the bill takes, as the form keeps it: its turn, its
+        // balance, the record of what it took and the bill's mark.
+        const QString turn = DM->DMdata->Engine().keyedLockStatement();
+        m_hasTurn = !turn.isEmpty();
+        if (m_hasTurn)
+            prepare(m_turn, QString(turn).replace(":LockKey", "?"));
+        prepare(m_stock, "UPDATE productonhand SET quantity = COALESCE(quantity, 0) - ? WHERE Id = (SELECT MIN(Id)"
+                         " FROM productonhand WHERE product = ? AND warehouse = ? AND balanceyear = ?)");
+        prepare(m_stockRow, "INSERT INTO PosStockDraw (PosHd, Product, ProductUnits, Warehouse, BalanceYear, LotNo,"
+                            " SerialNo, Quantity) VALUES (?, ?, ?, ?, ?, ?, ?, ?)");
+        prepare(m_kept, "UPDATE PosHd SET StockKept = 'Y' WHERE Id = ?");
     }
 
     void save()
@@ -114,6 +125,22 @@ public:
                 m_dt.bindValue(c, dt[c]);
             run(m_dt);
         }
+        // Every line sells one piece of product 1 from warehouse 1.
+        if (m_hasTurn) {
+            m_turn.bindValue(0, (qint64(1) << 32) | 1);
+            run(m_turn);
+            m_turn.finish();
+        }
+        const QVariant stock[] = {double(kLines), 1, 1, 2026};
+        for (int c = 0; c < int(std::size(stock)); ++c)
+            m_stock.bindValue(c, stock[c]);
+        run(m_stock);
+        const QVariant stockRow[] = {id, 1, 1, 1, 2026, QVariant(), QVariant(), double(kLines)};
+        for (int c = 0; c < int(std::size(stockRow)); ++c)
+            m_stockRow.bindValue(c, stockRow[c]);
+        run(m_stockRow);
+        m_kept.bindValue(0, id);
+        run(m_kept);
         for (int n = 1; n <= 2; ++n) {
             const QVariant slip[] = {1, id, n, 1, "411111XXXXXX1111", QString("S%1").arg(n), QVariant(), "N",
                                      5.0, 0.0, 0.0, 5.0};
@@ -164,7 +191,8 @@ private:
     }
 
     QSqlDatabase& m_db;
-    QSqlQuery m_begin, m_commit, m_docId, m_draw, m_hd, m_log, m_dt, m_slip;
+    bool m_hasTurn = false;
+    QSqlQuery m_begin, m_commit, m_docId, m_draw, m_hd, m_log, m_dt, m_slip, m_turn, m_stock, m_stockRow, m_kept;
 };
 
 // What is stored of the bills whose number starts with prefix, against what
