@@ -160,7 +160,35 @@ QStringList Apply(TDatabase& db, Kind kind)
             throw KogError("Unexpected statement in the schema: " + stmt.left(60));
         }
     }
+    if (kind == Kind::Company)
+        GrantReading(db);
     return skipped;
+}
+
+void GrantReading(TDatabase& db)
+{
+    if (db.Engine().name() != "postgresql")
+        return;
+    // The role layouts read under: it may read the company's tables (new
+    // ones too, granted again at every upgrade) and nothing else; it owns
+    // nothing and logs in nowhere. The login that set the database up may
+    // take it; a till's other login is granted it by the installer.
+    const QString role = DbEngine::ReadingRole;
+    try {
+        TQuery exists(db.AliasName, {"SELECT COUNT(*) FROM pg_roles WHERE rolname = :Role"});
+        exists.ParamByName("Role").setAsString(role);
+        exists.Open();
+        if (exists.Fields(0).AsInteger() == 0)
+            db.ExecSQL("CREATE ROLE " + role + " NOLOGIN");
+        db.ExecSQL("GRANT USAGE ON SCHEMA public TO " + role);
+        db.ExecSQL("GRANT SELECT ON ALL TABLES IN SCHEMA public TO " + role);
+        db.ExecSQL("ALTER DEFAULT PRIVILEGES IN SCHEMA public GRANT SELECT ON TABLES TO " + role);
+        db.ExecSQL("GRANT " + role + " TO CURRENT_USER");
+    } catch (const KogError& e) {
+        // The schema stands; layouts are refused until an installer grants it.
+        qWarning("the role %s for reading layouts could not be set up: %s", qUtf8Printable(role),
+                 qUtf8Printable(e.message()));
+    }
 }
 
 void LoadDemo(TDatabase& db, Kind kind)

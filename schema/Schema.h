@@ -17,6 +17,10 @@ QString DemoText(Kind kind);
 // running it again changes nothing. A unique index that the stored rows break
 // is left out; the names of those left out are returned.
 QStringList Apply(TDatabase& db, Kind kind);
+// On the shared server: the role layouts read under (DbEngine::ReadingRole),
+// made when missing, with reading rights on every table of the company
+// database, and taken by the login running this. Part of Apply.
+void GrantReading(TDatabase& db);
 // Writes the demo rows (into a database whose schema was just applied).
 void LoadDemo(TDatabase& db, Kind kind);
 

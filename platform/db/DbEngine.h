@@ -70,6 +70,12 @@ public:
     // that transaction as it was.
     virtual QStringList readOnlyBegin(bool nested) const = 0;
     virtual QStringList readOnlyEnd(bool nested) const = 0;
+    // The engine itself holds the session to reading while on (an embedded
+    // engine's authorizer); nothing where the statements above do it.
+    virtual void holdToReading(QSqlDatabase&, bool /*on*/) const {}
+    // The role a shared server's read-only session reads under: it may read
+    // the company's tables and nothing else.
+    static constexpr const char* ReadingRole = "kogpos_report";
     // True when readOnlyBegin, outside a transaction, opens one.
     virtual bool readOnlyIsTransaction() const = 0;
     // The server's current local date and time, to the second.

@@ -102,12 +102,13 @@ QSqlError::ErrorType errorType(ExecStatusType s)
                                                                : QSqlError::UnknownError;
 }
 
-// The '?' marks of a statement (past literals and comments) as $1, $2, ...
-QByteArray numberedText(const QString& sql)
+// The '?' marks of a statement (past literals and comments) as $1, $2, ...;
+// count: how many.
+QByteArray numberedText(const QString& sql, int* count)
 {
     ParsedSql marks;
     marks.positional = sql;
-    return marks.numbered().toUtf8();
+    return marks.numbered(count).toUtf8();
 }
 
 class PgResult : public QSqlResult {
@@ -140,7 +141,8 @@ protected:
         if (!ready())
             return false;
         const QByteArray name = driver()->NextStatementName();
-        const QByteArray text = numberedText(query);
+        int marks = 0;
+        const QByteArray text = numberedText(query, &marks);
         PgDriver::Answer a = driver()->RoundTrip(
             [&](PGconn* c) { return PQsendPrepare(c, name.constData(), text.constData(), 0, nullptr); });
         PQclear(a.result);
@@ -150,6 +152,7 @@ protected:
         }
         m_statement = name;
         m_generation = driver()->Generation();
+        m_marks = marks;
         return true;
     }
 
@@ -167,7 +170,11 @@ protected:
                                    QSqlError::ConnectionError));
             return false;
         }
-        const QVariantList values = boundValues();
+        // Qt counts a ":name" inside a comment as a place for a value too: the
+        // statement takes as many as it has marks.
+        QVariantList values = boundValues();
+        if (values.size() > m_marks)
+            values.resize(m_marks);
         std::vector<std::optional<QByteArray>> texts;
         texts.reserve(values.size());
         std::vector<const char*> ptrs;
@@ -330,6 +337,7 @@ private:
     int m_rows = 0;
     QByteArray m_statement;
     quint64 m_generation = 0;
+    int m_marks = 0;
 };
 
 // Options given as "name=value;name=value", as Qt passes them.

@@ -209,9 +209,12 @@ QStringList PostgresEngine::readOnlyBegin(bool nested) const
 {
     // A transaction may always turn read-only; rolling back to the savepoint
     // turns it back and undoes whatever happened in between, settings too.
+    // The rights are the reading role's alone: whatever a statement manages
+    // to call, the server refuses what that role may not do.
+    const QString role = QString("SET LOCAL ROLE %1").arg(ReadingRole);
     if (nested)
-        return {"SAVEPOINT kog_read_only", "SET TRANSACTION READ ONLY"};
-    return {"START TRANSACTION READ ONLY"};
+        return {"SAVEPOINT kog_read_only", "SET TRANSACTION READ ONLY", role};
+    return {"START TRANSACTION READ ONLY", role};
 }
 
 QStringList PostgresEngine::readOnlyEnd(bool nested) const

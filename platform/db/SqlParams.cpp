@@ -142,7 +142,7 @@ ParsedSql parseSqlParams(const QString& sql)
     return out;
 }
 
-QString ParsedSql::numbered() const
+QString ParsedSql::numbered(int* marks) const
 {
     QString out;
     out.reserve(positional.size() + 2 * occurrences.size());
@@ -154,12 +154,18 @@ QString ParsedSql::numbered() const
             out += text.sliced(i, end - i);
             i = end;
         } else if (positional[i] == '?') {
+            // Never glued to what stands before it: "$?" must not become "$$1",
+            // the start of a quoted text, nor "a?" the name "a$1".
+            if (!out.isEmpty() && (out.back() == '$' || isNameChar(out.back())))
+                out += ' ';
             out += '$' + QString::number(++mark);
             ++i;
         } else {
             out += positional[i++];
         }
     }
+    if (marks)
+        *marks = mark;
     return out;
 }
 
@@ -260,24 +266,97 @@ bool isSchemaChange(const QString& sql)
     return false;
 }
 
+namespace {
+// The name a quoted identifier starting at i ("..." or U&"...") spells, and
+// its end; an empty name when none starts there.
+QString quotedName(const QString& sql, int i, int* end)
+{
+    const int n = sql.size();
+    const bool unicode = i + 2 < n && (sql[i] == 'U' || sql[i] == 'u') && sql[i + 1] == '&' && sql[i + 2] == '"'
+                         && (i == 0 || !isNameChar(sql[i - 1]));
+    const int open = unicode ? i + 2 : i;
+    if (open >= n || sql[open] != '"')
+        return QString();
+    QString name;
+    int j = open + 1;
+    while (j < n) {
+        if (sql[j] == '"') {
+            if (j + 1 < n && sql[j + 1] == '"') {
+                name += '"';
+                j += 2;
+                continue;
+            }
+            ++j;
+            break;
+        }
+        // U&"..." spells characters as \XXXX or \+XXXXXX (the default escape).
+        if (unicode && sql[j] == '\\' && j + 1 < n) {
+            if (sql[j + 1] == '\\') {
+                name += '\\';
+                j += 2;
+                continue;
+            }
+            const bool longForm = sql[j + 1] == '+';
+            const int digits = longForm ? 6 : 4;
+            const int from = j + (longForm ? 2 : 1);
+            bool ok = false;
+            const uint code = sql.mid(from, digits).toUInt(&ok, 16);
+            if (ok && from + digits <= n) {
+                name += QString::fromUcs4(reinterpret_cast<const char32_t*>(&code), 1);
+                j = from + digits;
+                continue;
+            }
+        }
+        name += sql[j++];
+    }
+    *end = j;
+    return name.isEmpty() ? QString(" ") : name; // an empty quoted name is still one
+}
+} // namespace
+
 QStringList calledFunctions(const QString& sql)
 {
+    // A name, plain or quoted, perhaps qualified by its schema, followed by
+    // "(": the last part is the function called (plain names fold to lower
+    // case, quoted ones keep theirs).
     QStringList out;
     const int n = sql.size();
+    QString last;      // the name just read
+    int afterLast = -1; // where it ended
     for (int i = 0; i < n;) {
-        if (const int end = skipQuotedOrComment(sql, i); end >= 0) {
+        int end = -1;
+        const QString quoted = quotedName(sql, i, &end);
+        if (!quoted.isEmpty()) {
+            last = quoted;
+            afterLast = end;
             i = end;
+        } else if (const int skip = skipQuotedOrComment(sql, i); skip >= 0) {
+            // A comment may stand between a name and its "(": a text may not.
+            if (sql[i] != '-' && sql[i] != '/')
+                last.clear();
+            i = skip;
         } else if (isNameStart(sql[i]) && (i == 0 || !isNameChar(sql[i - 1]))) {
             int j = i + 1;
-            while (j < n && isNameChar(sql[j]))
+            while (j < n && (isNameChar(sql[j]) || sql[j] == '$'))
                 ++j;
-            const int k = skipBlanksAndComments(sql, j);
-            if (k < n && sql[k] == '(')
-                out << sql.mid(i, j - i).toLower();
+            last = sql.mid(i, j - i).toLower();
+            afterLast = j;
             i = j;
         } else {
+            if (!last.isEmpty()) {
+                const int k = skipBlanksAndComments(sql, afterLast);
+                if (k < n && sql[k] == '(' && k >= i)
+                    out << last;
+            }
+            last.clear();
+            // A qualified name goes on after its dot.
             ++i;
         }
+    }
+    if (!last.isEmpty()) {
+        const int k = skipBlanksAndComments(sql, afterLast);
+        if (k < n && sql[k] == '(')
+            out << last;
     }
     return out;
 }

@@ -12,7 +12,8 @@ struct ParsedSql {
     std::vector<int> nameAt;   // per occurrence, the place of its name in names
 
     // The statement with $1, $2, ... (a shared server's own marks) in place of the "?".
-    QString numbered() const;
+    // marks, when given: how many.
+    QString numbered(int* marks = nullptr) const;
 };
 
 ParsedSql parseSqlParams(const QString& sql);
@@ -22,8 +23,9 @@ ParsedSql parseSqlParams(const QString& sql);
 // a second statement after ";", is false.
 bool isSingleSelect(const QString& sql);
 
-// The names (in lower case) of the functions sql calls: every name outside
-// literals and comments followed by "(".
+// The names of the functions sql calls: every name outside literals and
+// comments followed by "(", plain (in lower case) or quoted (U&"..." spelt
+// out), the last part of a name qualified by its schema.
 QStringList calledFunctions(const QString& sql);
 
 // The statement as a write under the row's version column Field: an UPDATE

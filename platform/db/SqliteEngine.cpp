@@ -88,6 +88,29 @@ int pastDeadline(void* until)
     return Clock::now() >= *static_cast<const Clock::time_point*>(until) ? 1 : 0;
 }
 
+// What a statement prepared while the connection is held to reading may do:
+// read, and call the functions a layout uses; never write, attach a file,
+// change a setting (a pragma), load code or begin or end a transaction.
+int readingOnly(void*, int action, const char* arg1, const char* arg2, const char*, const char*)
+{
+    switch (action) {
+    case SQLITE_SELECT:
+    case SQLITE_READ:
+    case SQLITE_RECURSIVE:
+        return SQLITE_OK;
+    case SQLITE_FUNCTION: {
+        const QByteArray name = QByteArray(arg2 ? arg2 : "").toLower();
+        for (const char* denied : {"load_extension", "fts3_tokenizer", "readfile", "writefile", "edit"})
+            if (name == denied)
+                return SQLITE_DENY;
+        return SQLITE_OK;
+    }
+    default:
+        (void)arg1;
+        return SQLITE_DENY;
+    }
+}
+
 void exec(QSqlDatabase& db, const QString& sql)
 {
     QSqlQuery q(db);
@@ -256,6 +279,12 @@ QString SqliteEngine::scrubError(const QString& text, const DbTarget& t) const
     if (!dataDir.isEmpty())
         s.replace(dataDir, "<data>");
     return s;
+}
+
+void SqliteEngine::holdToReading(QSqlDatabase& db, bool on) const
+{
+    if (sqlite3* c = connectionOf(db))
+        sqlite3_set_authorizer(c, on ? readingOnly : nullptr, nullptr);
 }
 
 void SqliteEngine::setDeadline(QSqlDatabase& db, std::optional<Clock::time_point> until) const

@@ -23,6 +23,7 @@ public:
     QStringList readOnlyBegin(bool) const override { return {"PRAGMA query_only = ON"}; }
     QStringList readOnlyEnd(bool) const override { return {"PRAGMA query_only = OFF"}; }
     bool readOnlyIsTransaction() const override { return false; }
+    void holdToReading(QSqlDatabase& db, bool on) const override;
     QDateTime serverTime(QSqlDatabase& db) const override;
     void setDeadline(QSqlDatabase& db, std::optional<std::chrono::steady_clock::time_point> until) const override;
     QString identityType() const override { return "INTEGER PRIMARY KEY AUTOINCREMENT"; }

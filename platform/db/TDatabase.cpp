@@ -487,7 +487,18 @@ void TDatabase::BeginReadOnly()
     engine.setDeadline(m_db, std::chrono::steady_clock::now()
                                  + std::chrono::seconds(Settings::get().layoutWaitSeconds));
     try {
-        ExecReadOnlyStatements(engine.readOnlyBegin(m_readOnlyNested));
+        try {
+            ExecReadOnlyStatements(engine.readOnlyBegin(m_readOnlyNested));
+        } catch (const KogError& e) {
+            // Reading with the session's own rights instead is no fallback.
+            if (e.kind() != KogError::ConnectionLost && e.message().contains(DbEngine::ReadingRole))
+                throw KogError(QString("This terminal's database login may not take the role %1 that layouts "
+                                       "read under, so no layout is run (an installer grants it: GRANT %1 TO "
+                                       "the login): %2")
+                                   .arg(DbEngine::ReadingRole, e.message()));
+            throw;
+        }
+        engine.holdToReading(m_db, true);
     } catch (const KogError&) {
         try {
             EndReadOnly();
@@ -507,6 +518,7 @@ void TDatabase::EndReadOnly()
     m_readOnly = false;
     // The end has the time of any statement, whatever was left of the span.
     engine.setDeadline(m_db, std::nullopt);
+    engine.holdToReading(m_db, false);
     if (!nested && engine.readOnlyIsTransaction())
         m_inTransaction = false;
     // A session the server ended took the mode with it.

@@ -8,13 +8,16 @@
 #include <QXmlStreamReader>
 
 namespace {
-// Server functions that act beyond the rows a dataset reads: on other
-// sessions, locks, files, the server's settings and time. A layout's
-// statement is refused when it calls one; the read-only transaction, the
-// time limit and the clean-up after the datasets hold whatever it manages.
-bool actsBeyondTheData(const QString& f)
+// Server functions that act beyond the rows a dataset reads (on other
+// sessions, locks, files, the server's settings and time) or that run SQL
+// given as text, where no check of the layout's can see it. A layout's
+// statement is refused when it calls one: the early, readable error. What
+// holds is the server: the datasets run read-only, under a role that may only
+// read, within their time, and what they leave is cleaned up.
+bool actsBeyondTheData(const QString& name)
 {
-    static const QStringList prefixes = {"pg_advisory", "pg_try_advisory", "pg_read_", "pg_ls_", "pg_stat_file",
+    const QString f = name.toLower();
+    static const QStringList prefixes = {"query_to_xml", "ts_stat", "ts_rewrite", "pg_stat_reset", "pg_advisory", "pg_try_advisory", "pg_read_", "pg_ls_", "pg_stat_file",
                                          "pg_sleep", "lo_", "dblink", "pg_file_", "pg_terminate", "pg_cancel",
                                          "pg_reload", "pg_rotate", "pg_notify", "pg_switch", "pg_create_",
                                          "pg_promote", "pg_logical_", "pg_replication_", "pg_drop_",

@@ -80,6 +80,21 @@ TEST(SqlParamsParse, ARowVersionIsAddedToTheSetListAndTheWholeCondition)
 }
 
 // Statements of outside origin may only read: one SELECT, or WITH ... SELECT.
+// The calls a statement makes, however its names are written; and the
+// server's numbered marks, never glued to what stands before them.
+TEST(SqlParamsParse, CallsAreFoundHoweverTheirNamesAreWrittenAndMarksStandApart)
+{
+    const QStringList calls = calledFunctions(
+        "SELECT \"pg_sleep\"(1), pg_catalog.\"pg_advisory_lock\"(2), public . lower /* c */ (x),"
+        " U&\"pg\\005fread\\005ffile\"('f'), U&\"\\+00006Fk\"(0), 'not_me(1)', \"Mixed\"(3) -- gone(4)");
+    EXPECT_EQ(calls, (QStringList{"pg_sleep", "pg_advisory_lock", "lower", "pg_read_file", "ok", "Mixed"}));
+    ParsedSql p;
+    p.positional = "SELECT $? AS a, b?, ? /* ? */, '?'";
+    int marks = 0;
+    EXPECT_EQ(p.numbered(&marks), "SELECT $ $1 AS a, b $2, $3 /* ? */, '?'");
+    EXPECT_EQ(marks, 3);
+}
+
 TEST(SqlParamsParse, ASingleSelectIsTheOnlyReadingStatement)
 {
     struct Case {

@@ -7,6 +7,7 @@
 #include "platform/KogError.h"
 #include "platform/db/TDbTransaction.h"
 #include "platform/db/TQuery.h"
+#include "schema/Schema.h"
 
 #include <QElapsedTimer>
 #include <functional>
@@ -27,6 +28,7 @@ protected:
         db->ExecSQL("CREATE TABLE T (Id INTEGER, Name VARCHAR(10))");
         for (int i = 1; i <= 40; ++i)
             db->ExecSQL(QString("INSERT INTO T (Id, Name) VALUES (%1, 'n%1')").arg(i));
+        Schema::GrantReading(*db);
     }
     void TearDown() override { Settings::set(server.settings()); }
 

@@ -6,6 +6,7 @@
 #include "PdfText.h"
 #include "platform/KogError.h"
 #include "platform/db/TQuery.h"
+#include "schema/Schema.h"
 #include "platform/report/LayoutFolder.h"
 #include "platform/report/TfrReport.h"
 
@@ -243,6 +244,7 @@ protected:
         for (int i = 1; i <= 30; ++i)
             db->ExecSQL(QString("INSERT INTO Item VALUES (%1, 'B1', 'รายการที่ %1', %2)").arg(i).arg(i * 10.5));
         db->ExecSQL("INSERT INTO Item VALUES (99, 'O''Brien', 'ลูกค้าชื่อมีเครื่องหมาย', 1)");
+        Schema::GrantReading(*db); // as the admin command's set-up does
         report.DatabaseName = "REPORTDB";
     }
 
@@ -411,6 +413,15 @@ TEST_F(ReportEngine, HostileDatasetsLeaveTheDataTheLocksAndTheConnectionAsTheyWe
         {"SELECT pg_sleep (60) AS V", false, false},
         {"SELECT load_extension('x') AS V", false, false},
         {"SELECT 'pg_sleep(60)' AS V", true, true}, // a name inside a text is no call
+        {"SELECT \"pg_terminate_backend\"(0) AS V", false, false},
+        {"SELECT pg_catalog.\"pg_advisory_lock\"(7) AS V", false, false},
+        {"SELECT pg_catalog . pg_advisory_lock /* */ (7) AS V", false, false},
+        {"SELECT U&\"pg\\005fadvisory\\005flock\"(7) AS V", false, false},
+        {"SELECT query_to_xml('select pg_terminate_backend(0)', true, false, '') AS V", false, false},
+        {"SELECT ts_stat('select 1') AS V", false, false},
+        {"SELECT pg_stat_reset() AS V", false, false},
+        {"SELECT $? AS a, $$ , pg_read_file('/etc/hostname') AS x --$$ AS V", true, false},
+        {"SELECT No AS V FROM Item /* what? :x */ WHERE Code = :DocNo -- ? and :y", true, true},
     };
     const int before = rows();
     for (const Case& c : cases) {
@@ -418,6 +429,7 @@ TEST_F(ReportEngine, HostileDatasetsLeaveTheDataTheLocksAndTheConnectionAsTheyWe
         bool loaded = true;
         try {
             load(layout(QString::fromUtf8(c.sql)));
+            report.Dictionary.SetVariable("DocNo", "B1");
         } catch (const KogError& e) {
             loaded = false;
             EXPECT_TRUE(e.message().contains("dataset Dt")) << e.what();
@@ -427,8 +439,10 @@ TEST_F(ReportEngine, HostileDatasetsLeaveTheDataTheLocksAndTheConnectionAsTheyWe
             bool prepared = true;
             try {
                 report.PrepareReport();
-            } catch (const KogError&) {
+            } catch (const KogError& e) {
                 prepared = false;
+                if (c.prepares)
+                    ADD_FAILURE() << e.message().toStdString();
             }
             EXPECT_EQ(prepared, c.prepares);
         }
@@ -492,6 +506,77 @@ TEST_F(ReportEngine, TheServerHoldsWhatRunsReadOnlyToOneStatementAndLeavesNothin
     db->ExecSQL("INSERT INTO Item VALUES (102, 'B4', 'after', 1)");
     EXPECT_EQ(rows(), before + 1);
     Settings::set(server.settings());
+}
+
+// Whatever a dataset manages to call, it runs with the reading role's rights
+// on the shared server and under the engine's own authorizer on the embedded
+// one: it cannot end another session, read the server's files, reset what the
+// server counts, attach a file, change a setting or load code; and the
+// connection is as it was afterwards.
+TEST_F(ReportEngine, TheEngineItselfHoldsADatasetToReading)
+{
+    const auto readOnly = [&](const QString& sql) {
+        TReadOnlyScope scope(*db);
+        bool ran = true;
+        try {
+            TQuery q("REPORTDB", {sql});
+            q.Open();
+        } catch (const KogError&) {
+            ran = false;
+        }
+        scope.End();
+        return ran;
+    };
+    EXPECT_TRUE(readOnly("SELECT COUNT(*) AS N FROM Item"));
+    if (server.isPostgres()) {
+        TDatabase other("OTHERDB");
+        other.Params = db->Params;
+        int connects = 0;
+        other.AfterConnect = [&](TDatabase&) { ++connects; };
+        TQuery pid("OTHERDB", {"SELECT pg_backend_pid() AS P"});
+        pid.Open();
+        const QString p = pid.FieldByName("P").AsString();
+        for (const QString& sql : {QString("SELECT pg_terminate_backend(%1) AS V").arg(p),
+                                   QString("SELECT query_to_xml('select pg_terminate_backend(%1)', true, false, '')"
+                                           " AS V").arg(p),
+                                   QString("SELECT pg_read_file('/etc/hostname') AS V"),
+                                   QString("SELECT pg_stat_reset() AS V")}) {
+            SCOPED_TRACE(sql.toStdString());
+            EXPECT_FALSE(readOnly(sql));
+        }
+        pid.Close();
+        pid.Open();
+        EXPECT_EQ(pid.FieldByName("P").AsString(), p) << "the other session lives on";
+        EXPECT_EQ(connects, 1);
+        // Settings changed for the session through any route go with the span.
+        const auto setting = [&] {
+            TQuery q("REPORTDB", {"SELECT current_setting('statement_timeout') AS V"});
+            q.Open();
+            return q.FieldByName("V").AsString();
+        };
+        const QString before = setting();
+        EXPECT_TRUE(readOnly("SELECT set_config('statement_timeout', '4711', false) AS V"));
+        EXPECT_TRUE(readOnly("SELECT query_to_xml('select set_config(''statement_timeout'', ''4712'', false)',"
+                             " true, false, '') AS V"));
+        EXPECT_EQ(setting(), before);
+        TQuery who("REPORTDB", {"SELECT current_user AS U"});
+        who.Open();
+        EXPECT_NE(who.FieldByName("U").AsString(), DbEngine::ReadingRole) << "the till's own rights are back";
+    } else {
+        for (const char* sql : {"ATTACH DATABASE ':memory:' AS x", "PRAGMA query_only = OFF",
+                                "SELECT load_extension('x') AS V", "PRAGMA journal_mode = DELETE",
+                                "WITH x(n) AS (SELECT 1) SELECT n FROM x; DELETE FROM Item"}) {
+            SCOPED_TRACE(sql);
+            EXPECT_FALSE(readOnly(sql));
+        }
+        TQuery mode("REPORTDB", {"PRAGMA journal_mode"});
+        mode.Open();
+        EXPECT_EQ(mode.Fields(0).AsString().toLower(), "wal");
+    }
+    db->ExecSQL("INSERT INTO Item VALUES (103, 'B5', 'after', 1)");
+    TQuery n("REPORTDB", {"SELECT COUNT(*) AS N FROM Item"});
+    n.Open();
+    EXPECT_EQ(n.FieldByName("N").AsInteger(), 32) << "the connection writes again";
 }
 
 TEST_F(ReportEngine, PreviewOffersPrintAndPageSetupOnlyWhenAsked)
