@@ -103,7 +103,14 @@ ParsedSql parseSqlParams(const QString& sql)
         i = plain;
         const QChar c = sql[i];
         if (const int end = skipQuotedOrComment(sql, i); end >= 0) {
+            const qsizetype from = out.positional.size();
             copy(i, end);
+            // A mark inside a comment is none, also to a driver that cannot
+            // tell comments apart (and would count it a place for a value).
+            if (c == '-' || c == '/')
+                for (qsizetype k = from; k < out.positional.size(); ++k)
+                    if (out.positional[k] == '?' || out.positional[k] == ':')
+                        out.positional[k] = ' ';
             i = end;
         } else if (c == ':' && i + 1 < n && sql[i + 1] == ':') {
             copy(i, i + 2);

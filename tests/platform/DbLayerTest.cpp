@@ -47,8 +47,9 @@ TEST(SqlParamsParse, SkipsLiteralsCommentsAndCastsAndKeepsRepeats)
     EXPECT_TRUE(p.positional.contains("':no'"));
     EXPECT_TRUE(p.positional.contains("C::text = ?"));
     EXPECT_TRUE(p.positional.contains("'it''s :x'"));
-    EXPECT_TRUE(p.numbered().contains("WHERE A = $1 AND B = $2 /* :c2 */ AND C::text = $3 AND D = 'it''s :x'"));
-    EXPECT_TRUE(p.numbered().contains("SELECT ':no', \"x:y\" FROM T -- :comment\n"));
+    // Comments keep no mark a driver could count as a place for a value.
+    EXPECT_TRUE(p.numbered().contains("WHERE A = $1 AND B = $2 /*  c2 */ AND C::text = $3 AND D = 'it''s :x'"));
+    EXPECT_TRUE(p.numbered().contains("SELECT ':no', \"x:y\" FROM T --  comment\n"));
 }
 
 // The version goes into the SET list and around the whole condition, whatever
