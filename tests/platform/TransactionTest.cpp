@@ -3,6 +3,7 @@
 #include "platform/KogError.h"
 #include "platform/db/TDbTransaction.h"
 #include "platform/db/TQuery.h"
+#include "schema/Schema.h"
 #include "platform/db/TStoredProc.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@ struct Transactions : ::testing::Test {
     {
         db = server.connect("DMDATA", server.createDatabase("GUARD"));
         db->ExecScript("CREATE TABLE Item (Id {IDENTITY}, Code VARCHAR(20) NOT NULL)\n/\n");
+        Schema::GrantReading(*db); // what runs read-only reads under the reading role
     }
     void insert(const QString& code)
     {
