@@ -30,3 +30,8 @@ void DbWait::Tick()
     }
     ticking() = false;
 }
+
+bool DbWait::Ticking()
+{
+    return ticking();
+}

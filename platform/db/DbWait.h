@@ -9,5 +9,8 @@ namespace DbWait {
 void SetTick(std::function<void()> tick);
 // Called every Interval at most while a wait lasts.
 void Tick();
+// True while the tick runs: a statement asked for then (by something a
+// repaint calls) is refused, never run inside the one that waits.
+bool Ticking();
 constexpr int IntervalMs = 100;
 } // namespace DbWait

@@ -1,5 +1,6 @@
 #include "platform/db/TDatabase.h"
 #include "platform/KogError.h"
+#include "platform/db/DbWait.h"
 #include "platform/db/SqlParams.h"
 #include "platform/db/TListConnection.h"
 #include "platform/settings/Settings.h"
@@ -296,6 +297,9 @@ void TDatabase::EnsureConnected()
 
 QSqlDatabase& TDatabase::Sql()
 {
+    if (DbWait::Ticking())
+        throw KogError(QString("%1: a statement is waiting for its answer; nothing else runs meanwhile").arg(AliasName),
+                       KogError::Busy);
     EnsureConnected();
     return m_db;
 }

@@ -5,6 +5,7 @@
 // runs is stopped and nothing it held stays held.
 #include "TestServer.h"
 #include "platform/KogError.h"
+#include "platform/db/DbWait.h"
 #include "platform/db/TDbTransaction.h"
 #include "platform/db/TQuery.h"
 #include "schema/Schema.h"
@@ -194,8 +195,23 @@ TEST_F(Deadline, TheEmbeddedEngineRefusesAHeldDatabaseAsBusyWithinTheWait)
         GTEST_SKIP() << "the shared server's lock waits are its own";
     auto holder = server.connect("HOLDER", db->ParamValue("DATABASE NAME"));
     holder->ExecSQL("BEGIN EXCLUSIVE");
+    // While it waits the windows repaint; a statement asked for meanwhile is
+    // refused, never run inside the waiting one.
+    int ticks = 0;
+    int refusedInTick = -1;
+    DbWait::SetTick([&] {
+        ++ticks;
+        try {
+            db->ExecSQL("UPDATE T SET Id = Id WHERE Id = 2");
+        } catch (const KogError& e) {
+            refusedInTick = e.kind();
+        }
+    });
     const auto [kind, ms] = timed([&] { db->ExecSQL("UPDATE T SET Id = Id WHERE Id = 1"); });
+    DbWait::SetTick({});
     holder->ExecSQL("ROLLBACK");
+    EXPECT_GT(ticks, 0);
+    EXPECT_EQ(refusedInTick, KogError::Busy);
     EXPECT_EQ(kind, KogError::Busy);
     EXPECT_GE(ms, 900);
     EXPECT_LT(ms, 2500);
