@@ -279,12 +279,14 @@ TDraws recordedDraws(int BillId)
 
 // The bill's record becomes draws, one row per product, unit, warehouse,
 // year, lot and serial.
-void record(int BillId, const TDraws& draws)
+void record(int BillId, const TDraws& draws, bool recordedBefore)
 {
-    TQuery drop("DMDATA", {"DELETE FROM PosStockDraw WHERE PosHd = :Id"});
-    drop.Name = "QDropDraws";
-    drop.ParamByName("Id").setAsInteger(BillId);
-    drop.ExecSQL();
+    if (recordedBefore) {
+        TQuery drop("DMDATA", {"DELETE FROM PosStockDraw WHERE PosHd = :Id"});
+        drop.Name = "QDropDraws";
+        drop.ParamByName("Id").setAsInteger(BillId);
+        drop.ExecSQL();
+    }
     QMap<std::tuple<int, int, int, int, int, int>, double> rows;
     for (const TDraw& d : draws)
         rows[{d.Product, d.Unit, d.Warehouse, d.Year, d.LotNo, d.SerialNo}] += d.BaseUnits;
@@ -337,7 +339,7 @@ void KeepBill(int BillId, bool NewBill)
         return; // stored before the stock was kept: it took none, and takes none
     const TDraws after = lineDraws(BillId);
     move(NewBill ? TDraws{} : recordedDraws(BillId), after);
-    record(BillId, after);
+    record(BillId, after, !NewBill);
     if (NewBill) {
         TQuery mark("DMDATA", {"UPDATE PosHd SET StockKept = 'Y' WHERE Id = :Id"});
         mark.Name = "QStockKeptMark";
@@ -349,7 +351,7 @@ void KeepBill(int BillId, bool NewBill)
 void GiveBack(int BillId)
 {
     move(recordedDraws(BillId), {});
-    record(BillId, {});
+    record(BillId, {}, true);
 }
 
 QString ShortMessage(int Product, double Most)
