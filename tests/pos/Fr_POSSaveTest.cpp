@@ -1299,3 +1299,32 @@ TEST_F(Save, ARefusalWhileAnAttemptIsUnheardSaysTheBillMayBeStored)
     save();
     EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd WHERE Total = 20"), 1);
 }
+
+// A server not there at F10, while the save still checks the bill: the cashier
+// is told the connection is lost (nothing stored, F10 again connects anew),
+// not asked to correct the bill; once it is back the bill is saved.
+TEST_F(Save, AServerGoneDuringTheChecksIsToldAsALostConnection)
+{
+    if (!fx.dbs.server.isPostgres())
+        GTEST_SKIP() << "the embedded engine has no server to be gone";
+    newBill({{1, "P001", 1, 2, 10}});
+    const auto connect = DM->DMdata->BeforeConnect;
+    DM->DMdata->Close();
+    DM->DMdata->BeforeConnect = [connect](TDatabase& db) {
+        if (connect)
+            connect(db);
+        db.Params.removeIf([](const QString& l) { return l.toUpper().startsWith("SERVER NAME="); });
+        db.Params << "SERVER NAME=127.0.0.1:1"; // nothing listens there
+    };
+    fx.modal.requests.clear();
+    save();
+    DM->DMdata->BeforeConnect = connect;
+    ASSERT_FALSE(fx.modal.requests.empty());
+    const QString told = fx.modal.requests.back().text;
+    EXPECT_TRUE(told.startsWith(th("การเชื่อมต่อกับเครื่องแม่ข่ายฐานข้อมูลขาดหาย ระบบไม่ได้บันทึกบิลนี้")))
+        << told.toStdString();
+    ASSERT_TRUE(f->QHd->Active()) << "the bill stays on the form";
+    fx.modal.requests.clear();
+    save();
+    EXPECT_EQ(count("SELECT COUNT(*) FROM PosHd WHERE Total = 20"), 1) << fx.modal.texts().join('\n').toStdString();
+}
