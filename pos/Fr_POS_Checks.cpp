@@ -239,10 +239,15 @@ void TFrPos::CheckTypedLineValue(TField& Field, const QString& Text)
         const QString discount = PercentRuled(Text);
         bool fits = false;
         try {
-            // Taken off a plain amount too: a line without a product has
-            // nothing to total yet, and a percentage holds for any amount.
+            // Read off a plain amount too (a text it cannot read throws): a
+            // line without a product has nothing to total yet, and its
+            // percentages hold for any amount. A fixed amount is judged on the
+            // line's own amount alone, where it must not add to it.
             const double left = ApplyDiscountText(discount, 100.0);
-            fits = FitsStoredNumber(left) && Satang(left) >= 0 && Satang(left) <= 10000
+            const double fixedOff = -ApplyDiscountText(discount, 0.0);
+            const bool percentages = Satang(fixedOff) == 0;
+            fits = FitsStoredNumber(left) && Satang(fixedOff) >= 0
+                   && (!percentages || (Satang(left) >= 0 && Satang(left) <= 10000))
                    && LineFitsWith(Field.FieldName, discount) == TLineFit::Fits;
         } catch (const KogError&) {
         }

@@ -466,6 +466,39 @@ TEST_F(TillDay, AmountsThatCannotBeAreRefusedWhereTheyAreTyped)
     EXPECT_DOUBLE_EQ(header("Total"), 0);
 }
 
+// A line discount is taken whenever it leaves the line at 0 or more and not
+// above its amount, fixed amounts above 100 baht included; what would not is
+// refused where it is typed and the line keeps its amount.
+TEST_F(TillDay, EveryLineDiscountThatLeavesTheLineBetweenZeroAndItsAmountIsTaken)
+{
+    struct Case {
+        const char* qty;      // dozens of P010 at 100 baht
+        const char* discount;
+        double total;         // the line's afterwards (refused: the whole amount)
+    } const cases[] = {
+        {"10", "10%150", 750}, {"10", "150", 850}, {"10", "1000", 0}, {"2", "101", 99},
+        {"2", "10%", 180},     {"2", "100%", 0},   {"2", "10%5%", 171},
+        {"2", "201", 200},     {"2", "150%", 200}, {"2", "-50", 200},  {"2", "10%-5", 200},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.qty) + " x " + c.discount);
+        startBill();
+        type("8851012");
+        LineFixture::goTo(*f, 1, "Quantity");
+        type(c.qty);
+        LineFixture::goTo(*f, 1, "Discount");
+        fx.modal.requests.clear();
+        type(c.discount);
+        EXPECT_DOUBLE_EQ(f->QDt->RowValue(0, f->QDt->FieldByName("Total").Index()).toDouble(), c.total)
+            << fx.modal.texts().join('\n').toStdString();
+        const bool taken = c.total != QString(c.qty).toDouble() * 100;
+        EXPECT_EQ(fx.modal.texts().isEmpty(), taken) << fx.modal.texts().join('\n').toStdString();
+        fx.modal.requests.clear();
+        key(Qt::Key_F3);
+        fx.modal.answer(mrYes);
+    }
+}
+
 // The day's bills take their stock as they are stored: a product that may not
 // go below zero is not sold twice, the on-hand text follows, a serial number
 // sold on one bill cannot be sold on the next; an edited bill moves only the
