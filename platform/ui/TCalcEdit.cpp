@@ -167,8 +167,20 @@ void TCalcEdit::focusInEvent(QFocusEvent* e)
     else
         selectAll();
     m_cursorAway = -1;
+    // The press that brought the focus would put the cursor where it fell.
+    m_selectAtPress = e->reason() == Qt::MouseFocusReason;
     if (IsOwnFocusMove(this, e) && OnEnter)
         OnEnter(this);
+}
+
+void TCalcEdit::mousePressEvent(QMouseEvent* e)
+{
+    QLineEdit::mousePressEvent(e);
+    // A click into the edit selects its figure, so what is typed replaces it
+    // as after a key into it; a click inside it once there places the cursor.
+    if (m_selectAtPress && e->button() == Qt::LeftButton)
+        selectAll();
+    m_selectAtPress = false;
 }
 
 void TCalcEdit::focusOutEvent(QFocusEvent* e)

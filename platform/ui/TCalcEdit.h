@@ -55,6 +55,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
 
 private:
@@ -64,6 +65,7 @@ private:
     bool m_loading = false;
     // Where the cursor stood when a box or another window took the focus.
     int m_cursorAway = -1;
+    bool m_selectAtPress = false; // the focus came with a click not yet pressed through
     // The figure last formatted for showing, with the value and mask it came from.
     QString m_formatted;
     QString m_formattedMask;

@@ -627,6 +627,28 @@ TEST_F(TillDay, AClickIntoThePaymentOrDiscountPagePutsTheCursorWhereItWasClicked
     EXPECT_EQ(QApplication::focusWidget(), f->DiscAmt2);
 }
 
+// A click into a money edit, wherever it falls, selects the figure: what the
+// cashier types replaces it. A click inside the edit once there places the
+// cursor, to mend one digit.
+TEST_F(TillDay, AClickIntoAMoneyEditSelectsItsFigure)
+{
+    startBill();
+    type("8851012");
+    key(Qt::Key_F9);
+    for (TCalcEdit* e : {f->Coupon, f->CashRcpt, f->BankAmount}) {
+        SCOPED_TRACE(e->objectName().toStdString());
+        QTest::mouseClick(f->FaGetRemark1->Remark, Qt::LeftButton);
+        QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(2, e->height() / 2)); // at its left edge
+        ASSERT_EQ(QApplication::focusWidget(), e);
+        TypeText(e, "100");
+        EXPECT_EQ(e->text(), "100");
+        // Once in it, a click puts the cursor where it falls.
+        QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(2, e->height() / 2));
+        EXPECT_FALSE(e->hasSelectedText());
+        key(Qt::Key_Return);
+    }
+}
+
 // What a cashier meets on the way: F10 on a bill that cannot be saved yet
 // says why in the status bar, from the payment page as from the line grid;
 // an end discount worked out from a rate shows as the discounts' sum does.
