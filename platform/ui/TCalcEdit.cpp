@@ -125,6 +125,7 @@ QString TCalcEdit::Refusal(const QString& text) const
 
 void TCalcEdit::keyPressEvent(QKeyEvent* e)
 {
+    m_selectAtPress = false;
     // The text the key would leave: a typed character in place of the
     // selection or at the cursor, or a character taken away.
     QString after = text();
@@ -167,8 +168,12 @@ void TCalcEdit::focusInEvent(QFocusEvent* e)
     else
         selectAll();
     m_cursorAway = -1;
-    // The press that brought the focus would put the cursor where it fell.
-    m_selectAtPress = e->reason() == Qt::MouseFocusReason;
+    // The press that brought the focus would put the cursor where it fell;
+    // the form may hand the focus on and back before that press arrives, so
+    // only the press itself (or a key) ends the wait for it.
+    if (e->reason() == Qt::MouseFocusReason)
+        m_selectAtPress = true;
+
     if (IsOwnFocusMove(this, e) && OnEnter)
         OnEnter(this);
 }
@@ -187,6 +192,7 @@ void TCalcEdit::focusOutEvent(QFocusEvent* e)
 {
     const bool away = e->reason() == Qt::ActiveWindowFocusReason || e->reason() == Qt::PopupFocusReason;
     m_cursorAway = away && !hasSelectedText() ? cursorPosition() : -1;
+
     QLineEdit::focusOutEvent(e);
     showValue();
     if (IsOwnFocusMove(this, e) && OnExit)
