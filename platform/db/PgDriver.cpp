@@ -175,16 +175,9 @@ protected:
         QVariantList values = boundValues();
         if (values.size() > m_marks)
             values.resize(m_marks);
-        std::vector<std::optional<QByteArray>> texts;
-        texts.reserve(values.size());
-        std::vector<const char*> ptrs;
-        ptrs.reserve(values.size());
-        for (const QVariant& v : values) {
-            texts.push_back(PgDriver::ParamText(v));
-            ptrs.push_back(texts.back() ? texts.back()->constData() : nullptr);
-        }
+        const PgDriver::ParamTexts params(values);
         return take(driver()->RoundTrip([&](PGconn* c) {
-                        return PQsendQueryPrepared(c, m_statement.constData(), int(ptrs.size()), ptrs.data(),
+                        return PQsendQueryPrepared(c, m_statement.constData(), params.Count(), params.Values(),
                                                    nullptr, nullptr, 0);
                     }),
                     "Unable to run the statement");
@@ -669,20 +662,24 @@ PgDriver::Answer PgDriver::RoundTrip(const std::function<int(PGconn*)>& send)
 
 void PgDriver::ExecOnce(const QString& sql, const QVariantList& values)
 {
-    std::vector<std::optional<QByteArray>> texts;
-    std::vector<const char*> ptrs;
-    texts.reserve(values.size());
-    for (const QVariant& v : values) {
-        texts.push_back(ParamText(v));
-        ptrs.push_back(texts.back() ? texts.back()->constData() : nullptr);
-    }
+    const ParamTexts params(values);
     const QByteArray text = sql.toUtf8();
     Answer a = RoundTrip([&](PGconn* c) {
-        return PQsendQueryParams(c, text.constData(), int(ptrs.size()), nullptr, ptrs.data(), nullptr, nullptr, 0);
+        return PQsendQueryParams(c, text.constData(), params.Count(), nullptr, params.Values(), nullptr, nullptr, 0);
     });
     PQclear(a.result);
     if (!a.ok)
         throw KogError(a.error);
+}
+
+PgDriver::ParamTexts::ParamTexts(const QVariantList& values)
+{
+    m_texts.reserve(values.size());
+    m_values.reserve(values.size());
+    for (const QVariant& v : values) {
+        m_texts.push_back(ParamText(v));
+        m_values.push_back(m_texts.back() ? m_texts.back()->constData() : nullptr);
+    }
 }
 
 std::optional<QByteArray> PgDriver::ParamText(const QVariant& v)

@@ -6,6 +6,7 @@
 #include <functional>
 #include <libpq-fe.h>
 #include <optional>
+#include <vector>
 
 // The shared server's driver, of our own on the server's client library, so
 // that every call waits for its answer under a deadline: connecting,
@@ -66,13 +67,25 @@ public:
     QByteArray NextStatementName();
     void FreeStatement(const QByteArray& name, quint64 generation);
 
-    // A parameter's text as the server reads it, untyped: the server gives it
-    // the type its place in the statement asks for. Null values are nullopt.
-    static std::optional<QByteArray> ParamText(const QVariant& v);
+    // Values as the server reads them, untyped: the server gives each the type
+    // its place in the statement asks for; a null is a null pointer.
+    class ParamTexts {
+    public:
+        explicit ParamTexts(const QVariantList& values);
+        ParamTexts(const ParamTexts&) = delete; // its pointers point into itself
+        ParamTexts& operator=(const ParamTexts&) = delete;
+        int Count() const { return int(m_values.size()); }
+        const char* const* Values() const { return m_values.data(); }
+
+    private:
+        std::vector<std::optional<QByteArray>> m_texts;
+        std::vector<const char*> m_values; // into m_texts
+    };
     // The limit on the answer of a call starting now.
     std::chrono::milliseconds AnswerLimit() const;
 
 private:
+    static std::optional<QByteArray> ParamText(const QVariant& v);
     bool WaitSocket(short events, Clock::time_point deadline);
     void Cancel();
     void GiveUp(std::chrono::milliseconds limit, bool cancelled, Answer& a);

@@ -385,35 +385,31 @@ void TDatabase::ExecSQL(const QString& sql)
     SchemaChanged();
     // An upgrade's change of a large table is no till's wait: it has the
     // installer's time.
-    QSqlDatabase& conn = Sql();
-    Engine().setDeadline(conn, std::chrono::steady_clock::now() + SchemaChangeLimit);
-    try {
-        ExecUnprepared(sql);
-    } catch (...) {
-        Engine().setDeadline(conn, std::nullopt);
-        throw;
-    }
-    Engine().setDeadline(conn, std::nullopt);
+    struct Span {
+        const DbEngine& engine;
+        QSqlDatabase& conn;
+        ~Span() { engine.setDeadline(conn, std::nullopt); }
+    } span{Engine(), Sql()};
+    span.engine.setDeadline(span.conn, std::chrono::steady_clock::now() + SchemaChangeLimit);
+    ExecUnprepared(sql);
 }
 
 void TDatabase::TakeTurn(const QString& Name)
 {
-    const QString lock = Engine().namedLockStatement();
-    if (lock.isEmpty())
-        return;
-    const ParsedSql parsed = parseSqlParams(lock);
-    const QVariant name = Engine().toEngine(Name);
-    RunPrepared(parsed.positional, int(parsed.occurrences.size()), [&](int) { return name; }, true);
+    TakeTurnBy(Engine().namedLockStatement(), Engine().toEngine(Name));
 }
 
 void TDatabase::TakeTurn(qint64 Key)
 {
-    const QString lock = Engine().keyedLockStatement();
-    if (lock.isEmpty())
+    TakeTurnBy(Engine().keyedLockStatement(), Key);
+}
+
+void TDatabase::TakeTurnBy(const QString& Lock, const QVariant& Value)
+{
+    if (Lock.isEmpty())
         return;
-    const ParsedSql parsed = parseSqlParams(lock);
-    const QVariant key = Key;
-    RunPrepared(parsed.positional, int(parsed.occurrences.size()), [&](int) { return key; }, true);
+    const ParsedSql parsed = parseSqlParams(Lock);
+    RunPrepared(parsed.positional, int(parsed.occurrences.size()), [&](int) { return Value; }, true);
 }
 
 void TDatabase::ExecTransactionStatement(const QString& sql)

@@ -130,6 +130,8 @@ public:
 
 private:
     void ExecTransactionStatement(const QString& sql);
+    // Holds the turn Lock (an engine's lock statement of one value) takes on Value.
+    void TakeTurnBy(const QString& Lock, const QVariant& Value);
     void ExecReadOnlyStatements(const QStringList& statements);
     bool FoundLost();
     KogError LostError(const QString& engineText) const;
