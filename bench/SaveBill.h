@@ -80,7 +80,6 @@ inline void prepareBill(TFrPos& f)
         s.FieldByName("CardAmount").setAsFloat(5);
         s.Post();
     }
-    FrCreditCardInfo->CalcCardTotals();
     f.QHd->FieldByName("Total").setAsFloat(kLines);
     f.QHd->FieldByName("Cash").setAsFloat(kLines - 10);
     f.QHd->FieldByName("CardAmount").setAsFloat(10);

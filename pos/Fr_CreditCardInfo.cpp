@@ -110,6 +110,15 @@ TFrCreditCardInfo::TFrCreditCardInfo(QWidget* parent) : QDialog(parent)
         "WHERE Id = :OLD_Id"};
     UCreditCard.DeleteSQL = {"DELETE FROM creditcardinfo WHERE Id = :OLD_Id"};
     QCreditCard->UpdateObject = &UCreditCard;
+    // The totals are the slips' as they stand, whatever changed them: a row
+    // typed, deleted, cancelled by Escape, or the slips of another receipt.
+    const auto follow = [this] { CalcCardTotals(); };
+    connect(QCreditCard, &TDataSet::DataChanged, this, follow);
+    connect(QCreditCard, &TDataSet::RecordChanged, this, follow);
+    connect(QCreditCard, &TDataSet::RowInserted, this, follow);
+    connect(QCreditCard, &TDataSet::RowRemoved, this, follow);
+    connect(QCreditCard, &TDataSet::RowsAppended, this, follow);
+    connect(QCreditCard, &TDataSet::FieldChanged, this, follow);
 
     CardData = new TDBEditGrid(this);
     CardData->setObjectName("CardData");
@@ -219,7 +228,6 @@ void TFrCreditCardInfo::FormShow(QObject*)
         move(s->geometry().width() - frameGeometry().width(), 0);
     if (!QCard->Active())
         OpenCardSlips();
-    CalcCardTotals();
     focusCardCode();
 }
 
@@ -260,15 +268,11 @@ void TFrCreditCardInfo::OpenCardSlips()
     }
     QCreditCard->Edit();
     UpdateSlipEditors();
-    // The totals are this receipt's slips', never what the last receipt left.
-    CalcCardTotals();
 }
 
 void TFrCreditCardInfo::CloseCardSlips()
 {
     QCreditCard->Close();
-    TotalRcpt = 0;
-    TotalAmount = 0;
 }
 
 void TFrCreditCardInfo::CalcCardTotals()
@@ -322,7 +326,6 @@ void TFrCreditCardInfo::GetRcptExit(QObject* Sender, bool& Accept)
     if (rate > 0)
         charge.setAsFloat(SlipCharge(rcpt, rate, amountOf(charge)));
     QCreditCard->FieldByName("CardAmount").setAsFloat(amountOf(charge) + rcpt);
-    CalcCardTotals();
 }
 
 void TFrCreditCardInfo::BClearClick(QObject*)
@@ -335,7 +338,6 @@ void TFrCreditCardInfo::BClearClick(QObject*)
         held.Release();
     }
     focusCardCode();
-    CalcCardTotals();
 }
 
 void TFrCreditCardInfo::BDelLineClick(QObject*)
@@ -343,7 +345,6 @@ void TFrCreditCardInfo::BDelLineClick(QObject*)
     if (QCreditCard->Active() && !QCreditCard->IsEmpty())
         QCreditCard->Delete();
     focusCardCode();
-    CalcCardTotals();
 }
 
 void TFrCreditCardInfo::BOkClick(QObject*)
@@ -382,7 +383,6 @@ void TFrCreditCardInfo::BOkClick(QObject*)
         Modal::MessageDlg(problem, MsgIcon::Warning, mbOK);
         return;
     }
-    CalcCardTotals();
     done(mrOk);
 }
 

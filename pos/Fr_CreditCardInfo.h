@@ -47,8 +47,6 @@ public:
     void OpenCardSlips();
     // No receipt's slips: nothing cached, both totals 0.
     void CloseCardSlips();
-    // Totals and footers from every slip row.
-    void CalcCardTotals();
     // Numbers the slips 1..n, drops blank rows and writes the cache, inside the
     // caller's transaction on the company connection: it neither starts,
     // commits nor rolls back. A row with something typed but no card type or
@@ -74,6 +72,8 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    // Totals and footers from every slip row, run whenever the rows change.
+    void CalcCardTotals();
     void focusCardCode();
     bool slipLocked() const { return m_slipLocked; }
     bool m_slipLocked = false;

@@ -422,6 +422,10 @@ void TFrPos::BuildPages()
     bg->addWidget(Label16, 4, 0);
     bg->addWidget(Change, 4, 1);
     bg->setColumnStretch(3, 1);
+    // The bank code is typed right after the transfer it belongs to.
+    QWidget* order[] = {CashRcpt, Coupon, CardAmount, BCreditCard, BankAmount, FaGetCompanyBank1->CompanyBank};
+    for (size_t i = 1; i < std::size(order); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
     auto* rv = new QVBoxLayout(SheetReceipt);
     rv->addWidget(BoxCash);
     rv->addStretch(1);

@@ -246,6 +246,9 @@ public:
     void CalculateAll();
     void GoToPayment();
     void ReceiptChange(QObject* Sender);
+    // The cash F9 filled in follows what is left to pay until the cashier types one.
+    bool m_cashFilled = false;
+    void FillCash();
     void BankAmountExit(QObject* Sender);
     void BoxCashEnter(QObject* Sender);
     void BCreditCardClick(QObject* Sender);
@@ -261,7 +264,6 @@ public:
     void OpenCardSlips(int RcptDocId);
     // F10 while the bill cannot be saved yet: the status bar says why.
     void TellWhySaveIsOff();
-    void CalcCardTotals();
 
     // Saving and printing (Fr_POS_Save.cpp)
     void AcSaveExecute(QObject* Sender);

@@ -175,11 +175,11 @@ void TFrPos::PosNoExit(QObject*)
     }
 
     OpenBill(PosNo->text());
+    m_cashFilled = false;
     OpenCardSlips(IsNewBill ? 0 : QHd->FieldByName("Id").AsInteger());
     SetDgDtColumn(this);
     AcDel->setEnabled(!IsNewBill && DmConfig->RightDelete);
     if (!IsNewBill) {
-        CalcCardTotals();
         ReceiptChange(this);
         AcSave->setEnabled(DmConfig->RightModify);
         ShowPrintAction(true);
@@ -285,6 +285,12 @@ void TFrPos::BSearchPosNoClick(QObject*)
 
 void TFrPos::FormKeyDown(QObject* Sender, int& Key, Qt::KeyboardModifiers Shift)
 {
+    // The payment page's last stop leads back to its first, not out of the page.
+    if (IsEnterKey(Key) && QApplication::focusWidget() == FaGetCompanyBank1->CompanyBank) {
+        CashRcpt->setFocus(Qt::TabFocusReason);
+        Key = 0;
+        return;
+    }
     TFrForm::FormKeyDown(Sender, Key, Shift);
     switch (Key) {
     case Qt::Key_F7:

@@ -262,6 +262,8 @@ void TFrPos::CheckTypedLineValue(TField& Field, const QString& Text)
         return;
     if (is("Price") && value < 0)
         throw KogError(UserText("ราคาต้องไม่ติดลบ", "The price cannot be negative"), KogError::Refused);
+    if (is("Quantity") && StoredQuantity(value) < 0)
+        throw KogError(UserText("จำนวนสินค้าต้องไม่ติดลบ", "The quantity cannot be negative"), KogError::Refused);
     const TLineFit fit = LineFitsWith(Field.FieldName, is("Quantity") ? StoredQuantity(value) : value);
     if (fit == TLineFit::OutOfRange)
         throw KogError(UserText("ส่วนลดของรายการจะเกินยอดเงินของรายการ", "The line's discount would be more than its amount"),

@@ -21,8 +21,12 @@ double headerAmount(const TQuery* hd, const char* field)
 
 void TFrPos::WirePayment()
 {
-    for (TCalcEdit* e : {CashRcpt, Coupon, CardAmount})
+    for (TCalcEdit* e : {Coupon, CardAmount})
         e->OnChange = [this](QObject* s) { ReceiptChange(s); };
+    CashRcpt->OnChange = [this](QObject* s) {
+        m_cashFilled = false;
+        ReceiptChange(s);
+    };
     // Nothing is paid with less than nothing.
     const std::pair<TCalcEdit*, TUserText> named[] = {{CashRcpt, {ThaiText("เงินสด"), "Cash"}},
                                                       {Coupon, {ThaiText("คูปอง"), "Coupon"}},
@@ -69,15 +73,19 @@ void TFrPos::GoToPayment()
 {
     if (!ShowPage(SheetReceipt, nullptr))
         return;
-    if (IsNewBill && QHd->Active() && !QHd->IsEmpty() && CashRcpt->Value() == 0) {
-        // The cashier who is paid the bill exactly has nothing to type: the
-        // amount as the form shows it, which is what the customer pays.
-        QHd->Edit();
-        QHd->FieldByName("Cash").setAsFloat(ShownSatang(headerAmount(QHd, "Total")) / 100.0);
+    if (IsNewBill && QHd->Active() && !QHd->IsEmpty() && (CashRcpt->Value() == 0 || m_cashFilled)) {
+        // The cashier who is paid the rest exactly has nothing to type.
+        m_cashFilled = true;
         ReceiptChange(CashRcpt);
         Coupon->setFocus();
     }
     CashRcpt->setFocus();
+}
+
+void TFrPos::FillCash()
+{
+    QHd->Edit();
+    SetIfChanged(QHd->FieldByName("Cash"), CashLeftToPay(PaymentFigures()));
 }
 
 PosPaymentIn TFrPos::PaymentFigures() const
@@ -113,6 +121,8 @@ void TFrPos::ReceiptChange(QObject*)
         return;
     QHd->Edit();
     SetIfChanged(QHd->FieldByName("BankAmount"), BankAmount->Value());
+    if (m_cashFilled && IsNewBill)
+        FillCash();
     const PosPaymentOut out = CalcPayment(PaymentFigures());
     QHd->FieldByName("Change").setAsFloat(out.Change);
     ShowChange();
@@ -188,8 +198,3 @@ void TFrPos::OpenCardSlips(int RcptDocId)
     FrCreditCardInfo->OpenCardSlips();
 }
 
-void TFrPos::CalcCardTotals()
-{
-    if (FrCreditCardInfo)
-        FrCreditCardInfo->CalcCardTotals();
-}

@@ -36,6 +36,13 @@ PosPaymentOut CalcPayment(const PosPaymentIn& In)
     return out;
 }
 
+double CashLeftToPay(PosPaymentIn In)
+{
+    In.Cash = 0;
+    const double change = CalcPayment(In).Change;
+    return change < 0 ? -change : 0.0;
+}
+
 bool SaveRightHeld(bool IsNewBill, bool RightAdd, bool RightModify)
 {
     return IsNewBill ? RightAdd : RightModify;

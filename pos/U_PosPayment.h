@@ -49,6 +49,10 @@ struct PosPaymentOut {
 // change larger than the cash received cannot be paid back.
 PosPaymentOut CalcPayment(const PosPaymentIn& In);
 
+// The cash that pays what card, coupon and transfer leave of the bill as
+// shown; 0 when they pay it all.
+double CashLeftToPay(PosPaymentIn In);
+
 // A new bill needs the add right, a bill loaded by its number the modify right.
 bool SaveRightHeld(bool IsNewBill, bool RightAdd, bool RightModify);
 

@@ -3,8 +3,9 @@
 #include "platform/ui/EditEvents.h"
 
 #include <QFocusEvent>
+#include <QRegularExpression>
+#include <QValidator>
 #include <algorithm>
-#include <QRegularExpressionValidator>
 #include <cstring>
 
 namespace {
@@ -14,13 +15,35 @@ const QRegularExpression& figurePattern()
     static const QRegularExpression re(R"(-?\d{0,15}(\.\d{0,6})?)");
     return re;
 }
+
+// Holds whatever reaches the text (keys, paste, drop, undo, an input method)
+// to what the edit can take, and keeps why the last text was refused.
+class FigureValidator : public QValidator {
+public:
+    explicit FigureValidator(TCalcEdit* edit) : QValidator(edit), m_edit(edit) {}
+    State validate(QString& text, int&) const override
+    {
+        m_refusal = m_edit->Refusal(text);
+        return m_refusal.isEmpty() ? Acceptable : Invalid;
+    }
+    QString refusal() const { return m_refusal; }
+
+private:
+    TCalcEdit* m_edit;
+    mutable QString m_refusal;
+};
 } // namespace
 
 TCalcEdit::TCalcEdit(QWidget* parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    // What is pasted in is held to the same pattern as what is typed.
-    setValidator(new QRegularExpressionValidator(figurePattern(), this));
+    auto* validator = new FigureValidator(this);
+    setValidator(validator);
+    // Input that did not come by a key (a key is refused before it reaches the text).
+    connect(this, &QLineEdit::inputRejected, this, [this, validator] {
+        if (!m_loading)
+            refuse(validator->refusal());
+    });
     Link.OnDataChange = [this] { DataChange(); };
     connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { typed(text); });
     showValue();
@@ -37,6 +60,7 @@ void TCalcEdit::DataChange()
     if (Link.Writing())
         return;
     m_value = Link.Value().isNull() ? 0.0 : Link.Value().toDouble();
+    m_before = m_value;
     showValue();
 }
 
@@ -44,6 +68,7 @@ void TCalcEdit::setValue(double value)
 {
     const bool changed = value != m_value;
     m_value = value;
+    m_before = value;
     showValue();
     if (changed && OnChange)
         OnChange(this);
@@ -106,6 +131,25 @@ void TCalcEdit::typed(const QString& text)
         OnChange(this);
 }
 
+void TCalcEdit::refuse(const QString& refusal)
+{
+    if (refusal.isEmpty())
+        return;
+    // Back to the figure the cashier began typing over, so that nothing
+    // between it and the refused text is taken.
+    const double before = m_before;
+    if (before != m_value) {
+        m_value = before;
+        if (Link.Field())
+            Link.Write(before);
+        if (OnChange)
+            OnChange(this);
+    }
+    showValue();
+    selectAll();
+    RefuseTyping(this, refusal);
+}
+
 QString TCalcEdit::Refusal(const QString& text) const
 {
     const QString field = FieldName.isEmpty() ? objectName() : FieldName.text();
@@ -149,7 +193,7 @@ void TCalcEdit::keyPressEvent(QKeyEvent* e)
     if (changes) {
         if (const QString refusal = Refusal(after); !refusal.isEmpty()) {
             e->accept();
-            RefuseTyping(this, refusal);
+            refuse(refusal);
             return;
         }
     }
@@ -159,6 +203,8 @@ void TCalcEdit::keyPressEvent(QKeyEvent* e)
 void TCalcEdit::focusInEvent(QFocusEvent* e)
 {
     QLineEdit::focusInEvent(e);
+    if (e->reason() != Qt::ActiveWindowFocusReason && e->reason() != Qt::PopupFocusReason)
+        m_before = m_value;
     showValue();
     // Back from a box or another window, the cashier goes on typing where the
     // cursor was; coming to the edit, what is there is selected to be typed over.

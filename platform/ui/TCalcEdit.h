@@ -8,10 +8,11 @@
 // Number edit of a money figure: holds a value, shows it by DisplayFormat (a
 // FormatFloat mask such as ",0.00") while the focus is elsewhere and as plain
 // text while it is typed in. Only a number can be typed; an empty edit is 0.
-// A key that would make the text something else (a letter, a digit of
+// Text that would make the figure something else (a letter, a digit of
 // another script, an exponent, a sign where none may be, a value OnCheck
-// refuses) is refused with a warning naming FieldName: the text and the
-// value stay as they were, and the cursor stays.
+// refuses), typed, pasted, dropped or undone, is refused with a warning
+// naming FieldName: the edit goes back to the figure it held before the
+// cashier began typing, selected to be typed over.
 //
 // Bound to a field (SetDataSource/SetDataField) it shows the field of the
 // current record (empty as 0) and writes every typed change into it. OnChange
@@ -61,7 +62,9 @@ protected:
 private:
     void showValue();
     void typed(const QString& text);
+    void refuse(const QString& refusal);
     double m_value = 0;
+    double m_before = 0; // the figure before the cashier began typing
     bool m_loading = false;
     // Where the cursor stood when a box or another window took the focus.
     int m_cursorAway = -1;

@@ -9,6 +9,7 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QLineEdit>
 
@@ -469,8 +470,15 @@ bool TDBEditGrid::NavKey(int key, Qt::KeyboardModifiers mods, QWidget* from)
             return true;
         }
         TDataSet* ds = DataSet();
-        if (ds && ds->Active() && (ds->State() == TDataSetState::dsEdit || ds->State() == TDataSetState::dsInsert))
+        if (ds && ds->Active()
+            && ((ds->State() == TDataSetState::dsEdit && ds->Modified()) || ds->State() == TDataSetState::dsInsert))
             return run(Intent::CancelRow);
+        // With nothing typed to take back, Escape is the window's: a dialog
+        // closes as its close button would (the key never reaches it past the cells).
+        if (auto* dialog = qobject_cast<QDialog*>(window()); dialog && m == Qt::NoModifier) {
+            dialog->reject();
+            return true;
+        }
         return false;
     }
     default:

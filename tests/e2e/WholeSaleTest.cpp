@@ -19,12 +19,13 @@ const char* const kOpenShift = "focus FrPosShiftNo\n"
 // One sale of the walk-in customer: a new bill, three bar codes scanned (a
 // bottle of water, a pack of twelve snacks, a box of milk), the second line's
 // unit changed to the single piece, F9, paid exactly in cash, F10, confirmed.
-// With a card slip, ten baht more come by card (VISA) and go back as change.
+// With a card slip, ten baht of it come by card (VISA) and the cash F9 filled
+// falls to what is left.
 // The shop works in scan mode.
 QString saleKeys(bool cardSlip = false)
 {
     // code, card number, slip number, no approval number, the amount; OK
-    const QString card = "key Tab 4\n"
+    const QString card = "key Tab 3\n"
                          "focus BCreditCard\n"
                          "key Space\n"
                          "focus GetCardCode\n"

@@ -82,13 +82,16 @@ TEST(CalcEdit, TypingChangesTheValueAtEveryKeyAndRefusesWhatIsNoNumber)
     CalcEditForm f;
     f.edit->FieldName = {QString::fromUtf8("เงินสด"), "Cash"};
     f.edit->setFocus();
-    QTest::keyClicks(f.edit, "12a.5x0");
-    EXPECT_DOUBLE_EQ(f.edit->Value(), 12.5);
-    EXPECT_EQ(f.changes, (QList<double>{1, 12, 12.5})); // "12." and "12.50" change nothing
-    // Each key refused is told, naming the figure and what it would have made.
-    EXPECT_EQ(modal.texts(), (QStringList{QString::fromUtf8("เงินสด ต้องเป็นตัวเลข 0-9 : 12a"),
-                                          QString::fromUtf8("เงินสด ต้องเป็นตัวเลข 0-9 : 12.5x")}));
+    // A key refused is told, naming the figure and what it would have made,
+    // and takes the figure back to what it was before the typing began.
+    QTest::keyClicks(f.edit, "12a");
+    EXPECT_DOUBLE_EQ(f.edit->Value(), 0);
+    EXPECT_EQ(f.edit->selectedText(), "0");
+    EXPECT_EQ(modal.texts(), QStringList{QString::fromUtf8("เงินสด ต้องเป็นตัวเลข 0-9 : 12a")});
     EXPECT_EQ(modal.requests.back().icon, MsgIcon::Warning);
+    QTest::keyClicks(f.edit, "12.50");
+    EXPECT_DOUBLE_EQ(f.edit->Value(), 12.5);
+    EXPECT_EQ(f.changes, (QList<double>{1, 12, 0, 1, 12, 12.5})); // "12." and "12.50" change nothing
     f.other->setFocus();
     EXPECT_EQ(f.edit->text(), "12.50");
     f.edit->setFocus();
@@ -102,8 +105,9 @@ TEST(CalcEdit, TypingChangesTheValueAtEveryKeyAndRefusesWhatIsNoNumber)
     SetUserLanguage({});
 }
 
-// What may not be typed stays out, with a warning in the user's language, and
-// the value stays what the text shows: nothing is computed from the refused key.
+// What may not be typed stays out, with a warning in the user's language: the
+// figure goes back to what it was before the typing began, and the value is
+// what the text shows, so nothing is computed from the refused key.
 TEST(CalcEdit, KeysThatWouldMakeNoAllowedFigureAreRefusedAndTold)
 {
     ModalRecorder modal;
@@ -115,9 +119,10 @@ TEST(CalcEdit, KeysThatWouldMakeNoAllowedFigureAreRefusedAndTold)
         const char* text;  // what the edit holds afterwards
         const char* told;  // "" when nothing was refused
     } const cases[] = {
-        {"a letter O for a zero", true, "1", "O0", "10", "ส่วนลด ต้องเป็นตัวเลข 0-9 : 1O"},
-        {"an exponent", false, "1", "e3", "13", "Discount: not a number (digits 0-9): 1e"},
-        {"a Thai digit", true, "", QString::fromUtf8("๕"), "", "ส่วนลด ต้องเป็นตัวเลข 0-9 : ๕"},
+        {"a letter O for a zero", true, "1", "O", "1", "ส่วนลด ต้องเป็นตัวเลข 0-9 : 1O"},
+        {"an exponent", false, "1", "e", "1", "Discount: not a number (digits 0-9): 1e"},
+        {"a Thai digit", true, "", QString::fromUtf8("๕"), "0", "ส่วนลด ต้องเป็นตัวเลข 0-9 : ๕"},
+        {"the keys typed before the refused one", false, "1", "50", "1", "above 100: 150"},
         {"a sign where none may be", true, "", "-5", "5", "ส่วนลด ต้องไม่ติดลบ"},
         {"past the check", false, "10", "1", "10", "above 100: 101"},
         {"a point taken away past the check", false, "10.5", "<\b", "10.5", "above 100: 105"},

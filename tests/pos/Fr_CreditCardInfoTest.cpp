@@ -178,7 +178,6 @@ TEST_F(CardSlipTest, FooterTotalsAreWrittenInPlainDecimals)
             slips().FieldByName("CardRcpt").setAsFloat(amount);
             slips().FieldByName("CardAmount").setAsFloat(amount);
         }
-        dlg().CalcCardTotals();
         EXPECT_EQ(dlg().CardData->FooterValue("CardRcpt"), c.footer);
         EXPECT_EQ(dlg().CardData->FooterValue("CardAmount"), c.footer);
     }
@@ -428,3 +427,26 @@ TEST_F(CardSlipTest, FullCardNumbersStoredBeforeAreShownMasked)
 }
 
 } // namespace
+
+// Escape takes back a slip being typed, with its part of the totals, and once
+// there is nothing to take back it leaves the dialog as closing it does.
+TEST_F(CardSlipTest, EscapeTakesBackTheSlipBeingTypedThenLeavesTheDialog)
+{
+    bool closed = false;
+    const int result = run([&] {
+        slip("DEBIT", "4111111111111111", "S1", "12");
+        cell("VISA");
+        cell("5555444433332222");
+        cell("S2");
+        cell("A2");
+        cell("0.3");
+        ASSERT_EQ(dlg().CardData->FooterValue("CardRcpt"), "12.3");
+        for (int i = 0; i < 4 && dlg().isVisible(); ++i)
+            QTest::keyClick(focus(), Qt::Key_Escape);
+        closed = !dlg().isVisible();
+        EXPECT_EQ(dlg().CardData->FooterValue("CardRcpt"), "12") << "the slip taken back is in no total";
+        EXPECT_EQ(dlg().TotalRcpt, 12);
+    });
+    EXPECT_TRUE(closed) << "Escape left the dialog";
+    EXPECT_EQ(result, int(mrCancel));
+}

@@ -98,7 +98,7 @@ TEST_F(Follow, TheChangeFollowsEveryLaterChangeOfTheTotal)
 {
     struct Case {
         const char* what;
-        const char* cash;       // typed over what F9 filled in; nullptr: kept
+        const char* cash;       // typed over what F9 filled in; nullptr: F9's cash follows the total
         void (*after)(TFrPos&); // what the cashier does once the bill is paid
         double total, change;
     } const cases[] = {
@@ -108,19 +108,19 @@ TEST_F(Follow, TheChangeFollowsEveryLaterChangeOfTheTotal)
              LineFixture::goTo(f, 1, "ProductCode");
              QTest::mouseClick(f.BtDeleteLine, Qt::LeftButton);
          },
-         10, 100},
+         10, 0},
         {"end-of-bill discount by rate", nullptr,
          [](TFrPos& f) {
              LineFixture::key(Qt::Key_F8);
              typeInto(f.DiscRate1, "10");
          },
-         99, 11},
+         99, 0},
         {"end-of-bill discount by amount", nullptr,
          [](TFrPos& f) {
              LineFixture::key(Qt::Key_F8);
              typeInto(f.DiscAmt2, "25");
          },
-         85, 25},
+         85, 0},
         {"quantity of a line raised", "150",
          [](TFrPos& f) {
              LineFixture::key(Qt::Key_F7);
@@ -150,6 +150,8 @@ TEST_F(Follow, TheChangeFollowsEveryLaterChangeOfTheTotal)
         EXPECT_TRUE(f->AcSave->isEnabled());
 
         const double cash = f->CashRcpt->Value();
+        if (!c.cash)
+            EXPECT_DOUBLE_EQ(cash, c.total);
         EXPECT_DOUBLE_EQ(saveAndRead("Change").toDouble(), c.change);
         EXPECT_DOUBLE_EQ(storedField("Total").toDouble(), c.total);
         EXPECT_DOUBLE_EQ(storedField("Cash").toDouble(), cash);

@@ -262,6 +262,7 @@ TEST_F(LineEntry, AmountsTheColumnsCannotKeepAreRefusedBeforeTheyAreTotalled)
         {"Price", "1e300", th("ราคา ต้องเป็นตัวเลข 0-9 : 1e300")},
         {"Price", "2E1", th("ราคา ต้องเป็นตัวเลข 0-9 : 2E1")},
         {"Price", "-5", th("ราคาต้องไม่ติดลบ")},
+        {"Quantity", "-3", th("จำนวนสินค้าต้องไม่ติดลบ")}, // its own refusal, not the discount's
         // A discount takes off at most the whole line, and never adds to it.
         {"Discount", "-5", th("ส่วนลดไม่ถูกต้อง : -5")},
         {"Discount", "-100%", th("ส่วนลดไม่ถูกต้อง : -100%")},

@@ -124,7 +124,6 @@ struct Save : ::testing::Test {
         slips.FieldByName("CardRcpt").setAsFloat(amount);
         slips.FieldByName("CardAmount").setAsFloat(amount);
         slips.Post();
-        FrCreditCardInfo->CalcCardTotals();
     }
     // F10 with the confirmation answered Yes.
     void save()

@@ -12,6 +12,7 @@
 #include "pos/Fr_CancelPOS.h"
 #include "pos/Fr_CreditCardInfo.h"
 
+#include <QClipboard>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -395,8 +396,10 @@ TEST_F(TillDay, EveryBillOfTheDayIsStoredAndPrintedAsTheFormShowedIt)
 }
 
 // Amounts that cannot be are refused where they are typed, with a warning in
-// the user's language naming the field: the edit keeps what it had, the
-// cursor stays, and nothing is computed from the refused key. A bill of 107
+// the user's language naming the field: the edit goes back to the figure it
+// held before the cashier began typing, selected so that the next key types
+// over it, the cursor stays, and nothing is computed from the refused text.
+// What is pasted or dropped is held to the same rules. A bill of 107
 // (a dozen of soap and a bottle of water), each case given up with F3.
 TEST_F(TillDay, AmountsThatCannotBeAreRefusedWhereTheyAreTyped)
 {
@@ -411,17 +414,17 @@ TEST_F(TillDay, AmountsThatCannotBeAreRefusedWhereTheyAreTyped)
     } const cases[] = {
         {"cash below zero", true, Qt::Key_F9, "CashRcpt", "-", "107", {th("เงินสด ต้องไม่ติดลบ")}},
         {"coupon below zero", false, Qt::Key_F9, "Coupon", "-3", "3", {"Coupon cannot be negative"}},
-        {"a letter O in the card amount", true, Qt::Key_F9, "CardAmount", "1O0", "10",
+        {"a letter O in the card amount", true, Qt::Key_F9, "CardAmount", "1O0", "0",
          {th("บัตรเครดิต ต้องเป็นตัวเลข 0-9 : 1O")}},
-        {"an exponent in the transfer", true, Qt::Key_F9, "BankAmount", "1e3", "13",
+        {"an exponent in the transfer", true, Qt::Key_F9, "BankAmount", "1e3", "3",
          {th("เงินโอน ต้องเป็นตัวเลข 0-9 : 1e")}},
         {"a Thai digit in the cash", false, Qt::Key_F9, "CashRcpt", "๑", "107",
          {"Cash: not a number (digits 0-9): ๑"}},
-        {"a rate above 100", true, Qt::Key_F8, "DiscRate1", "150", "15", {th("ส่วนลด(%) ที่ 1 ต้องไม่เกิน 100")}},
+        {"a rate above 100", true, Qt::Key_F8, "DiscRate1", "150", "0", {th("ส่วนลด(%) ที่ 1 ต้องไม่เกิน 100")}},
         {"a rate below 0", true, Qt::Key_F8, "DiscRate2", "-1", "1", {th("ส่วนลด(%) ที่ 2 ต้องไม่ติดลบ")}},
-        {"an amount above the bill", true, Qt::Key_F8, "DiscAmt1", "108", "10",
+        {"an amount above the bill", true, Qt::Key_F8, "DiscAmt1", "108", "0",
          {th("ส่วนลด(บาท) ที่ 1 ต้องไม่เกินยอดที่ลดได้ 107.00")}},
-        {"an amount above what the first left", false, Qt::Key_F8, "DiscAmt2", "1O", "1",
+        {"an amount above what the first left", false, Qt::Key_F8, "DiscAmt2", "1O", "0",
          {"Discount(Baht) 2: not a number (digits 0-9): 1O"}},
     };
     for (const Case& c : cases) {
@@ -464,6 +467,29 @@ TEST_F(TillDay, AmountsThatCannotBeAreRefusedWhereTheyAreTyped)
     TypeText(f->DiscAmt2, "7");
     key(Qt::Key_Return);
     EXPECT_DOUBLE_EQ(header("Total"), 0);
+    key(Qt::Key_F3);
+
+    // Pasted and dropped text.
+    startBill();
+    type("8851012");
+    type("8850001");
+    key(Qt::Key_F9);
+    QTest::mouseClick(f->CashRcpt, Qt::LeftButton);
+    fx.modal.requests.clear();
+    QApplication::clipboard()->setText("-50");
+    QTest::keyClick(f->CashRcpt, Qt::Key_V, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(f->CashRcpt->text(), "107");
+    EXPECT_DOUBLE_EQ(header("Cash"), 107);
+    EXPECT_EQ(fx.modal.texts(), QStringList{th("เงินสด ต้องไม่ติดลบ")});
+    QTest::mouseClick(f->BankAmount, Qt::LeftButton);
+    TypeText(f->BankAmount, "2");
+    fx.modal.requests.clear();
+    f->BankAmount->insert("1e5"); // what a drop inserts
+    QApplication::processEvents();
+    EXPECT_EQ(f->BankAmount->text(), "0") << "back to the figure before the typing began";
+    EXPECT_EQ(fx.modal.texts(), QStringList{th("เงินโอน ต้องเป็นตัวเลข 0-9 : 21e5")});
+    key(Qt::Key_F3);
 }
 
 // A line discount is taken whenever it leaves the line at 0 or more and not
@@ -646,6 +672,78 @@ TEST_F(TillDay, AClickIntoAMoneyEditSelectsItsFigure)
         QTest::mouseClick(e, Qt::LeftButton, {}, QPoint(2, e->height() / 2));
         EXPECT_FALSE(e->hasSelectedText());
         key(Qt::Key_Return);
+    }
+}
+
+// F9 fills the cash with what card, coupon and transfer leave to pay, and a
+// cash figure F9 filled follows the bill until the cashier types one: the
+// stored bill and the receipt hold no change nobody is owed.
+TEST_F(TillDay, F9FillsWhatIsLeftToPayAndTheFilledCashFollowsTheBill)
+{
+    struct Case {
+        const char* what;
+        void (*pays)(TillDay&);
+        double cash, change;
+    } const cases[] = {
+        {"a transfer of the whole bill, then F9 again",
+         [](TillDay& t) {
+             t.pay(t.f->BankAmount, "107");
+             QTest::mouseClick(t.f->FaGetCompanyBank1->CompanyBank, Qt::LeftButton);
+             TypeText(t.f->FaGetCompanyBank1->CompanyBank, "BBL");
+             t.key(Qt::Key_Return);
+             EXPECT_EQ(t.f->CashRcpt->Value(), 0);
+             t.key(Qt::Key_F7);
+             t.key(Qt::Key_F9);
+         },
+         0, 0},
+        {"a coupon and a card slip", [](TillDay& t) {
+             t.pay(t.f->Coupon, "30");
+             EXPECT_EQ(t.f->CashRcpt->Value(), 77);
+             t.slip("50", true);
+         },
+         27, 0},
+        {"the quantity lowered after F9", [](TillDay& t) {
+             t.key(Qt::Key_F7);
+             LineFixture::goTo(*t.f, 1, "Quantity");
+             t.type("2");
+             EXPECT_EQ(t.f->CashRcpt->Value(), 207) << "before the payment page is seen again";
+             LineFixture::goTo(*t.f, 2, "Quantity");
+             t.type("3");
+             t.key(Qt::Key_F9);
+         },
+         221, 0},
+        {"cash typed, then the quantity lowered", [](TillDay& t) {
+             t.pay(t.f->CashRcpt, "500");
+             t.key(Qt::Key_F7);
+             LineFixture::goTo(*t.f, 1, "Quantity");
+             t.type("2");
+         },
+         500, 293},
+    };
+    int stored = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startBill();
+        type("8851012");
+        type("8850001"); // 107
+        key(Qt::Key_F9);
+        ASSERT_EQ(f->CashRcpt->Value(), 107);
+        c.pays(*this);
+        EXPECT_DOUBLE_EQ(f->CashRcpt->Value(), c.cash);
+        EXPECT_DOUBLE_EQ(f->Change->Value(), c.change);
+        ASSERT_TRUE(f->AcSave->isEnabled()) << messages().join('\n').toStdString();
+        fx.modal.answer(mrYes);
+        key(Qt::Key_F10);
+        const QString no = QString("PP26%1").arg(5 + stored++, 6, 10, QChar('0'));
+        const auto col = [&](const char* column) {
+            return fx.value(QString("SELECT %1 FROM PosHd WHERE PosNo = '%2'").arg(column, no)).toDouble();
+        };
+        EXPECT_DOUBLE_EQ(col("Cash"), c.cash) << no.toStdString();
+        EXPECT_DOUBLE_EQ(col("Change"), c.change);
+        const QStringList rows = receiptRows(receipt());
+        for (const QString& row : rows)
+            if (row.startsWith("- "))
+                EXPECT_EQ(amountsOf(row), (QList<double>{col("Total") + c.change, c.change}));
     }
 }
 
