@@ -14,7 +14,7 @@ TFrShowError* FrShowError = nullptr;
 TFrShowError::TFrShowError(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
-    setWindowTitle(UserText("ข้อความแจ้งข้อผิดพลาด", "Windows Error Message"));
+    setWindowTitle(UserText("ข้อความแจ้งข้อผิดพลาด", "Error Message"));
     setFixedSize(344, 101);
     setAutoFillBackground(true);
     QPalette pal = palette();

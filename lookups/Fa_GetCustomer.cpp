@@ -39,6 +39,7 @@ TFaGetCustomer::TFaGetCustomer(QWidget* parent) : QFrame(parent)
     Customer->K_DescriptionField = "Name";
     Customer->K_Filter = "Blocked = :FilterBlocked";
     Customer->K_FilterParams = {{"FilterBlocked", "N"}};
+    Customer->K_OutsideFilterText = {ThaiText("รหัสลูกค้าถูกระงับการใช้งาน ! : %1"), "The customer code is suspended: %1"};
     Customer->K_AllowNull = false;
     BtSearchCustomer = NewFrameSearchButton(this, "BtSearchCustomer", UserText("ค้นหารหัสลูกค้า", "Search customer codes"));
     CustomerName = NewFrameDescription(this, "CustomerName");

@@ -306,6 +306,7 @@ private:
     TCalcEdit* DiscAmt(int Index) const;
     // What the end-of-bill discounts reduce, as the bill was last totalled.
     double m_endDiscountBase = 0;
+    bool m_mixedBill = false; // taxable and untaxed lines: no end discount can be typed
     // Whether the current line's amounts, and the bill's lines together, fit
     // the columns with Value in place of the line's Field (Quantity, Price or
     // Discount); OutOfRange: its discount would take off more than the line's

@@ -13,6 +13,7 @@
 #include "pos/U_PosStock.h"
 #include "pos/U_PosPayment.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -310,7 +311,9 @@ bool TFrPos::CheckLineStock()
     const double held = line("OldFraction").AsInteger() * line("OldQuantity").AsFloat() + other.Held;
     const double wanted = line("Fraction").AsInteger() * line("Quantity").AsFloat();
     const double most = onHand + held - other.Wanted;
-    if (toStored(wanted) <= toStored(most))
+    // Only what the bill takes more of than it held is checked: giving back is
+    // never refused, even where the balance is below zero already.
+    if (toStored(wanted) <= toStored(std::max(most, held - other.Wanted)))
         return true;
     Modal::ShowMessage(PosStock::ShortMessage(productId, most));
     QDt->Edit();

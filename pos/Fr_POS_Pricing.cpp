@@ -135,6 +135,8 @@ void TFrPos::WirePricing()
         };
         DiscAmt(i)->FieldName = {ThaiText("ส่วนลด(บาท) ที่ %1").arg(i + 1), QString("Discount(Baht) %1").arg(i + 1)};
         DiscAmt(i)->OnCheck = [this, i](double Amount) {
+            if (m_mixedBill && Satang(Amount) > 0)
+                return MixedBillRefusal();
             double left = m_endDiscountBase;
             for (int before = 0; before < i; ++before)
                 left -= number(QHd, kDiscAmt[before]);
@@ -545,10 +547,8 @@ void TFrPos::CalculateAll()
             outs[row] = CalcLine(ins[row], vat);
         }
         for (int row = 0; row < rows; ++row) {
-            // A line without a product is not stored: it is in no total either.
             if (kept[row]) {
-                if (ins[row].Product > 0)
-                    bill.Sums.Add(ins[row].Held, exclusive);
+                bill.Sums.Add(ins[row].Held, exclusive);
                 continue;
             }
             const TBookmark line = QDt->RowBookmark(row);
@@ -563,8 +563,7 @@ void TFrPos::CalculateAll()
                 done.Held = heldAmounts(*QDt, row, c);
                 done.Stamp = QDt->RowStamp(row);
             }
-            if (ins[row].Product > 0)
-                bill.Sums.Add(done.Held, exclusive);
+            bill.Sums.Add(done.Held, exclusive);
             if (known)
                 m_totalled.Lines.insert(line, done);
             else
@@ -584,6 +583,7 @@ void TFrPos::CalculateAll()
 
     const PosBillOut out = CalcBill(bill);
     m_endDiscountBase = out.DiscountBase;
+    m_mixedBill = out.Mixed;
     if (out.ShowMixedMessage)
         Modal::ShowMessage(MixedBillMessage());
     QHd->Edit();

@@ -52,10 +52,11 @@ void TFrPosFullTran::AcPrintExecute(QObject*)
 
 bool TFrPosFullTran::StoreInvoice(const QString& series)
 {
-    if (BranchHead->isChecked()) {
-        QHd->Edit();
+    QHd->Edit();
+    if (BranchHead->isChecked())
         QHd->FieldByName("BranchCode").Clear();
-    }
+    else
+        QHd->FieldByName("BranchHead").setAsString("N"); // an unticked box is a branch, never unknown
     // Written whether edited or not: the write is what checks the bill.
     QHd->Edit();
     QHd->Post();

@@ -113,13 +113,22 @@ Payment payment(const TDataSet& hd)
             number(hd, "DiscAmt1") + number(hd, "DiscAmt2") + number(hd, "DiscAmt3")};
 }
 
+void discountLine(double discount)
+{
+    PrinterTextPrintLine(PadRightThai(QStringLiteral("ส่วนลด"), 30) + u' ' + bold(amount(-discount)));
+}
+
 void thaiLine(const TDataSet& dt)
 {
     const double qty = number(dt, "Quantity");
+    const double discount = number(dt, "DiscountAmt");
     PrinterTextPrintLine(PadRightThai(text(dt, "PosName"), 21) + u' ' + FormatFloatPadded(kQty, qty) + u' '
                          + PadRightThai(text(dt, "UnitName"), 4) + u' ' + amount(number(dt, "Total")));
-    if (std::round(qty) >= 2)
+    // The price and the line's discount, so that the line's amount adds up.
+    if (std::round(qty) >= 2 || Satang(discount) != 0)
         PrinterTextPrintLine(FormatFloat(QStringLiteral("@##,##0.00"), number(dt, "Price")));
+    if (Satang(discount) != 0)
+        discountLine(discount);
 }
 
 void englishLine(const TDataSet& dt)
@@ -128,8 +137,8 @@ void englishLine(const TDataSet& dt)
     PrinterTextPrintLine(PadRightThai(text(dt, "ProductCode"), 15) + u',' + PadRightThai(text(dt, "BarCode"), 20));
     PrinterTextPrintLine(PadRightThai(text(dt, "PosName"), 16) + u' ' + FormatFloatPadded(kQty, number(dt, "Quantity"))
                          + u' ' + amount(number(dt, "Price")) + u' ' + amount(number(dt, "Total") + discount));
-    if (discount > 0)
-        PrinterTextPrintLine(PadRightThai(QStringLiteral("ส่วนลด"), 30) + u' ' + bold(amount(-discount)));
+    if (Satang(discount) != 0)
+        discountLine(discount);
 }
 
 void thaiFooter(const TDataSet& hd)

@@ -235,7 +235,8 @@ PosBillOut CalcBill(const PosBillIn& Bill)
     const bool hasT = nonZeroInSatang(t);
     const bool hasN = nonZeroInSatang(n);
 
-    if (hasT && hasN) {
+    out.Mixed = hasT && hasN;
+    if (out.Mixed) {
         for (PosEndDiscount& d : out.Disc)
             d = PosEndDiscount{};
         if (Bill.Exclusive) {
@@ -268,12 +269,15 @@ PosBillOut CalcBill(const PosBillIn& Bill)
     return out;
 }
 
-QString MixedBillMessage()
+QString MixedBillRefusal()
 {
     return UserText("รายการสินค้า มีแบบ มีภาษี และ ไม่มีภาษี\r"
-                    "ไม่สามารถกำหนดส่วนลดท้ายบิลได้\r"
-                    "โปรแกรมจะกำหนดให้ส่วนลดท้ายบิลเป็น 0",
+                    "ไม่สามารถกำหนดส่วนลดท้ายบิลได้",
                     "The bill has items with VAT and items without.\r"
-                    "It cannot have end-of-bill discounts:\r"
-                    "they are set to 0.");
+                    "It cannot have end-of-bill discounts");
+}
+
+QString MixedBillMessage()
+{
+    return MixedBillRefusal() + UserText("\rโปรแกรมจะกำหนดให้ส่วนลดท้ายบิลเป็น 0", ":\rthey are set to 0.");
 }

@@ -176,6 +176,7 @@ struct PosBillOut {
     double AmountProduct = 0; // the goods value of the totals panel
     double DiscountBase = 0;  // what the end discounts reduce: T or N; 0 on a mixed bill
     bool ShowMixedMessage = false;
+    bool Mixed = false;       // taxable and untaxed lines: no end discount
 };
 
 // The end discounts in cascade: a rate other than 0 sets its amount from what
@@ -189,3 +190,5 @@ PosBillOut CalcBill(const PosBillIn& Bill);
 
 // The three lines of the message about a mixed bill, separated by CR.
 QString MixedBillMessage();
+// Its first two lines: why an end discount typed on a mixed bill is refused.
+QString MixedBillRefusal();

@@ -63,15 +63,15 @@ if [ "${KOGPOS_SKIP_BENCH:-0}" != 1 ]; then
 fi
 
 phase "tests on PostgreSQL ($shards clusters)"
-pids=()
-for i in $(seq 1 "$shards"); do
-  (cd build && KOGPOS_TEST_PG="127.0.0.1:${ports[$((i-1))]}" KOGPOS_TEST_PG_USER=kog \
-     ctest --output-on-failure -j1 -I "$i,,$shards" >"$root/build/pg-shard-$i.log" 2>&1) &
-  pids+=($!)
-done
-status=0
-for i in $(seq 1 "$shards"); do
-  if ! wait "${pids[$((i-1))]}"; then status=1; fi
-  cat "$root/build/pg-shard-$i.log"
-done
-exit $status
+# ctest lends each test one cluster as it starts (its id is the port), so the
+# clusters stay busy until the suite ends, the longest tests first.
+spec="$root/build/pg-clusters.json"
+{
+  printf '{"version": {"major": 1, "minor": 0}, "local": [{"pgcluster": ['
+  sep=""
+  for p in "${ports[@]}"; do printf '%s{"id": "%s", "slots": 1}' "$sep" "$p"; sep=", "; done
+  printf ']}]}\n'
+} >"$spec"
+# The clusters are this run's own: the fixtures may keep their built schemas as templates.
+(cd build && KOGPOS_TEST_PG_USER=kog KOGPOS_TEST_PG_TEMPLATES=1 \
+   ctest --output-on-failure -j"$shards" --resource-spec-file "$spec")

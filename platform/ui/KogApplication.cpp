@@ -1,12 +1,14 @@
 #include "platform/ui/KogApplication.h"
 #include "platform/db/DbWait.h"
 #include "platform/ui/ExceptionGuard.h"
+#include "platform/ui/QtTexts.h"
 
 #include <QElapsedTimer>
 #include <QWidget>
 
 KogApplication::KogApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
+    InstallQtTexts();
     // While a statement waits, the windows show what they hold: painted
     // directly, no event is delivered (a handler could run a statement).
     DbWait::SetTick([] {

@@ -91,7 +91,7 @@ public:
     bool AllowInsert = true;
     bool AllowDelete = true;
     bool ConfirmDelete = true;
-    QString ConfirmDeleteText = "Delete record?";
+    QString ConfirmDeleteText; // empty: "Delete record?" in the user's language
     bool CancelOnExit = true;
     bool ReadOnly = false;
     // Every other row in this colour.

@@ -3,6 +3,7 @@
 // deliver the events in the order documented in TDBEditGrid.h.
 #include "platform/ui/TDBEditGrid.h"
 #include "platform/db/TField.h"
+#include "platform/text/UserText.h"
 #include "platform/ui/ExceptionGuard.h"
 #include "platform/ui/Modal.h"
 
@@ -456,7 +457,9 @@ bool TDBEditGrid::NavKey(int key, Qt::KeyboardModifiers mods, QWidget* from)
         TDataSet* ds = DataSet();
         if (!ds || !ds->Active() || ds->IsEmpty())
             return true;
-        if (ConfirmDelete && Modal::MessageDlg(ConfirmDeleteText, MsgIcon::Confirmation, mbOK | mbCancel) != mrOk)
+        const QString question =
+            ConfirmDeleteText.isEmpty() ? UserText("ลบรายการนี้ ?", "Delete record?") : ConfirmDeleteText;
+        if (ConfirmDelete && Modal::MessageDlg(question, MsgIcon::Confirmation, mbOK | mbCancel) != mrOk)
             return true;
         return run(Intent::DeleteRow);
     }

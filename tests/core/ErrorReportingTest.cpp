@@ -160,7 +160,7 @@ TEST(ShowErrorDialog, SpeaksTheUsersLanguage)
     for (const bool thai : {true, false}) {
         SetUserLanguage([thai] { return thai; });
         TFrShowError dialog;
-        EXPECT_EQ(dialog.windowTitle(), thai ? QString::fromUtf8("ข้อความแจ้งข้อผิดพลาด") : "Windows Error Message");
+        EXPECT_EQ(dialog.windowTitle(), thai ? QString::fromUtf8("ข้อความแจ้งข้อผิดพลาด") : "Error Message");
         EXPECT_EQ(dialog.BOk->text(), thai ? QString::fromUtf8("ส่งรายงาน") : "Send Error");
         EXPECT_EQ(dialog.BCancel->text(), thai ? QString::fromUtf8("ไม่ส่ง") : "Don't Send");
     }

@@ -128,6 +128,11 @@ TEST_F(CustomerFrameTest, ExitCheckRefusesBlockedAndBranchCustomers)
     fa->CustomerExit(fa->Customer);
     EXPECT_FALSE(fa->QCustomer->Active());
     EXPECT_TRUE(rec.requests.empty());
+
+    // Typed and left, a blocked code is told as blocked, not as unknown.
+    fa->Customer->K_Filter = "Blocked = :FilterBlocked";
+    typeAndLeave("BLK");
+    EXPECT_EQ(rec.texts(), QStringList{BlockedText + " : BLK"});
 }
 
 TEST_F(CustomerFrameTest, HostReadsItsOwnColumnsAfterTheFramesExit)

@@ -345,7 +345,7 @@ TEST(EditGrid, InsertAndConfirmedDeleteOfLines)
     QTest::keyClick(f.focus(), Qt::Key_Delete, Qt::ControlModifier);
     EXPECT_EQ(f.ds.RecordCount(), 3);
     ASSERT_EQ(f.modal.requests.size(), 1u);
-    EXPECT_EQ(f.modal.requests[0].text, "Delete record?");
+    EXPECT_EQ(f.modal.requests[0].text, QString::fromUtf8("ลบรายการนี้ ?")) << "a Thai user's question";
     EXPECT_TRUE(f.log.isEmpty());
 
     f.modal.answer(mrOk);

@@ -281,3 +281,49 @@ TEST_F(DemoDocuments, EveryBillLayoutAddsUpWithEndOfBillDiscounts)
         }
     }
 }
+
+// Every printed figure adds up on each layout: a line's quantity times its
+// price less its discount is its amount, the lines less all three end
+// discounts (plus VAT where it is added) are the total, and what was received
+// is the total and its change; a change below zero is never printed.
+TEST_F(DemoDocuments, ThePrintedFiguresAddUpOnEveryLayout)
+{
+    const QString th1 = QString::fromUtf8("ลด ");
+    const QString vatAdded = QString::fromUtf8("บวก ภาษีมูลค่าเพิ่ม");
+    struct Case {
+        const char* what;
+        const char* priceIE;
+        double total, taxTotal, change;
+        QStringList shown;    // on both, besides the lines' discounts and the end discounts
+        QStringList received; // on the receipt: what was received, the change
+    } const cases[] = {
+        // 1,449.32 of lines less 10 + 20 + 5.32.
+        {"VAT included, with change", "I", 1414, 92.50, 86, {"1,414.00", "92.50"}, {"1,500.00", "86.00"}},
+        {"VAT added", "E", 1512.98, 98.98, 0, {"1,512.98", "98.98", "1,414.00"}, {"1,512.98"}},
+        {"a change below zero on file", "I", 1414, 92.50, -5, {"1,414.00"}, {"1,414.00"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DM->DMdata->ExecSQL(QString("UPDATE PosHd SET DiscAmt1 = 10, DiscAmt2 = 20, DiscAmt3 = 5.32, Price_IE = '%1',"
+                                    " Total = %2, TaxTotal = %3, Change = %4 WHERE PosNo = 'PP26000002'")
+                                .arg(c.priceIE)
+                                .arg(c.total)
+                                .arg(c.taxTotal)
+                                .arg(c.change));
+        TFrDocPrintForm& d = show("PP26000002", 2026, "POS-P");
+        const QString receipt = print(d, "Form_POS_Receipt.frf");
+        d.BExit->click();
+        show("PP26000002", 2026, "POS-X1");
+        const QString invoice = print(d, "Form_POS_FullTax.frf");
+        for (const QString& text : {receipt, invoice}) {
+            expectAll(text, QStringList{"1,449.32", "49.68", "41.00", "670.32", "779.00", "35.32"} + c.shown);
+            EXPECT_EQ(text.contains(vatAdded), QString(c.priceIE) == "E");
+            EXPECT_FALSE(text.contains("-5.00"));
+        }
+        expectAll(receipt, QStringList{th1 + "49.68", th1 + "41.00"} + c.received);
+    }
+
+    DM->DMdata->ExecSQL("UPDATE PosHeader SET DiscAmt1 = 1, DiscAmt2 = 2, DiscAmt3 = 3, Total = 1282, TaxTotal = 83.87"
+                        " WHERE PosNo = 'PB26000001'");
+    expectAll(print(show("PB26000001", 2026, "POS-X2"), "Form_POS_FullTax2.frf"), {"1,288.00", "6.00", "1,282.00"});
+}

@@ -3,6 +3,7 @@
 // typed quantities finer than the columns keep.
 #include "LineFixture.h"
 #include "core/U_Utility.h"
+#include "pos/U_PosCalc.h"
 
 #include <gtest/gtest.h>
 
@@ -191,4 +192,35 @@ TEST_F(BillFigures, TwoBillsInARowPassOverTheNumberTheShopsSavedBillHolds)
     }
     EXPECT_EQ(fx.value("SELECT LastNo FROM DocumentNo WHERE Code = 'POS-P' AND DocYear = 2026").toInt(), 6);
     EXPECT_EQ(fx.value("SELECT Total FROM PosHd WHERE PosNo = 'PP26000004'").toDouble(), 600) << "left as it was";
+}
+
+// An end discount reduces a bill of untaxed lines alone as it does a taxable
+// one; on a bill of both it is refused where typed, saying why.
+TEST_F(BillFigures, AnEndDiscountTakesOnAnUntaxedBillAndIsRefusedOnAMixedOne)
+{
+    f = fx.newBill("P");
+    line(1, "M002", "50");
+    LineFixture::key(Qt::Key_F8);
+    fx.modal.requests.clear();
+    QTest::mouseClick(f->DiscAmt1, Qt::LeftButton);
+    LineFixture::type("10");
+    EXPECT_EQ(fx.modal.texts(), QStringList());
+    EXPECT_DOUBLE_EQ(header("Total"), 40);
+    payAndSave();
+    const int id = savedBill();
+    ASSERT_GT(id, 0) << fx.modal.texts().join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(stored("SELECT Total FROM PosHd WHERE Id = %1", id), 40);
+    EXPECT_DOUBLE_EQ(stored("SELECT DiscAmt1 FROM PosHd WHERE Id = %1", id), 10);
+
+    f.reset();
+    f = fx.newBill("P");
+    line(1, "P001", "100");
+    line(2, "M002", "50");
+    LineFixture::key(Qt::Key_F8);
+    fx.modal.requests.clear();
+    QTest::mouseClick(f->DiscAmt1, Qt::LeftButton);
+    QTest::keyClicks(f->DiscAmt1, "1");
+    EXPECT_EQ(fx.modal.texts(), QStringList{MixedBillRefusal()});
+    EXPECT_DOUBLE_EQ(f->DiscAmt1->Value(), 0);
+    EXPECT_DOUBLE_EQ(header("Total"), 150);
 }

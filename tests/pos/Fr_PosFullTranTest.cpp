@@ -179,11 +179,14 @@ TEST_P(FullTaxTest, BranchDataComesFromTheBuyersNewestBillAndTheHeadOfficeBoxCle
     EXPECT_EQ(column(id, "BranchHead").toString(), "Y");
     EXPECT_EQ(column(id, "BranchCode").toString(), "");
 
-    // A buyer never invoiced before: no branch data.
-    bill("NEW2", QDate(2026, 2, 2), 1);
+    // A buyer never invoiced before: no branch data, and the box left unticked
+    // is stored as a branch.
+    const int id2 = bill("NEW2", QDate(2026, 2, 2), 1);
     load("NEW2");
     EXPECT_FALSE(form->BranchHead->isChecked());
     EXPECT_EQ(form->BranchCode->text(), "");
+    print();
+    EXPECT_EQ(column(id2, "BranchHead").toString(), "N");
 }
 
 TEST_P(FullTaxTest, TheBillSearchHandsItsNumberToTheEditWhichLoadsItWhenLeft)

@@ -11,6 +11,7 @@
 #include "platform/text/ThaiCodePage.h"
 #include "pos/Fr_CancelPOS.h"
 #include "pos/Fr_CreditCardInfo.h"
+#include "pos/U_PosSaveHook.h"
 
 #include <QClipboard>
 #include <QFile>
@@ -347,6 +348,20 @@ struct TillDay : ::testing::Test {
             if (row.startsWith('(') && amountsOf(row) == QList<double>{s.total})
                 totalPrinted = true;
         EXPECT_TRUE(totalPrinted) << rows.join('\n').toStdString();
+        // A line's discount is printed under it, so that the line adds up.
+        if (b.discountLine) {
+            const double discount = fx.value(QString("SELECT DiscountAmt FROM PosDt WHERE PosHd = %1 AND PosRecNo = %2")
+                                                 .arg(id.toInt())
+                                                 .arg(b.discountLine))
+                                        .toDouble();
+            bool discountPrinted = false;
+            // (the receipt's middle level: the letters without their marks)
+            for (const QString& row : rows)
+                if (row.startsWith(th("สวนลด")) && amountsOf(row).size() == 1
+                    && qRound64(amountsOf(row)[0] * 100) == -qRound64(discount * 100))
+                    discountPrinted = true;
+            EXPECT_TRUE(discountPrinted) << discount << "\n" << rows.join('\n').toStdString();
+        }
         EXPECT_EQ(focusName(), "PosNo") << "the next bill is ready";
     }
 
@@ -523,6 +538,26 @@ TEST_F(TillDay, EveryLineDiscountThatLeavesTheLineBetweenZeroAndItsAmountIsTaken
         key(Qt::Key_F3);
         fx.modal.answer(mrYes);
     }
+    // A quantity or price that would leave a line's fixed discount above its
+    // amount is refused where typed, and the line keeps its amount.
+    startBill();
+    type("8851012");
+    LineFixture::goTo(*f, 1, "Quantity");
+    type("2");
+    LineFixture::goTo(*f, 1, "Discount");
+    type("150");
+    for (const char* column : {"Quantity", "Price"}) {
+        SCOPED_TRACE(column);
+        LineFixture::goTo(*f, 1, column);
+        fx.modal.requests.clear();
+        type(QString(column) == "Quantity" ? "1" : "50");
+        EXPECT_EQ(fx.modal.texts(), QStringList{th("ส่วนลดของรายการจะเกินยอดเงินของรายการ")});
+        key(Qt::Key_Escape);
+        EXPECT_DOUBLE_EQ(f->QDt->RowValue(0, f->QDt->FieldByName("Total").Index()).toDouble(), 50);
+    }
+    fx.modal.requests.clear();
+    key(Qt::Key_F3);
+    fx.modal.answer(mrYes);
 }
 
 // The day's bills take their stock as they are stored: a product that may not
@@ -586,14 +621,38 @@ TEST_F(TillDay, TheDaysBillsTakeTheirStockAndACancellationGivesItBack)
     type("SN-001");
     EXPECT_EQ(fx.modal.texts(), QStringList{th("Serial SN-001 ถูกตัดไปแล้ว")});
     key(Qt::Key_F3);
+    // Another terminal sells SN-003 while this F10 stores its lines, after
+    // every check before it passed: the stock's own write refuses it.
+    startBill();
+    type("8851200");
+    LineFixture::goTo(*f, 1, "Serial");
+    type("SN-003");
+    const int billsBefore = fx.value("SELECT COUNT(*) FROM PosHd").toInt();
+    fx.modal.requests.clear();
+    PosSaveStepHook = [](const char* step) {
+        if (QByteArray(step) == "line")
+            DM->DMdata->ExecSQL("UPDATE SerialNo SET OnHand = 'N' WHERE Serial = 'SN-003'");
+    };
+    saveBill();
+    PosSaveStepHook = nullptr;
+    EXPECT_TRUE(fx.modal.texts().join('\n').contains(th("Serial SN-003 ถูกตัดไปแล้ว"))) << fx.modal.texts().join('\n').toStdString();
+    EXPECT_EQ(fx.value("SELECT COUNT(*) FROM PosHd").toInt(), billsBefore) << "nothing stored";
+    EXPECT_DOUBLE_EQ(fx.value("SELECT SUM(quantity) FROM productonhand WHERE product = 12").toDouble(), 1);
+    key(Qt::Key_F3);
 
     // The first bill edited down to three pieces gives two back.
     SaleFixture::enterBillNo(*f, first);
     ASSERT_FALSE(IsNewBill);
     LineFixture::goTo(*f, 1, "Quantity");
     type("3");
+    // The balance is below zero meanwhile (a count found four fewer): giving
+    // back is never refused.
+    fx.exec("UPDATE productonhand SET quantity = quantity - 4 WHERE product = 10 AND warehouse = 1");
+    fx.modal.requests.clear();
     saveBill();
-    EXPECT_DOUBLE_EQ(soapInWh1(), 2);
+    EXPECT_FALSE(fx.modal.texts().join('\n').contains(th("ไม่พอขาย"))) << fx.modal.texts().join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(soapInWh1(), -2);
+    fx.exec("UPDATE productonhand SET quantity = quantity + 4 WHERE product = 10 AND warehouse = 1");
     EXPECT_EQ(fx.value("SELECT COUNT(*) FROM productonhand WHERE product = 10 AND warehouse = 1").toInt(), 1)
         << "the balance's own row moves";
 
@@ -617,6 +676,43 @@ TEST_F(TillDay, TheDaysBillsTakeTheirStockAndACancellationGivesItBack)
     EXPECT_DOUBLE_EQ(soapInWh1(), 5);
     EXPECT_EQ(onHand("SN-001"), "Y");
     EXPECT_DOUBLE_EQ(fx.value("SELECT SUM(quantity) FROM productonhand WHERE product = 12").toDouble(), 2);
+}
+
+// What another terminal sold between the typing and F10 is found at the save:
+// a dozen takes twelve pieces of the balance, a product that may not go below
+// zero refuses the bill with the most that can still be sold, and a product
+// that may is taken below zero on the same bill.
+TEST_F(TillDay, TheSaveTakesStockInPiecesAndRefusesWhatAnotherTerminalLeftTooLittleOf)
+{
+    fx.exec("UPDATE productonhand SET quantity = 12 WHERE product = 10 AND warehouse = 1");
+    fx.exec("UPDATE Product SET Negative = 'Y' WHERE Id = 1");
+    fx.exec("UPDATE productonhand SET quantity = 0 WHERE product = 1");
+    const auto onHand = [this](int product) {
+        return fx.value(QString("SELECT SUM(quantity) FROM productonhand WHERE product = %1 AND warehouse = 1"
+                                " AND balanceyear = 2026").arg(product)).toDouble();
+    };
+    const int bills = fx.value("SELECT COUNT(*) FROM PosHd").toInt();
+    startBill();
+    type("8851012"); // a dozen of soap
+    type("8850001"); // a bottle of water, which may go below zero
+    fx.exec("UPDATE productonhand SET quantity = 6 WHERE product = 10 AND warehouse = 1"); // sold elsewhere
+    key(Qt::Key_F9);
+    fx.modal.requests.clear();
+    fx.modal.answer(mrYes);
+    key(Qt::Key_F10);
+    EXPECT_TRUE(fx.modal.texts().join('\n').contains(th("สินค้า P010 จำนวนสินค้าไม่พอขาย \rจะขายได้สูงสุดไม่เกิน \r6 ก้อน")))
+        << fx.modal.texts().join('\n').toStdString();
+    EXPECT_EQ(fx.value("SELECT COUNT(*) FROM PosHd").toInt(), bills) << "nothing stored";
+    EXPECT_DOUBLE_EQ(onHand(10), 6);
+    EXPECT_DOUBLE_EQ(onHand(1), 0);
+
+    fx.exec("UPDATE productonhand SET quantity = 12 WHERE product = 10 AND warehouse = 1"); // given back
+    fx.modal.requests.clear();
+    fx.modal.answer(mrYes);
+    key(Qt::Key_F10);
+    EXPECT_EQ(fx.value("SELECT COUNT(*) FROM PosHd").toInt(), bills + 1) << fx.modal.texts().join('\n').toStdString();
+    EXPECT_DOUBLE_EQ(onHand(10), 0) << "a dozen is twelve pieces";
+    EXPECT_DOUBLE_EQ(onHand(1), -1);
 }
 
 // On the payment and discount pages a click puts the cursor where the cashier

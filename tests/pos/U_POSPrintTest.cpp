@@ -176,6 +176,9 @@ TEST_F(Receipt, ThaiLayoutVatIncludedPaidInCash)
         L("น้ำดื่มตราช้าง 600 มล." + sp(3) + " " "   2" " " "ขวด " " " "   14.00"),
         L("@7.00"),
         L("ข้าวหอมมะลิตราฉัตรทองคำ " " " "   1" " " "ถุง  " " " "  225.00"),
+        // a line's discount under its price: 1 x 250.00 less 25.00 is 225.00
+        L("@250.00"),
+        L("ส่วนลด" + sp(25) + " " + bold("  -25.00")),
         // footer
         R(kRule),
         L("(สองร้อยสามสิบเก้าบาทถ้วน)" + sp(9) + " " + bold("  239.00")),

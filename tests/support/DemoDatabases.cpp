@@ -1,21 +1,71 @@
 #include "DemoDatabases.h"
 #include "schema/Schema.h"
 
+#include "platform/KogError.h"
+
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 namespace {
-void make(TestServer& server, const QString& name, Schema::Kind kind, bool demo)
+void build(TestServer& server, const QString& name, Schema::Kind kind, bool demo)
 {
-    const DbTarget t = server.target();
-    // Names are fixed here, so an earlier run's leftovers go first.
-    DbEngine::current().dropDatabase(t, name);
-    DbEngine::current().createDatabase(t, name);
+    DbEngine::current().createDatabase(server.target(), name);
     TDatabase db("FIXTURE");
     db.Params = server.paramsFor(name);
     Schema::Apply(db, kind);
     if (demo)
         Schema::LoadDemo(db, kind);
+}
+
+// On a cluster of the suite's own (KOGPOS_TEST_PG_TEMPLATES), the first
+// fixture of each kind builds it once as a template that the later ones copy:
+// building the schema is most of a test's work on the shared server.
+bool copyOfTemplate(TestServer& server, const QString& name, Schema::Kind kind, bool demo)
+{
+    if (!server.isPostgres() || qEnvironmentVariable("KOGPOS_TEST_PG_TEMPLATES") != "1")
+        return false;
+    const QByteArray text = (Schema::DdlText(kind) + (demo ? Schema::DemoText(kind) : QString())).toUtf8();
+    const QString tpl = QString("kogt_%1%2_%3")
+                            .arg(kind == Schema::Kind::Config ? "config" : "company", demo ? "_demo" : "")
+                            .arg(QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha1).toHex().left(12)));
+    const QString connection = "FIXTURE_TEMPLATE";
+    bool copied = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", connection);
+        const DbTarget t = server.target();
+        db.setHostName(t.server.section(u':', 0, 0));
+        db.setPort(t.server.section(u':', 1, 1).toInt());
+        db.setUserName(t.user);
+        db.setPassword(t.password);
+        db.setDatabaseName("postgres");
+        if (!db.open())
+            throw KogError("template: " + db.lastError().text());
+        QSqlQuery q(db);
+        q.prepare("SELECT 1 FROM pg_database WHERE datname = ?");
+        q.addBindValue(tpl);
+        if (!q.exec())
+            throw KogError("template: " + q.lastError().text());
+        if (!q.next())
+            build(server, tpl, kind, demo);
+        copied = q.exec(QString("CREATE DATABASE \"%1\" TEMPLATE \"%2\" STRATEGY FILE_COPY").arg(name.toLower(), tpl));
+        if (!copied)
+            throw KogError("template: " + q.lastError().text());
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
+    return copied;
+}
+
+void make(TestServer& server, const QString& name, Schema::Kind kind, bool demo)
+{
+    // Names are fixed here, so an earlier run's leftovers go first.
+    DbEngine::current().dropDatabase(server.target(), name);
+    if (!copyOfTemplate(server, name, kind, demo))
+        build(server, name, kind, demo);
 }
 } // namespace
 

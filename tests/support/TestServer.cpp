@@ -12,7 +12,11 @@ TestServer::TestServer()
     m_settings.dataDir = m_dir.path();
     // Layouts a test installs or writes stay in its own folder.
     m_settings.layoutDir = m_dir.filePath("layouts");
-    const QString pg = qEnvironmentVariable("KOGPOS_TEST_PG");
+    QString pg = qEnvironmentVariable("KOGPOS_TEST_PG");
+    // A cluster ctest lent this test: "id:PORT,slots:1", on this machine.
+    const QString lent = qEnvironmentVariable("CTEST_RESOURCE_GROUP_0_PGCLUSTER");
+    if (pg.isEmpty() && lent.startsWith("id:"))
+        pg = "127.0.0.1:" + lent.mid(3).section(u',', 0, 0);
     if (!pg.isEmpty()) {
         m_settings.engine = "postgresql";
         m_server = pg;

@@ -7,8 +7,9 @@
 #include <memory>
 
 // A throwaway database server for one test: a temporary data folder for the
-// embedded engine, or a PostgreSQL server named by KOGPOS_TEST_PG (host:port)
-// when the suite runs against it. Databases made through it are dropped at the end.
+// embedded engine, or a PostgreSQL server named by KOGPOS_TEST_PG (host:port),
+// or lent by ctest as the resource "pgcluster" (its id the port on this
+// machine), when the suite runs against it. Databases made through it are dropped at the end.
 class TestServer {
 public:
     TestServer();
