@@ -922,10 +922,12 @@ TEST_F(Save, ACommitSeenOnlyAfterTheLookIsStillTakenAsSaved)
         const char* no;
         bool typed;  // the number typed by hand
         bool stored; // a stored bill changed on the form
+        bool noNumberIndex = false; // an installation whose old bills kept the index from being made
     } const cases[] = {
         {"a drawn number", "PP26000004", false, false},
         {"a typed number", "PP26000050", true, false},
         {"the first case's bill changed", "PP26000004", false, true},
+        {"a typed number found taken by the save's own check", "PP26000051", true, false, true},
     };
     static QString no;
     static QString token;
@@ -934,6 +936,8 @@ TEST_F(Save, ACommitSeenOnlyAfterTheLookIsStillTakenAsSaved)
         no = c.no;
         token.clear();
         fx.exec(QString("UPDATE DocumentNo SET AutoRun = '%1' WHERE Code = 'POS-P'").arg(c.typed ? "N" : "Y"));
+        if (c.noNumberIndex)
+            fx.exec("DROP INDEX UX_PosHd_ValidBillNo");
         if (c.stored) {
             f = fx.show<TFrPos>("P");
             SaleFixture::enterBillNo(*f, c.no);
@@ -955,11 +959,13 @@ TEST_F(Save, ACommitSeenOnlyAfterTheLookIsStillTakenAsSaved)
         PosSaveStepHook = [](const char* step) {
             if (QByteArray(step) != "committed")
                 return;
-            TQuery q("DMDATA", {"SELECT SaveToken FROM PosHd WHERE PosNo = :No AND PosType = 'P'"});
+            // Every attempt writes its token as the edit token; a new bill's also as its own.
+            TQuery q("DMDATA", {"SELECT EditToken FROM PosHd WHERE PosNo = :No AND PosType = 'P'"});
             q.ParamByName("No").setAsString(no);
             q.Open();
             token = q.Fields(0).AsString();
-            DM->DMdata->ExecSQL("UPDATE PosHd SET SaveToken = NULL WHERE SaveToken = '" + token + "'");
+            DM->DMdata->ExecSQL("UPDATE PosHd SET EditToken = NULL, SaveToken = CASE WHEN SaveToken = '" + token
+                                + "' THEN NULL ELSE SaveToken END WHERE EditToken = '" + token + "'");
             throw KogError("server closed the connection unexpectedly", KogError::ConnectionLost);
         };
         save();
@@ -970,7 +976,10 @@ TEST_F(Save, ACommitSeenOnlyAfterTheLookIsStillTakenAsSaved)
 
         fx.modal.requests.clear();
         fx.modal.reply([&](ModalRequest&) { // the save's question: meanwhile the commit shows
-            fx.exec("UPDATE PosHd SET SaveToken = :P1 WHERE PosNo = :P2 AND PosType = 'P'", {token, no});
+            // (by its edit token alone in the last case, so that only the number meets it)
+            fx.exec("UPDATE PosHd SET EditToken = :P1 WHERE PosNo = :P2 AND PosType = 'P'", {token, no});
+            if (!c.stored && !c.noNumberIndex)
+                fx.exec("UPDATE PosHd SET SaveToken = :P1 WHERE PosNo = :P2 AND PosType = 'P'", {token, no});
             return int(mrYes);
         });
         f->AcSaveExecute(f->AcSave);
