@@ -248,6 +248,7 @@ public:
     void ReceiptChange(QObject* Sender);
     // The cash F9 filled in follows what is left to pay until the cashier types one.
     bool m_cashFilled = false;
+    bool m_showingPage = false; // a page shown by a key, not by its tab
     void FillCash();
     void BankAmountExit(QObject* Sender);
     void BoxCashEnter(QObject* Sender);

@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QPointer>
+#include <QScopedValueRollback>
 
 namespace {
 QString configText(const char* column)
@@ -324,7 +325,10 @@ bool TFrPos::ShowPage(QWidget* Sheet, QWidget* Control)
         if (left->isAncestorOf(focusWidget()) || FocusEventsHeldFor(PosPage))
             return false;
     }
-    PosPage->setCurrentWidget(Sheet);
+    {
+        const QScopedValueRollback<bool> byKey(m_showingPage, true);
+        PosPage->setCurrentWidget(Sheet);
+    }
     if (onPage && Control)
         Control->setFocus();
     return true;
@@ -360,6 +364,9 @@ void TFrPos::PosPageEnter(QObject*)
 void TFrPos::PosPageChange(QObject*)
 {
     BtDeleteLine->setEnabled(PosPage->currentWidget() == SheetProduct);
+    // The payment page's tab clicked: the cursor goes to the cash, as with F9.
+    if (!m_showingPage && PosPage->currentWidget() == SheetReceipt)
+        GoToPayment();
 }
 
 void TFrPos::FocusChanged(QWidget* old, QWidget* now)

@@ -72,6 +72,9 @@ spec="$root/build/pg-clusters.json"
   for p in "${ports[@]}"; do printf '%s{"id": "%s", "slots": 1}' "$sep" "$p"; sep=", "; done
   printf ']}]}\n'
 } >"$spec"
+# The longest tests first, by their times on PostgreSQL, so that none starts last.
+mkdir -p build/Testing/Temporary
+cp tests/pg-test-costs.txt build/Testing/Temporary/CTestCostData.txt
 # The clusters are this run's own: the fixtures may keep their built schemas as templates.
 (cd build && KOGPOS_TEST_PG_USER=kog KOGPOS_TEST_PG_TEMPLATES=1 \
    ctest --output-on-failure -j"$shards" --resource-spec-file "$spec")

@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QRegularExpression>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -747,6 +748,19 @@ TEST_F(TillDay, AClickIntoThePaymentOrDiscountPagePutsTheCursorWhereItWasClicked
     QTest::mouseClick(f->FaGetRemark1->Remark, Qt::LeftButton);
     QTest::mouseClick(f->DiscAmt2, Qt::LeftButton);
     EXPECT_EQ(QApplication::focusWidget(), f->DiscAmt2);
+
+    // The payment page's tab clicked, from the lines or from the header: the cursor is in the cash.
+    auto* tabs = f->PosPage->findChild<QTabBar*>();
+    ASSERT_NE(tabs, nullptr);
+    for (const char* from : {"lines", "header"}) {
+        SCOPED_TRACE(from);
+        key(Qt::Key_F7);
+        if (QByteArray(from) == "header")
+            QTest::mouseClick(f->FaGetRemark1->Remark, Qt::LeftButton);
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
+        EXPECT_EQ(f->PosPage->currentWidget(), f->SheetReceipt);
+        EXPECT_EQ(focusName(), "CashRcpt");
+    }
 }
 
 // A click into a money edit, wherever it falls, selects the figure: what the
