@@ -178,10 +178,11 @@ void TFrPos::AddPickedProducts(const QStringList& Codes)
             ProductCodeExit(this);
             // In scan mode the entry checks the stock itself and moves on.
             // A product without a sale unit cannot be sold: refused like any pick.
-            if (QDt->GetBookmark() == filled
-                && !(QDt->FieldByName("Product").AsInteger() > 0 && QDt->FieldByName("ProductUnits").AsInteger() > 0
-                     && CheckLineStock())) {
-                refused << code;
+            const bool found = QDt->FieldByName("Product").AsInteger() > 0;
+            const bool sold = QDt->FieldByName("ProductUnits").AsInteger() > 0;
+            if (QDt->GetBookmark() == filled && !(found && sold && CheckLineStock())) {
+                // Nothing else has said why a product found without a sale unit is left out.
+                refused << (found && !sold ? code + UserText(" (ไม่มีหน่วยนับที่ขายได้)", " (no sale unit)") : code);
                 QDt->Cancel(); // the line as it was, or no new line
                 showLineCode();
             } else if (!accepted) {

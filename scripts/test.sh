@@ -44,7 +44,13 @@ for _ in $(seq 1 "$shards"); do
 done
 pgport=${ports[0]}
 
+# Each run starts its longest tests first, from their times on its engine
+# (tests/costs), so that no long test starts last on a fresh build.
+costs=build/Testing/Temporary/CTestCostData.txt
+mkdir -p "$(dirname "$costs")"
+
 phase "tests on SQLite"
+cp tests/costs/sqlite.txt "$costs"
 (cd build && ctest --output-on-failure -j"$(nproc)")
 
 if [ "${KOGPOS_SKIP_BENCH:-0}" != 1 ]; then
@@ -72,9 +78,7 @@ spec="$root/build/pg-clusters.json"
   for p in "${ports[@]}"; do printf '%s{"id": "%s", "slots": 1}' "$sep" "$p"; sep=", "; done
   printf ']}]}\n'
 } >"$spec"
-# The longest tests first, by their times on PostgreSQL, so that none starts last.
-mkdir -p build/Testing/Temporary
-cp tests/pg-test-costs.txt build/Testing/Temporary/CTestCostData.txt
+cp tests/costs/postgresql.txt "$costs"
 # The clusters are this run's own: the fixtures may keep their built schemas as templates.
 (cd build && KOGPOS_TEST_PG_USER=kog KOGPOS_TEST_PG_TEMPLATES=1 \
    ctest --output-on-failure -j"$shards" --resource-spec-file "$spec")

@@ -230,7 +230,7 @@ TEST_F(GridSearch, APickRefusedLeavesNoTraceOnTheLineThePickingStartedOn)
         {"blocked, after the accepted pick", {"P010", "P011"}, "P011", "P011", ""},
         {"blocked, before the accepted pick", {"P011", "P010"}, "P011", "P011", ""},
         {"a code typed, then the search", {"P010", "P0105"}, "", "P0105", "P01"},
-        {"no sale unit, before the accepted pick", {"P0106", "P010"}, "", "P0106", ""},
+        {"no sale unit, before the accepted pick", {"P0106", "P010"}, "", "P0106 (ไม่มีหน่วยนับที่ขายได้)", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -246,7 +246,7 @@ TEST_F(GridSearch, APickRefusedLeavesNoTraceOnTheLineThePickingStartedOn)
         });
         f5();
         ASSERT_FALSE(messages.isEmpty());
-        EXPECT_EQ(messages.last(), th("สินค้าต่อไปนี้ไม่ได้เพิ่มในบิล: ") + c.refused);
+        EXPECT_EQ(messages.last(), th("สินค้าต่อไปนี้ไม่ได้เพิ่มในบิล: ") + th(c.refused));
         expectP010PickedIntoLine2(*f);
     }
 }
