@@ -13,6 +13,7 @@
 #include "lookups/U_SearchCustomer.h"
 #include "lookups/U_SearchProductUnits.h"
 
+#include <memory>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QSqlError>
@@ -32,26 +33,43 @@ public:
     void add(const QVariantList& values)
     {
         m_values << values;
-        if (++m_rows == 200)
+        if (++m_rows == kBatch)
             flush();
     }
     void flush()
     {
         if (m_rows == 0)
             return;
-        const QString row = "(" + QStringList(m_columns.size(), "?").join(", ") + ")";
-        QSqlQuery q(m_db.Sql());
-        q.prepare(QString("INSERT INTO %1 (%2) VALUES %3")
-                      .arg(m_table, m_columns.join(", "), QStringList(m_rows, row).join(", ")));
-        for (const QVariant& v : m_values)
-            q.addBindValue(v);
-        if (!q.exec())
-            throw std::runtime_error(("insert failed: " + q.lastError().text()).toStdString());
+        // A full batch's statement is prepared once and run again for each batch.
+        std::unique_ptr<QSqlQuery> last;
+        QSqlQuery* q = nullptr;
+        if (m_rows == kBatch) {
+            if (!m_full)
+                m_full = prepared(kBatch);
+            q = m_full.get();
+        } else {
+            last = prepared(m_rows);
+            q = last.get();
+        }
+        for (int i = 0; i < m_values.size(); ++i)
+            q->bindValue(i, m_values[i]);
+        if (!q->exec())
+            throw std::runtime_error(("insert failed: " + q->lastError().text()).toStdString());
         m_values.clear();
         m_rows = 0;
     }
 
 private:
+    static constexpr int kBatch = 200;
+    std::unique_ptr<QSqlQuery> prepared(int rows) const
+    {
+        const QString row = "(" + QStringList(m_columns.size(), "?").join(", ") + ")";
+        auto q = std::make_unique<QSqlQuery>(m_db.Sql());
+        q->prepare(QString("INSERT INTO %1 (%2) VALUES %3")
+                       .arg(m_table, m_columns.join(", "), QStringList(rows, row).join(", ")));
+        return q;
+    }
+    std::unique_ptr<QSqlQuery> m_full;
     TDatabase& m_db;
     QString m_table;
     QStringList m_columns;
