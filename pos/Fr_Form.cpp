@@ -203,6 +203,9 @@ void TFrForm::FormKeyDown(QObject*, int& Key, Qt::KeyboardModifiers)
         if (active && (active == this || isAncestorOf(active)) && active->isEnabled() && active->isVisible())
             SelectNextControl(this, active, true);
     } else if (Key == Qt::Key_Escape) {
+        // The key is the question's: going on to the controls, it would be
+        // seen by the form again while the focus comes back from the box.
+        Key = 0;
         TFrForm::AcExitExecute(this);
     }
 }

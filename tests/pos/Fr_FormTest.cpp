@@ -58,6 +58,26 @@ TEST(FrForm, EscAndCtrlXAskTheExitQuestionAndNoKeepsTheForm)
     }
 }
 
+// The box of the exit question has the keyboard while it is up: answered No
+// by Escape, the key that opened it is not taken again once the focus is back.
+TEST(FrForm, NoToTheExitQuestionAsksNothingMore)
+{
+    TDMConfig config;
+    DmConfig = &config;
+    ShownForm f;
+    f.e2->setFocus();
+    ModalRecorder rec;
+    rec.reply([&](ModalRequest&) {
+        // As a real box does: the form's controls lose the focus while it is up.
+        if (QWidget* w = QApplication::focusWidget())
+            w->clearFocus();
+        return int(mrNo);
+    });
+    QTest::keyClick(f.e2, Qt::Key_Escape);
+    EXPECT_EQ(rec.requests.size(), 1u) << "one question for one key";
+    EXPECT_TRUE(f.form.isVisible());
+}
+
 TEST(FrForm, EnterMovesToTheNextControlAndWrapsAndIsSwallowed)
 {
     ShownForm f;
