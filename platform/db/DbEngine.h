@@ -31,6 +31,8 @@ public:
 
     virtual QStringList databaseNames(const DbTarget& server) const = 0;
     virtual void createDatabase(const DbTarget& server, const QString& name) const = 0;
+    // A new database Name holding what From holds; nothing may be connected to From.
+    virtual void copyDatabase(const DbTarget& server, const QString& From, const QString& Name) const = 0;
     virtual void dropDatabase(const DbTarget& server, const QString& name) const = 0;
     // Makes the server itself (a folder for the embedded engine); no-op where it exists by itself.
     virtual void createServer(const DbTarget& server) const = 0;

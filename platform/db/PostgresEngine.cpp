@@ -155,6 +155,21 @@ void PostgresEngine::createDatabase(const DbTarget& server, const QString& name)
     });
 }
 
+void PostgresEngine::copyDatabase(const DbTarget& server, const QString& From, const QString& Name) const
+{
+    checkPlainName(From);
+    checkPlainName(Name);
+    withMaintenance(server, [&](QSqlDatabase& db) {
+        QSqlQuery q(db);
+        // Copying the files is the quicker way for a small database (from version 15).
+        const bool fileCopy = q.exec("SHOW server_version_num") && q.next() && q.value(0).toInt() >= 150000;
+        if (!q.exec("CREATE DATABASE " + quotedName(Name) + " TEMPLATE " + quotedName(From)
+                    + (fileCopy ? " STRATEGY FILE_COPY" : "")))
+            throw KogError(scrubError(q.lastError().text(), server));
+        return 0;
+    });
+}
+
 void PostgresEngine::dropDatabase(const DbTarget& server, const QString& name) const
 {
     checkPlainName(name);

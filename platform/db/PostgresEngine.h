@@ -12,6 +12,7 @@ public:
     void afterOpen(QSqlDatabase& db) const override;
     QStringList databaseNames(const DbTarget& server) const override;
     void createDatabase(const DbTarget& server, const QString& name) const override;
+    void copyDatabase(const DbTarget& server, const QString& From, const QString& Name) const override;
     void dropDatabase(const DbTarget& server, const QString& name) const override;
     void createServer(const DbTarget&) const override {}
     bool serverExists(const DbTarget& server) const override;

@@ -192,6 +192,15 @@ void SqliteEngine::createDatabase(const DbTarget& server, const QString& name) c
         throw KogError(QString("Cannot create database \"%1\": %2").arg(name, f.errorString()));
 }
 
+void SqliteEngine::copyDatabase(const DbTarget& server, const QString& From, const QString& Name) const
+{
+    createDatabase(server, Name);
+    const QString to = databaseFile(server, Name);
+    QFile::remove(to);
+    if (!QFile::copy(databaseFile(server, From), to))
+        throw KogError(QString("Cannot copy database \"%1\" to \"%2\"").arg(From, Name));
+}
+
 void SqliteEngine::dropDatabase(const DbTarget& server, const QString& name) const
 {
     const QString file = databaseFile(server, name);

@@ -40,6 +40,25 @@ TEST_F(Engine, MasterAnswersWhichDatabasesExistWhateverTheCase)
     EXPECT_EQ(q.FieldByName("n").AsInteger(), 0);
 }
 
+// A copy holds what its source held, and the source goes on apart from it.
+TEST_F(Engine, ACopiedDatabaseHoldsWhatItsSourceHeld)
+{
+    db->ExecSQL("INSERT INTO Item (Code) VALUES ('A')");
+    db->Close();
+    const QString copy = dbName + "_COPY";
+    DbEngine::current().copyDatabase(server.target(), dbName, copy);
+    TDatabase copied("COPIED");
+    copied.Params = server.paramsFor(copy);
+    TQuery q("COPIED", {"SELECT Code FROM Item"});
+    q.Open();
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.Fields(0).AsString(), "A");
+    q.Close();
+    copied.Close();
+    EXPECT_THROW(DbEngine::current().copyDatabase(server.target(), dbName, copy), KogError) << "it exists";
+    DbEngine::current().dropDatabase(server.target(), copy);
+}
+
 TEST_F(Engine, LastInsertIdIsTheNewRowsAndHarmlessBeforeAnyInsert)
 {
     db->StartTransaction();

@@ -1,14 +1,9 @@
 #include "DemoDatabases.h"
 #include "schema/Schema.h"
 
-#include "platform/KogError.h"
-
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <QSqlDatabase>
-#include <QSqlError>
-#include <QSqlQuery>
 
 namespace {
 void build(TestServer& server, const QString& name, Schema::Kind kind, bool demo)
@@ -32,32 +27,11 @@ bool copyOfTemplate(TestServer& server, const QString& name, Schema::Kind kind, 
     const QString tpl = QString("kogt_%1%2_%3")
                             .arg(kind == Schema::Kind::Config ? "config" : "company", demo ? "_demo" : "")
                             .arg(QString::fromLatin1(QCryptographicHash::hash(text, QCryptographicHash::Sha1).toHex().left(12)));
-    const QString connection = "FIXTURE_TEMPLATE";
-    bool copied = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase("QPSQL", connection);
-        const DbTarget t = server.target();
-        db.setHostName(t.server.section(u':', 0, 0));
-        db.setPort(t.server.section(u':', 1, 1).toInt());
-        db.setUserName(t.user);
-        db.setPassword(t.password);
-        db.setDatabaseName("postgres");
-        if (!db.open())
-            throw KogError("template: " + db.lastError().text());
-        QSqlQuery q(db);
-        q.prepare("SELECT 1 FROM pg_database WHERE datname = ?");
-        q.addBindValue(tpl);
-        if (!q.exec())
-            throw KogError("template: " + q.lastError().text());
-        if (!q.next())
-            build(server, tpl, kind, demo);
-        copied = q.exec(QString("CREATE DATABASE \"%1\" TEMPLATE \"%2\" STRATEGY FILE_COPY").arg(name.toLower(), tpl));
-        if (!copied)
-            throw KogError("template: " + q.lastError().text());
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(connection);
-    return copied;
+    const DbEngine& engine = DbEngine::current();
+    if (!engine.databaseNames(server.target()).contains(tpl.toUpper()))
+        build(server, tpl, kind, demo);
+    engine.copyDatabase(server.target(), tpl, name);
+    return true;
 }
 
 void make(TestServer& server, const QString& name, Schema::Kind kind, bool demo)
